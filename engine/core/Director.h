@@ -1,0 +1,101 @@
+#pragma once
+// The Director runs the frame loop and holds the running scene and the engine's shared services.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+
+namespace engine {
+
+class Scene;
+class Scheduler;
+class ActionManager;
+class EventDispatcher;
+class Renderer;
+class View;
+class ParallaxNode;
+
+class Director {
+public:
+    enum class Projection { _2D, _3D };
+
+    /// The process-wide director, made on first use.
+    static Director* getInstance();
+    /// The director if it exists (destructors use this so that they never create one).
+    static Director* getInstanceIfExists();
+    /// Tears the director down with its scenes and services (tests; the next getInstance() makes a new one).
+    static void destroyInstance();
+
+    /// Starts the first scene. With no scene running it enters at once; otherwise as replaceScene.
+    void runWithScene(Scene* scene);
+    /// Records the next scene; it takes over at the scene step of the current (or next) frame.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return _runningScene; }
+    /// The scene waiting to replace the running one, or nullptr.
+    Scene* getNextScene() const { return _nextScene; }
+
+    /// One frame of dt seconds: input, actions, updates and timers, scene change, physics, parallax,
+    /// drawing, release pool. Does nothing while the loop is stopped (the app is in the background).
+    void mainLoop(float dt);
+    /// One frame of the animation interval.
+    void mainLoop() { mainLoop(float(_animationInterval)); }
+
+    void setOpenGLView(std::shared_ptr<View> view);
+    View* getOpenGLView() const { return _view.get(); }
+    /// The design resolution (0 × 0 while there is no view).
+    Size getWinSize() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+
+    void setAnimationInterval(double seconds) { _animationInterval = seconds; }
+    double getAnimationInterval() const { return _animationInterval; }
+    /// Stops the frame loop: mainLoop does nothing until startAnimation().
+    void stopAnimation() { _animating = false; }
+    void startAnimation() { _animating = true; }
+    bool isAnimating() const { return _animating; }
+    void setProjection(Projection p) { _projection = p; }
+    Projection getProjection() const { return _projection; }
+
+    Scheduler* getScheduler() const { return _scheduler.get(); }
+    ActionManager* getActionManager() const { return _actionManager.get(); }
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher.get(); }
+    Renderer* getRenderer() const { return _renderer.get(); }
+    void setRenderer(std::unique_ptr<Renderer> renderer);
+
+    /// Frames run since start.
+    uint64_t getTotalFrames() const { return _totalFrames; }
+    /// dt of the frame being run.
+    float getDeltaTime() const { return _deltaTime; }
+    /// Asks the front end to quit after this frame.
+    void end() { _endRequested = true; }
+    bool isEndRequested() const { return _endRequested; }
+
+    // Parallax nodes place their children after physics and before drawing.
+    void registerParallax(ParallaxNode* node);
+    void unregisterParallax(ParallaxNode* node);
+
+private:
+    Director();
+    ~Director();
+    void setNextScene();
+
+    Scene* _runningScene = nullptr; // retained
+    Scene* _nextScene = nullptr;    // retained
+    bool _inFrame = false;
+    std::shared_ptr<View> _view;
+    double _animationInterval = 1.0 / 60;
+    bool _animating = true;
+    Projection _projection = Projection::_2D;
+    std::unique_ptr<Scheduler> _scheduler;
+    std::unique_ptr<ActionManager> _actionManager;
+    std::unique_ptr<EventDispatcher> _eventDispatcher;
+    std::unique_ptr<Renderer> _renderer;
+    std::vector<ParallaxNode*> _parallaxNodes;
+    uint64_t _totalFrames = 0;
+    float _deltaTime = 0;
+    bool _endRequested = false;
+};
+
+} // namespace engine

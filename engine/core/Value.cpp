@@ -1,0 +1,208 @@
+#include "engine/core/Value.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace engine {
+
+const Value Value::Null;
+
+namespace {
+const ValueVector kEmptyVector;
+const ValueMap kEmptyMap;
+const ValueMapIntKey kEmptyIntMap;
+
+template <class T>
+std::string shortest(T v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+} // namespace
+
+int leadingInt(const std::string& text) {
+    const char* s = text.c_str();
+    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r') ++s;
+    bool neg = false;
+    if (*s == '+' || *s == '-') neg = (*s++ == '-');
+    int64_t v = 0;
+    while (*s >= '0' && *s <= '9') {
+        v = v * 10 + (*s++ - '0');
+        if (v > int64_t(1) << 32) v = int64_t(1) << 32; // saturate; the cast below wraps like a C parse would clamp
+    }
+    if (neg) v = -v;
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return int(v);
+}
+
+double leadingNumber(const std::string& text) {
+    const char* s = text.c_str();
+    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r') ++s;
+    // strtod also accepts hex, "inf" and "nan", which a leading decimal number is not.
+    const char* p = s;
+    if (*p == '+' || *p == '-') ++p;
+    if (!((*p >= '0' && *p <= '9') || (*p == '.' && p[1] >= '0' && p[1] <= '9'))) return 0;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return 0;
+    return std::strtod(s, nullptr);
+}
+
+Value::Value(unsigned char v) : _type(Type::BYTE) { _field.byteVal = v; }
+Value::Value(int v) : _type(Type::INTEGER) { _field.intVal = v; }
+Value::Value(unsigned v) : _type(Type::UNSIGNED) { _field.unsignedVal = v; }
+Value::Value(float v) : _type(Type::FLOAT) { _field.floatVal = v; }
+Value::Value(double v) : _type(Type::DOUBLE) { _field.doubleVal = v; }
+Value::Value(bool v) : _type(Type::BOOLEAN) { _field.boolVal = v; }
+Value::Value(const char* v) : _type(Type::STRING), _str(v ? v : "") {}
+Value::Value(std::string v) : _type(Type::STRING), _str(std::move(v)) {}
+Value::Value(ValueVector v) : _type(Type::VECTOR), _vec(std::make_unique<ValueVector>(std::move(v))) {}
+Value::Value(ValueMap v) : _type(Type::MAP), _map(std::make_unique<ValueMap>(std::move(v))) {}
+Value::Value(ValueMapIntKey v) : _type(Type::INT_KEY_MAP), _intMap(std::make_unique<ValueMapIntKey>(std::move(v))) {}
+Value::Value(const Value& o) { copyFrom(o); }
+Value::Value(Value&& o) noexcept
+    : _type(o._type), _field(o._field), _str(std::move(o._str)), _vec(std::move(o._vec)), _map(std::move(o._map)),
+      _intMap(std::move(o._intMap)) {
+    o._type = Type::NONE;
+}
+Value::~Value() = default;
+
+Value& Value::operator=(const Value& o) {
+    if (this != &o) {
+        Value copy(o);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+Value& Value::operator=(Value&& o) noexcept {
+    if (this != &o) {
+        _type = o._type;
+        _field = o._field;
+        _str = std::move(o._str);
+        _vec = std::move(o._vec);
+        _map = std::move(o._map);
+        _intMap = std::move(o._intMap);
+        o._type = Type::NONE;
+    }
+    return *this;
+}
+
+void Value::reset() {
+    _type = Type::NONE;
+    _field = {};
+    _str.clear();
+    _vec.reset();
+    _map.reset();
+    _intMap.reset();
+}
+
+void Value::copyFrom(const Value& o) {
+    _type = o._type;
+    _field = o._field;
+    _str = o._str;
+    if (o._vec) _vec = std::make_unique<ValueVector>(*o._vec);
+    if (o._map) _map = std::make_unique<ValueMap>(*o._map);
+    if (o._intMap) _intMap = std::make_unique<ValueMapIntKey>(*o._intMap);
+}
+
+bool Value::isNumber() const {
+    switch (_type) {
+    case Type::BYTE: case Type::INTEGER: case Type::UNSIGNED: case Type::FLOAT: case Type::DOUBLE: return true;
+    default: return false;
+    }
+}
+
+double Value::asDouble() const {
+    switch (_type) {
+    case Type::BYTE: return _field.byteVal;
+    case Type::INTEGER: return _field.intVal;
+    case Type::UNSIGNED: return _field.unsignedVal;
+    case Type::FLOAT: return _field.floatVal;
+    case Type::DOUBLE: return _field.doubleVal;
+    case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
+    case Type::STRING: return leadingNumber(_str);
+    default: return 0;
+    }
+}
+
+float Value::asFloat() const { return float(asDouble()); }
+
+int Value::asInt() const {
+    switch (_type) {
+    case Type::BYTE: return _field.byteVal;
+    case Type::INTEGER: return _field.intVal;
+    case Type::UNSIGNED: return int(_field.unsignedVal);
+    case Type::FLOAT: return int(_field.floatVal);
+    case Type::DOUBLE: return int(_field.doubleVal);
+    case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
+    case Type::STRING: return leadingInt(_str);
+    default: return 0;
+    }
+}
+
+unsigned Value::asUnsignedInt() const {
+    if (_type == Type::UNSIGNED) return _field.unsignedVal;
+    return unsigned(asInt());
+}
+
+unsigned char Value::asByte() const { return static_cast<unsigned char>(asInt()); }
+
+bool Value::asBool() const {
+    switch (_type) {
+    case Type::BOOLEAN: return _field.boolVal;
+    case Type::STRING: return !(_str.empty() || _str == "0" || _str == "false");
+    case Type::NONE: case Type::VECTOR: case Type::MAP: case Type::INT_KEY_MAP: return false;
+    default: return asDouble() != 0;
+    }
+}
+
+std::string Value::asString() const {
+    switch (_type) {
+    case Type::BYTE: return std::to_string(_field.byteVal);
+    case Type::INTEGER: return std::to_string(_field.intVal);
+    case Type::UNSIGNED: return std::to_string(_field.unsignedVal);
+    case Type::FLOAT: return shortest(_field.floatVal);
+    case Type::DOUBLE: return shortest(_field.doubleVal);
+    case Type::BOOLEAN: return _field.boolVal ? "true" : "false";
+    case Type::STRING: return _str;
+    default: return "";
+    }
+}
+
+const ValueVector& Value::asValueVector() const { return _vec ? *_vec : kEmptyVector; }
+const ValueMap& Value::asValueMap() const { return _map ? *_map : kEmptyMap; }
+const ValueMapIntKey& Value::asIntKeyMap() const { return _intMap ? *_intMap : kEmptyIntMap; }
+
+ValueVector& Value::asValueVector() {
+    if (_type != Type::VECTOR) { reset(); _type = Type::VECTOR; _vec = std::make_unique<ValueVector>(); }
+    return *_vec;
+}
+ValueMap& Value::asValueMap() {
+    if (_type != Type::MAP) { reset(); _type = Type::MAP; _map = std::make_unique<ValueMap>(); }
+    return *_map;
+}
+ValueMapIntKey& Value::asIntKeyMap() {
+    if (_type != Type::INT_KEY_MAP) { reset(); _type = Type::INT_KEY_MAP; _intMap = std::make_unique<ValueMapIntKey>(); }
+    return *_intMap;
+}
+
+bool Value::operator==(const Value& o) const {
+    if (_type != o._type) return false;
+    switch (_type) {
+    case Type::NONE: return true;
+    case Type::BYTE: return _field.byteVal == o._field.byteVal;
+    case Type::INTEGER: return _field.intVal == o._field.intVal;
+    case Type::UNSIGNED: return _field.unsignedVal == o._field.unsignedVal;
+    case Type::FLOAT: return _field.floatVal == o._field.floatVal;
+    case Type::DOUBLE: return _field.doubleVal == o._field.doubleVal;
+    case Type::BOOLEAN: return _field.boolVal == o._field.boolVal;
+    case Type::STRING: return _str == o._str;
+    case Type::VECTOR: return asValueVector() == o.asValueVector();
+    case Type::MAP: return asValueMap() == o.asValueMap();
+    case Type::INT_KEY_MAP: return asIntKeyMap() == o.asIntKeyMap();
+    }
+    return false;
+}
+
+} // namespace engine

@@ -1,0 +1,330 @@
+#include "engine/input/EventDispatcher.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+EventDispatcher::~EventDispatcher() {
+    removeAllEventListeners();
+    for (Touch* t : _activeTouches) t->release();
+}
+
+void EventDispatcher::addListener(EventListener* listener) {
+    listener->retain();
+    listener->_registered = true;
+    listener->_order = ++_nextOrder;
+    _listeners.push_back(listener);
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!listener || !node) return;
+    if (listener->_registered) {
+        log("events: listener is registered already; clone it to listen twice");
+        return;
+    }
+    listener->_node = node;
+    listener->_fixedPriority = 0;
+    listener->_paused = !node->isRunning();
+    addListener(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
+    if (!listener) return;
+    if (listener->_registered) {
+        log("events: listener is registered already; clone it to listen twice");
+        return;
+    }
+    if (priority == 0) {
+        log("events: fixed priority 0 is reserved for scene-graph listeners; using 1");
+        priority = 1;
+    }
+    listener->_node = nullptr;
+    listener->_fixedPriority = priority;
+    listener->_paused = false;
+    addListener(listener);
+}
+
+EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& name,
+                                                             std::function<void(EventCustom*)> callback) {
+    auto* l = EventListenerCustom::create(name, std::move(callback));
+    addEventListenerWithFixedPriority(l, 1);
+    return l;
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    auto it = std::find(_listeners.begin(), _listeners.end(), listener);
+    if (it == _listeners.end()) return;
+    _listeners.erase(it);
+    listener->_registered = false;
+    if (listener->_type == EventListener::Type::TOUCH_ONE_BY_ONE)
+        static_cast<EventListenerTouchOneByOne*>(listener)->_claimed.clear();
+    listener->_node = nullptr;
+    listener->release();
+}
+
+namespace {
+bool isUnder(const Node* n, const Node* root) {
+    for (; n; n = n->getParent())
+        if (n == root) return true;
+    return false;
+}
+} // namespace
+
+void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
+    std::vector<EventListener*> doomed;
+    for (EventListener* l : _listeners)
+        if (l->_node && (l->_node == node || (recursive && isUnder(l->_node, node)))) doomed.push_back(l);
+    for (EventListener* l : doomed) removeEventListener(l);
+}
+
+void EventDispatcher::removeCustomEventListeners(const std::string& name) {
+    std::vector<EventListener*> doomed;
+    for (EventListener* l : _listeners)
+        if (l->_type == EventListener::Type::CUSTOM && static_cast<EventListenerCustom*>(l)->_eventName == name)
+            doomed.push_back(l);
+    for (EventListener* l : doomed) removeEventListener(l);
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    std::vector<EventListener*> all(_listeners);
+    for (EventListener* l : all) removeEventListener(l);
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
+    for (EventListener* l : _listeners)
+        if (l->_node && (l->_node == node || (recursive && isUnder(l->_node, node)))) l->_paused = true;
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
+    for (EventListener* l : _listeners)
+        if (l->_node && (l->_node == node || (recursive && isUnder(l->_node, node)))) l->_paused = false;
+}
+
+bool EventDispatcher::isListening(const EventListener* l) const {
+    if (!l->_registered || !l->_enabled || l->_paused) return false;
+    if (l->_node && !l->_node->isRunning()) return false;
+    return true;
+}
+
+namespace {
+void drawOrder(const Node* node, std::unordered_map<const Node*, size_t>& order, size_t& next) {
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) drawOrder(children[i], order, next);
+    order[node] = next++;
+    for (; i < children.size(); ++i) drawOrder(children[i], order, next);
+}
+} // namespace
+
+std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type type) const {
+    std::vector<EventListener*> low, graph, high;
+    for (EventListener* l : _listeners) {
+        if (l->_type != type) continue;
+        if (l->_node) graph.push_back(l);
+        else if (l->_fixedPriority < 0) low.push_back(l);
+        else high.push_back(l);
+    }
+    auto byPriority = [](const EventListener* a, const EventListener* b) {
+        if (a->_fixedPriority != b->_fixedPriority) return a->_fixedPriority < b->_fixedPriority;
+        return a->_order < b->_order;
+    };
+    std::stable_sort(low.begin(), low.end(), byPriority);
+    std::stable_sort(high.begin(), high.end(), byPriority);
+    if (!graph.empty()) {
+        std::unordered_map<const Node*, size_t> order;
+        size_t next = 0;
+        if (Director* d = Director::getInstanceIfExists())
+            if (Scene* s = d->getRunningScene()) drawOrder(s, order, next);
+        auto rank = [&](const EventListener* l) {
+            auto it = order.find(l->_node);
+            return it == order.end() ? size_t(0) : it->second + 1;
+        };
+        // Front to back; among listeners of one node, the one added last first.
+        std::stable_sort(graph.begin(), graph.end(), [&](const EventListener* a, const EventListener* b) {
+            size_t ra = rank(a), rb = rank(b);
+            if (ra != rb) return ra > rb;
+            return a->_order > b->_order;
+        });
+    }
+    std::vector<EventListener*> out;
+    out.reserve(low.size() + graph.size() + high.size());
+    out.insert(out.end(), low.begin(), low.end());
+    out.insert(out.end(), graph.begin(), graph.end());
+    out.insert(out.end(), high.begin(), high.end());
+    for (EventListener* l : out) l->retain();
+    return out;
+}
+
+void EventDispatcher::releaseAll(std::vector<EventListener*>& listeners) {
+    for (EventListener* l : listeners) l->release();
+    listeners.clear();
+}
+
+void EventDispatcher::dispatchEvent(Event* event) {
+    if (!_enabled || !event) return;
+    switch (event->getType()) {
+    case Event::Type::TOUCH: dispatchTouchEvent(static_cast<EventTouch*>(event)); break;
+    case Event::Type::KEYBOARD: dispatchKeyboardEvent(static_cast<EventKeyboard*>(event)); break;
+    case Event::Type::CUSTOM: dispatchCustom(static_cast<EventCustom*>(event)); break;
+    }
+}
+
+void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userData) {
+    EventCustom e(name, userData);
+    dispatchEvent(&e);
+}
+
+void EventDispatcher::dispatchCustom(EventCustom* event) {
+    auto listeners = sortedListeners(EventListener::Type::CUSTOM);
+    for (EventListener* l : listeners) {
+        auto* c = static_cast<EventListenerCustom*>(l);
+        if (!isListening(l) || c->_eventName != event->getEventName() || !c->_callback) continue;
+        event->setCurrentTarget(l->_node);
+        c->_callback(event);
+        if (event->isStopped()) break;
+    }
+    releaseAll(listeners);
+}
+
+void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
+    auto listeners = sortedListeners(EventListener::Type::KEYBOARD);
+    for (EventListener* l : listeners) {
+        if (!isListening(l)) continue;
+        auto* k = static_cast<EventListenerKeyboard*>(l);
+        event->setCurrentTarget(l->_node);
+        if (event->isPressed()) {
+            if (k->onKeyPressed) k->onKeyPressed(event->getKeyCode(), event);
+        } else if (k->onKeyReleased) {
+            k->onKeyReleased(event->getKeyCode(), event);
+        }
+        if (event->isStopped()) break;
+    }
+    releaseAll(listeners);
+}
+
+void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
+    using Code = EventTouch::EventCode;
+    std::vector<Touch*> remaining = event->getTouches();
+
+    auto oneByOne = sortedListeners(EventListener::Type::TOUCH_ONE_BY_ONE);
+    for (Touch* touch : event->getTouches()) {
+        bool swallowed = false;
+        for (EventListener* l : oneByOne) {
+            auto* t = static_cast<EventListenerTouchOneByOne*>(l);
+            auto claimed = std::find(t->_claimed.begin(), t->_claimed.end(), touch);
+            bool isClaimant = claimed != t->_claimed.end();
+            if (!isListening(l)) {
+                // A listener that went away loses its claim when the touch ends.
+                if (isClaimant && (event->getEventCode() == Code::ENDED || event->getEventCode() == Code::CANCELLED))
+                    t->_claimed.erase(claimed);
+                continue;
+            }
+            event->setCurrentTarget(l->_node);
+            bool handled = false;
+            switch (event->getEventCode()) {
+            case Code::BEGAN:
+                if (t->onTouchBegan && t->onTouchBegan(touch, event)) {
+                    if (t->_registered) t->_claimed.push_back(touch);
+                    handled = true;
+                }
+                break;
+            case Code::MOVED:
+                if (isClaimant) {
+                    if (t->onTouchMoved) t->onTouchMoved(touch, event);
+                    handled = true;
+                }
+                break;
+            case Code::ENDED:
+            case Code::CANCELLED:
+                if (isClaimant) {
+                    // Drop the claim first: the callback may remove the listener.
+                    t->_claimed.erase(std::find(t->_claimed.begin(), t->_claimed.end(), touch));
+                    auto& cb = event->getEventCode() == Code::ENDED ? t->onTouchEnded : t->onTouchCancelled;
+                    if (cb) cb(touch, event);
+                    handled = true;
+                }
+                break;
+            }
+            if (handled && t->_swallow) {
+                swallowed = true;
+                break;
+            }
+            if (event->isStopped()) break;
+        }
+        if (swallowed) std::erase(remaining, touch);
+        if (event->isStopped()) break;
+    }
+    releaseAll(oneByOne);
+
+    if (remaining.empty() || event->isStopped()) return;
+    auto allAtOnce = sortedListeners(EventListener::Type::TOUCH_ALL_AT_ONCE);
+    for (EventListener* l : allAtOnce) {
+        if (!isListening(l)) continue;
+        auto* a = static_cast<EventListenerTouchAllAtOnce*>(l);
+        event->setCurrentTarget(l->_node);
+        switch (event->getEventCode()) {
+        case Code::BEGAN: if (a->onTouchesBegan) a->onTouchesBegan(remaining, event); break;
+        case Code::MOVED: if (a->onTouchesMoved) a->onTouchesMoved(remaining, event); break;
+        case Code::ENDED: if (a->onTouchesEnded) a->onTouchesEnded(remaining, event); break;
+        case Code::CANCELLED: if (a->onTouchesCancelled) a->onTouchesCancelled(remaining, event); break;
+        }
+        if (event->isStopped()) break;
+    }
+    releaseAll(allAtOnce);
+}
+
+// ---- queued input --------------------------------------------------------------------------
+
+void EventDispatcher::queueTouchBegan(int id, const Vec2& p) { _queue.push_back({false, EventTouch::EventCode::BEGAN, id, p, KeyCode::KEY_NONE, false}); }
+void EventDispatcher::queueTouchMoved(int id, const Vec2& p) { _queue.push_back({false, EventTouch::EventCode::MOVED, id, p, KeyCode::KEY_NONE, false}); }
+void EventDispatcher::queueTouchEnded(int id, const Vec2& p) { _queue.push_back({false, EventTouch::EventCode::ENDED, id, p, KeyCode::KEY_NONE, false}); }
+void EventDispatcher::queueTouchCancelled(int id, const Vec2& p) { _queue.push_back({false, EventTouch::EventCode::CANCELLED, id, p, KeyCode::KEY_NONE, false}); }
+void EventDispatcher::queueKey(KeyCode key, bool pressed) { _queue.push_back({true, EventTouch::EventCode::BEGAN, 0, {}, key, pressed}); }
+
+void EventDispatcher::deliverQueuedInput() {
+    std::vector<QueuedInput> queue;
+    queue.swap(_queue);
+    for (const auto& q : queue) {
+        if (q.isKey) {
+            EventKeyboard e(q.key, q.pressed);
+            dispatchEvent(&e);
+        } else {
+            dispatchTouch(q.code, q.id, q.location);
+        }
+    }
+}
+
+void EventDispatcher::dispatchTouch(EventTouch::EventCode code, int id, const Vec2& location) {
+    auto it = std::find_if(_activeTouches.begin(), _activeTouches.end(), [id](Touch* t) { return t->getID() == id; });
+    if (code == EventTouch::EventCode::BEGAN) {
+        if (it != _activeTouches.end()) {
+            log("events: touch %d began twice; the second start is ignored", id);
+            return;
+        }
+        auto* touch = new Touch(id, location);
+        _activeTouches.push_back(touch);
+        EventTouch e(code, {touch});
+        dispatchEvent(&e);
+        return;
+    }
+    if (it == _activeTouches.end()) return; // never began: nothing claimed it
+    Touch* touch = *it;
+    touch->retain();
+    touch->moveTo(location);
+    if (code != EventTouch::EventCode::MOVED) {
+        _activeTouches.erase(it);
+        touch->release();
+    }
+    EventTouch e(code, {touch});
+    dispatchEvent(&e);
+    touch->release();
+}
+
+} // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// Delivers touches, keys and named events to listeners, in priority order.
+//
+// Order: fixed priorities below 0 (lowest first), then scene-graph listeners front to back (the
+// node drawn last is asked first), then fixed priorities above 0. Scene-graph listeners hear only
+// while their node is running and not paused.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/input/Event.h"
+#include "engine/input/EventListener.h"
+
+namespace engine {
+
+class Node;
+class Touch;
+
+class EventDispatcher {
+public:
+    ~EventDispatcher();
+
+    /// Registers a listener that follows `node` (retained until removed).
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    /// Registers a listener by a fixed priority (not 0).
+    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    /// Shorthand for a named event at fixed priority 1; returns the listener.
+    EventListenerCustom* addCustomEventListener(const std::string& name, std::function<void(EventCustom*)> callback);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node, bool recursive = false);
+    void removeCustomEventListeners(const std::string& name);
+    void removeAllEventListeners();
+    void pauseEventListenersForTarget(Node* node, bool recursive = false);
+    void resumeEventListenersForTarget(Node* node, bool recursive = false);
+    void setEnabled(bool on) { _enabled = on; }
+    bool isEnabled() const { return _enabled; }
+
+    void dispatchEvent(Event* event);
+    void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
+
+    // ---- input from the front end ------------------------------------------------------------
+    // Queued events are delivered at the start of the next frame, in the order they came.
+    void queueTouchBegan(int id, const Vec2& location);
+    void queueTouchMoved(int id, const Vec2& location);
+    void queueTouchEnded(int id, const Vec2& location);
+    void queueTouchCancelled(int id, const Vec2& location);
+    void queueKey(KeyCode key, bool pressed);
+    /// Delivers the queued input now (the Director's first step of a frame).
+    void deliverQueuedInput();
+    /// Touches that have begun and not ended.
+    size_t getActiveTouchCount() const { return _activeTouches.size(); }
+
+private:
+    struct QueuedInput {
+        bool isKey;
+        EventTouch::EventCode code;
+        int id;
+        Vec2 location;
+        KeyCode key;
+        bool pressed;
+    };
+    void addListener(EventListener* listener);
+    /// Listeners of a type in dispatch order, retained (release with releaseAll).
+    std::vector<EventListener*> sortedListeners(EventListener::Type type) const;
+    static void releaseAll(std::vector<EventListener*>& listeners);
+    bool isListening(const EventListener* l) const;
+    void dispatchTouch(EventTouch::EventCode code, int id, const Vec2& location);
+    void dispatchTouchEvent(EventTouch* event);
+    void dispatchKeyboardEvent(EventKeyboard* event);
+    void dispatchCustom(EventCustom* event);
+
+    std::vector<EventListener*> _listeners; // retained; order of registration
+    uint64_t _nextOrder = 0;
+    bool _enabled = true;
+    std::vector<QueuedInput> _queue;
+    std::vector<Touch*> _activeTouches; // retained
+};
+
+} // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// Children that move at a fraction of the parallax node's own movement.
+
+#include <vector>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class ParallaxNode : public Node {
+public:
+    ENGINE_CREATE_FUNC(ParallaxNode)
+    ~ParallaxNode() override;
+    /// Adds a child that stands, in world space, at offset + ratio × this node's world position
+    /// (per axis: ratio y 0 keeps it at its offset's height whatever the ancestors do).
+    void addChild(Node* child, int z, const Vec2& ratio, const Vec2& offset);
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+    /// Places the children for the current position; the Director calls it each frame after physics.
+    void updateParallax();
+    void onEnter() override;
+    void onExit() override;
+
+    using Node::addChild;
+
+protected:
+    ParallaxNode() = default;
+
+private:
+    struct Entry {
+        Node* child;
+        Vec2 ratio;
+        Vec2 offset;
+    };
+    std::vector<Entry> _entries;
+};
+
+} // namespace engine
