@@ -30,7 +30,8 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
 }
 
 void LayerColor::draw(Renderer& renderer, const AffineTransform& worldTransform) const {
-    Node::draw(renderer, worldTransform);
+    Color3B c = getDisplayedColor();
+    renderer.drawRect(worldTransform, getContentSize(), Color4B(c.r, c.g, c.b, getDisplayedOpacity()));
 }
 
 } // namespace engine

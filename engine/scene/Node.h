@@ -173,6 +173,8 @@ public:
     // ---- drawing ---------------------------------------------------------------------------
     /// Draws this node alone (children are visited by the renderer). The base draws nothing.
     virtual void draw(Renderer& renderer, const AffineTransform& worldTransform) const;
+    /// True for nodes whose children are drawn only inside the node's own bounds (scrolling views).
+    virtual bool clipsChildren() const { return false; }
 
     /// Monotonic counter of adding order, for stable z sorting.
     uint64_t getOrderOfArrival() const { return _orderOfArrival; }

@@ -1,0 +1,33 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+void Renderer::render(const Scene* scene) {
+    beginFrame();
+    if (scene) visit(scene, AffineTransform::IDENTITY);
+    endFrame();
+}
+
+Rect Renderer::getVisibleWorldRect() const {
+    Director* d = Director::getInstanceIfExists();
+    if (!d) return Rect();
+    return Rect(d->getVisibleOrigin(), d->getVisibleSize());
+}
+
+void Renderer::visit(const Node* node, const AffineTransform& parentTransform) {
+    if (!node->isVisible()) return;
+    AffineTransform world = parentTransform * node->getNodeToParentTransform();
+    const auto& children = node->getChildren();
+    bool clip = node->clipsChildren();
+    if (clip) pushClip(world.applyToRect(Rect(0, 0, node->getContentSize().width, node->getContentSize().height)));
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visit(children[i], world);
+    node->draw(*this, world);
+    for (; i < children.size(); ++i) visit(children[i], world);
+    if (clip) popClip();
+}
+
+} // namespace engine

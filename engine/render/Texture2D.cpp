@@ -1,0 +1,74 @@
+#include "engine/render/Texture2D.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+bool g_keepPixels = false;
+uint64_t g_nextId = 0;
+
+void premultiply(std::vector<uint8_t>& px) {
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+        unsigned a = px[i + 3];
+        px[i] = uint8_t(px[i] * a / 255);
+        px[i + 1] = uint8_t(px[i + 1] * a / 255);
+        px[i + 2] = uint8_t(px[i + 2] * a / 255);
+    }
+}
+} // namespace
+
+Texture2D::Texture2D() : _id(++g_nextId) {}
+
+void Texture2D::setKeepPixels(bool keep) { g_keepPixels = keep; }
+bool Texture2D::getKeepPixels() { return g_keepPixels; }
+
+Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
+    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    if (!loaded) {
+        log("texture: %s: cannot load (%s)", fullPath.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        log("texture: %s: cannot convert to RGBA (%s)", fullPath.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    auto* t = new Texture2D();
+    t->_width = rgba->w;
+    t->_height = rgba->h;
+    t->_path = fullPath;
+    if (g_keepPixels) {
+        t->_pixels.resize(size_t(rgba->w) * size_t(rgba->h) * 4);
+        SDL_LockSurface(rgba);
+        for (int y = 0; y < rgba->h; ++y)
+            SDL_memcpy(t->_pixels.data() + size_t(y) * size_t(rgba->w) * 4,
+                       static_cast<uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(rgba->w) * 4);
+        SDL_UnlockSurface(rgba);
+        premultiply(t->_pixels);
+    }
+    SDL_FreeSurface(rgba);
+    t->autorelease();
+    return t;
+}
+
+Texture2D* Texture2D::createWithRGBA(int width, int height, std::vector<uint8_t> rgba, const std::string& name) {
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
+        log("texture: %s: pixel buffer does not match %d x %d", name.c_str(), width, height);
+        return nullptr;
+    }
+    auto* t = new Texture2D();
+    t->_width = width;
+    t->_height = height;
+    t->_path = name;
+    t->_pixels = std::move(rgba);
+    premultiply(t->_pixels);
+    t->autorelease();
+    return t;
+}
+
+} // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// An image in memory: its size in pixels and, where a renderer draws, its RGBA pixels.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Texture2D : public Ref {
+public:
+    /// Loads a PNG (or any format SDL2_image reads) from a full path; nullptr with a log line when
+    /// it cannot be read. Pixels are kept only while Texture2D::setKeepPixels(true) is in force.
+    static Texture2D* createWithFile(const std::string& fullPath);
+    /// A texture from straight-alpha RGBA8 pixels, rows top to bottom (width × height × 4 bytes).
+    static Texture2D* createWithRGBA(int width, int height, std::vector<uint8_t> rgba, const std::string& name = "");
+
+    int getPixelsWide() const { return _width; }
+    int getPixelsHigh() const { return _height; }
+    /// The size in points (one point per pixel).
+    Size getContentSize() const { return Size(float(_width), float(_height)); }
+    /// RGBA8, premultiplied alpha, rows top to bottom; empty when pixels are not kept.
+    const std::vector<uint8_t>& getPixels() const { return _pixels; }
+    bool hasPixels() const { return !_pixels.empty(); }
+    const std::string& getPath() const { return _path; }
+
+    /// Linear filtering (smooth) or nearest (crisp pixels) when drawn scaled.
+    void setAntiAliasTexParameters() { _linear = true; }
+    void setAliasTexParameters() { _linear = false; }
+    bool isLinearFilter() const { return _linear; }
+
+    /// Unique per texture for the life of the process: renderers key their uploads on it.
+    uint64_t getUniqueId() const { return _id; }
+
+    /// Whether textures loaded from now on keep their pixels (the drawing front ends say yes).
+    static void setKeepPixels(bool keep);
+    static bool getKeepPixels();
+
+private:
+    Texture2D();
+    int _width = 0, _height = 0;
+    std::vector<uint8_t> _pixels;
+    std::string _path;
+    bool _linear = true;
+    uint64_t _id;
+};
+
+} // namespace engine
