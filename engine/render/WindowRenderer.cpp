@@ -198,7 +198,14 @@ void WindowRenderer::drawTexture(const Texture2D& texture, const Rect& source, b
         v[i].tex_coord = {s / tw, tt / th};
     }
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(_renderer, t, v, 4, indices, 6);
+    if (_accelerated) {
+        SDL_RenderGeometry(_renderer, t, v, 4, indices, 6);
+    } else {
+        // SDL's software renderer turns a two-triangle quad into a rectangle copy and loses
+        // 90° turns on the way; one triangle at a time takes its exact triangle path.
+        SDL_RenderGeometry(_renderer, t, v, 4, indices, 3);
+        SDL_RenderGeometry(_renderer, t, v, 4, indices + 3, 3);
+    }
 }
 
 void WindowRenderer::drawRect(const AffineTransform& transform, const Size& size, const Color4B& color) {
