@@ -35,7 +35,7 @@ std::vector<std::string> Kit::convertJsonArrayStrToList(const std::string& text)
     std::vector<std::string> list;
     if (text.empty()) return list;
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsArray()) {
         list.push_back(text);
         return list;
@@ -189,7 +189,7 @@ std::vector<std::string> Kit::readResourceList(const std::string& path) {
         return names;
     }
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError()) {
         engine::log("resource list %s: bad JSON at byte %zu (%s); nothing loaded", path.c_str(),
                     doc.GetErrorOffset(), rapidjson::GetParseError_En(doc.GetParseError()));

@@ -44,6 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCase{R"(["say \"hi\"", "\u00e9"])", {"say \"hi\"", "\xc3\xa9"}},
                       ListCase{R"(["a\u0000b"])", {std::string("a\0b", 3)}}));
 
+TEST(JsonList, DeepNestingFromABrokenFileIsNoCrash) {
+    std::string deep(200000, '[');
+    EXPECT_EQ(Kit::convertJsonArrayStrToList(deep), List{deep});
+    std::string closed = deep + std::string(200000, ']');
+    EXPECT_TRUE(Kit::convertJsonArrayStrToList(closed).empty()); // one element, an array: skipped
+}
+
 // ---- polylines -----------------------------------------------------------------------------------
 
 ValueMap point(float x, float y) { return ValueMap{{"x", Value(x)}, {"y", Value(y)}}; }
