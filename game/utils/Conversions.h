@@ -4,8 +4,9 @@
 // functions behind them can be called directly.
 //
 // Text forms: integers "%d" (as a 32-bit signed value), floats "%.2f", booleans "yes"/"no" (read as
-// true only for "true", "True", "yes", "Yes"), points and sizes "12.00x34.50", rectangles
-// "x0xy0,wxh", blend functions by name. Colours are read only ("RRGGBB", "RRGGBBAA").
+// true only for "true", "True", "yes", "Yes"), points and sizes "12.00x34.50", rectangles as origin
+// and size "0.00x0.00,100.00x50.00", blend functions by name. Colours are read only ("RRGGBB",
+// "RRGGBBAA").
 
 #include <string>
 #include <type_traits>

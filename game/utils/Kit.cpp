@@ -11,6 +11,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/UserDefault.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 namespace {
 
@@ -202,4 +203,10 @@ std::vector<std::string> Kit::readResourceList(const std::string& path) {
     for (const auto& element : doc["plish"].GetArray())
         if (element.IsString()) names.emplace_back(element.GetString(), element.GetStringLength());
     return names;
+}
+
+void Kit::loadResource(const std::string& path) {
+    // Each sheet that cannot be read says so itself; the others still load.
+    for (const std::string& sheet : readResourceList(path))
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
 }

@@ -60,6 +60,6 @@ public:
     /// A missing or broken file is logged → empty list.
     static std::vector<std::string> readResourceList(const std::string& path);
     /// Loads every sprite sheet that the JSON object file at `path` lists in its array "plish" into
-    /// the sprite-frame cache.
+    /// the sprite-frame cache; a sheet that cannot be read is logged and the others still load.
     static void loadResource(const std::string& path);
 };

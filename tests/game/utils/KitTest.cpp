@@ -8,6 +8,8 @@
 
 #include "EngineFixture.h"
 #include "LogCapture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "utils/Kit.h"
 
 using engine::Rect;
@@ -280,6 +282,21 @@ TEST_F(ResourceList, BrokenFilesAreLoggedAndGiveNothing) {
     LogCapture log;
     EXPECT_TRUE(Kit::readResourceList("no/such/file.json").empty());
     EXPECT_TRUE(log.has("no/such/file.json"));
+}
+
+TEST_F(ResourceList, LoadResourceLoadsEveryListedSheet) {
+    engine::FileUtils::getInstance()->setSearchPaths({std::string(TARBO_TEST_FIXTURES) + "/sprites"});
+    std::string path = write(R"({"plish": ["missing.plist", "sheet.plist"]})");
+    {
+        LogCapture log;
+        Kit::loadResource(path);
+        EXPECT_TRUE(log.has("missing.plist")) << "a missing sheet is named, the rest still load";
+    }
+    auto* cache = engine::SpriteFrameCache::getInstance();
+    EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded("sheet.plist"));
+    EXPECT_NE(cache->findSpriteFrame("whole.png"), nullptr);
+    engine::SpriteFrameCache::destroyInstance();
+    engine::TextureCache::destroyInstance();
 }
 
 } // namespace
