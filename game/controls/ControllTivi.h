@@ -26,10 +26,11 @@ public:
 
     /// The buttons of one screen or dialog.
     struct CTGroup {
-        std::map<int, CTTrackType> trackTypes;               // per button id
-        std::map<int, CTSelectActionType> selectActions;     // per button id
-        std::map<int, std::vector<std::pair<engine::Node*, CTTouchCallback>>> buttons; // per button id; stays empty
-        int currentIndex = 0;                                // position of the focused button
+        std::map<int, CTTrackType> trackTypes;           // per button id
+        std::map<int, CTSelectActionType> selectActions; // per button id
+        // per button id; stays empty
+        std::map<int, std::vector<std::pair<engine::Node*, CTTouchCallback>>> buttons;
+        int currentIndex = 0; // position of the focused button
     };
 
     /// The navigator, made empty on first use; it lives until the process ends (or destroyInstance()).
@@ -47,8 +48,7 @@ public:
     CTGroup& getCurrentGroup() { return groups[currentGroupId]; }
 
     /// Registers a button with its touch handler under `id`: no effect (focus is not tracked).
-    template <class Callback>
-    void pushButton(const int& id, engine::Node* button, Callback&& callback) {
+    template <class Callback> void pushButton(const int& id, engine::Node* button, Callback&& callback) {
         (void)id, (void)button, (void)callback;
     }
     /// Focuses a button: no effect.

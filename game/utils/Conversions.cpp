@@ -27,10 +27,14 @@ uint8_t hexPair(const std::string& text, size_t at) {
     for (size_t i = at; i < at + 2; ++i) {
         char c = text[i];
         unsigned d;
-        if (c >= '0' && c <= '9') d = unsigned(c - '0');
-        else if (c >= 'a' && c <= 'f') d = unsigned(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') d = unsigned(c - 'A' + 10);
-        else break;
+        if (c >= '0' && c <= '9')
+            d = unsigned(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            d = unsigned(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            d = unsigned(c - 'A' + 10);
+        else
+            break;
         v = v * 16 + d;
     }
     return uint8_t(v);
@@ -44,9 +48,13 @@ engine::Size designSize() {
 
 } // namespace
 
-int strToInt(const std::string& text) { return engine::leadingInt(text); }
+int strToInt(const std::string& text) {
+    return engine::leadingInt(text);
+}
 
-float strToFloat(const std::string& text) { return float(engine::leadingNumber(text)); }
+float strToFloat(const std::string& text) {
+    return float(engine::leadingNumber(text));
+}
 
 bool strToBool(const std::string& text) {
     return text == "true" || text == "True" || text == "yes" || text == "Yes";
@@ -62,9 +70,9 @@ engine::Vec2 strToPoint(const std::string& text) {
         float w, h;
     };
     static constexpr Prefix prefixes[] = {
-        {"frame:", true, 1, 1},          {"right:", false, 1, 0},     {"top:", false, 0, 1},
-        {"righttop:", false, 1, 1},      {"halfbottom:", false, 0.5f, 0}, {"halftop:", false, 0.5f, 1},
-        {"lefthalf:", false, 0, 0.5f},   {"righthalf:", false, 1, 0.5f},
+        {"frame:", true, 1, 1},        {"right:", false, 1, 0},         {"top:", false, 0, 1},
+        {"righttop:", false, 1, 1},    {"halfbottom:", false, 0.5f, 0}, {"halftop:", false, 0.5f, 1},
+        {"lefthalf:", false, 0, 0.5f}, {"righthalf:", false, 1, 0.5f},
     };
     std::vector<const Prefix*> chain;
     size_t at = 0;
@@ -88,8 +96,10 @@ engine::Vec2 strToPoint(const std::string& text) {
     engine::Size s = designSize();
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const Prefix& p = **it;
-        if (p.multiply) point = {point.x * s.width * p.w, point.y * s.height * p.h};
-        else point = {point.x + s.width * p.w, point.y + s.height * p.h};
+        if (p.multiply)
+            point = {point.x * s.width * p.w, point.y * s.height * p.h};
+        else
+            point = {point.x + s.width * p.w, point.y + s.height * p.h};
     }
     return point;
 }
@@ -130,19 +140,33 @@ engine::BlendFunc strToBlendFunc(const std::string& text) {
     return engine::BlendFunc::DISABLE;
 }
 
-std::string intToStr(int value) { return std::to_string(value); }
+std::string intToStr(int value) {
+    return std::to_string(value);
+}
 
-std::string floatToStr(float value) { return format("%.2f", double(value)); }
+std::string floatToStr(float value) {
+    return format("%.2f", double(value));
+}
 
-std::string floatToStr2(float value) { return format("%f", double(value)); }
+std::string floatToStr2(float value) {
+    return format("%f", double(value));
+}
 
-std::string boolToStr(bool value) { return value ? "yes" : "no"; }
+std::string boolToStr(bool value) {
+    return value ? "yes" : "no";
+}
 
-std::string pointToStr(const engine::Vec2& value) { return floatToStr(value.x) + "x" + floatToStr(value.y); }
+std::string pointToStr(const engine::Vec2& value) {
+    return floatToStr(value.x) + "x" + floatToStr(value.y);
+}
 
-std::string sizeToStr(const engine::Size& value) { return pointToStr({value.width, value.height}); }
+std::string sizeToStr(const engine::Size& value) {
+    return pointToStr({value.width, value.height});
+}
 
-std::string rectToStr(const engine::Rect& value) { return pointToStr(value.origin) + "," + sizeToStr(value.size); }
+std::string rectToStr(const engine::Rect& value) {
+    return pointToStr(value.origin) + "," + sizeToStr(value.size);
+}
 
 std::string blendFuncToStr(const engine::BlendFunc& value) {
     if (value == engine::BlendFunc::ADDITIVE) return "additive";

@@ -61,44 +61,60 @@ std::string blendFuncToStr(const engine::BlendFunc& value);
 // ---- the templates -----------------------------------------------------------------------------
 
 namespace conversions_detail {
-template <class T>
-inline constexpr bool unsupported = false;
-template <class T>
-inline constexpr bool isInteger = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+template <class T> inline constexpr bool unsupported = false;
+template <class T> inline constexpr bool isInteger = std::is_integral_v<T> && !std::is_same_v<T, bool>;
 } // namespace conversions_detail
 
 /// Text → value of type T: integers (int, unsigned int, unsigned long, …; the int result converted,
 /// so unsigned long gets it sign-extended), float, double, bool, points, sizes, rectangles, Color3B,
 /// Color4B, BlendFunc and std::string (unchanged).
-template <class T>
-T strTo(const std::string& text) {
+template <class T> T strTo(const std::string& text) {
     using namespace conversions_detail;
-    if constexpr (std::is_same_v<T, bool>) return strToBool(text);
-    else if constexpr (isInteger<T>) return static_cast<T>(strToInt(text));
-    else if constexpr (std::is_floating_point_v<T>) return static_cast<T>(strToFloat(text));
-    else if constexpr (std::is_same_v<T, engine::Vec2>) return strToPoint(text);
-    else if constexpr (std::is_same_v<T, engine::Size>) return strToSize(text);
-    else if constexpr (std::is_same_v<T, engine::Rect>) return strToRect(text);
-    else if constexpr (std::is_same_v<T, engine::Color3B>) return strToColor3B(text);
-    else if constexpr (std::is_same_v<T, engine::Color4B>) return strToColor4B(text);
-    else if constexpr (std::is_same_v<T, engine::BlendFunc>) return strToBlendFunc(text);
-    else if constexpr (std::is_same_v<T, std::string>) return text;
-    else static_assert(unsupported<T>, "strTo: this type has no text form");
+    if constexpr (std::is_same_v<T, bool>)
+        return strToBool(text);
+    else if constexpr (isInteger<T>)
+        return static_cast<T>(strToInt(text));
+    else if constexpr (std::is_floating_point_v<T>)
+        return static_cast<T>(strToFloat(text));
+    else if constexpr (std::is_same_v<T, engine::Vec2>)
+        return strToPoint(text);
+    else if constexpr (std::is_same_v<T, engine::Size>)
+        return strToSize(text);
+    else if constexpr (std::is_same_v<T, engine::Rect>)
+        return strToRect(text);
+    else if constexpr (std::is_same_v<T, engine::Color3B>)
+        return strToColor3B(text);
+    else if constexpr (std::is_same_v<T, engine::Color4B>)
+        return strToColor4B(text);
+    else if constexpr (std::is_same_v<T, engine::BlendFunc>)
+        return strToBlendFunc(text);
+    else if constexpr (std::is_same_v<T, std::string>)
+        return text;
+    else
+        static_assert(unsupported<T>, "strTo: this type has no text form");
 }
 
 /// Value of type T → text: integers as "%d" of the value taken as a 32-bit signed integer, float and
 /// double "%.2f", bool "yes"/"no", points, sizes, rectangles, BlendFunc, and text unchanged.
 /// Colours have no text form.
-template <class T>
-std::string toStr(const T& value) {
+template <class T> std::string toStr(const T& value) {
     using namespace conversions_detail;
-    if constexpr (std::is_same_v<T, bool>) return boolToStr(value);
-    else if constexpr (isInteger<T>) return intToStr(static_cast<int>(value));
-    else if constexpr (std::is_floating_point_v<T>) return floatToStr(static_cast<float>(value));
-    else if constexpr (std::is_same_v<T, engine::Vec2>) return pointToStr(value);
-    else if constexpr (std::is_same_v<T, engine::Size>) return sizeToStr(value);
-    else if constexpr (std::is_same_v<T, engine::Rect>) return rectToStr(value);
-    else if constexpr (std::is_same_v<T, engine::BlendFunc>) return blendFuncToStr(value);
-    else if constexpr (std::is_convertible_v<const T&, std::string>) return std::string(value);
-    else static_assert(unsupported<T>, "toStr: this type has no text form");
+    if constexpr (std::is_same_v<T, bool>)
+        return boolToStr(value);
+    else if constexpr (isInteger<T>)
+        return intToStr(static_cast<int>(value));
+    else if constexpr (std::is_floating_point_v<T>)
+        return floatToStr(static_cast<float>(value));
+    else if constexpr (std::is_same_v<T, engine::Vec2>)
+        return pointToStr(value);
+    else if constexpr (std::is_same_v<T, engine::Size>)
+        return sizeToStr(value);
+    else if constexpr (std::is_same_v<T, engine::Rect>)
+        return rectToStr(value);
+    else if constexpr (std::is_same_v<T, engine::BlendFunc>)
+        return blendFuncToStr(value);
+    else if constexpr (std::is_convertible_v<const T&, std::string>)
+        return std::string(value);
+    else
+        static_assert(unsupported<T>, "toStr: this type has no text form");
 }

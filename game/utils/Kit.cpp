@@ -21,7 +21,7 @@ float fixRotate(float degrees, float period) {
     // fmod instead of repeated steps: a huge angle would otherwise never move (or take forever).
     float r = std::fmod(degrees, period);
     if (degrees > period) return r == 0 ? period : r; // stepping down from above stops at the period
-    return r < 0 ? r + period : 0;                      // stepping up from below stops at 0
+    return r < 0 ? r + period : 0;                    // stepping up from below stops at 0
 }
 
 std::string twoFields(const char* format, int a, int b) {
@@ -42,8 +42,10 @@ std::vector<std::string> Kit::convertJsonArrayStrToList(const std::string& text)
         return list;
     }
     for (const auto& element : doc.GetArray()) {
-        if (element.IsString()) list.emplace_back(element.GetString(), element.GetStringLength());
-        else if (element.IsInt()) list.push_back(std::to_string(element.GetInt()));
+        if (element.IsString())
+            list.emplace_back(element.GetString(), element.GetStringLength());
+        else if (element.IsInt())
+            list.push_back(std::to_string(element.GetInt()));
     }
     return list;
 }
@@ -91,7 +93,9 @@ void Kit::saveInteger(const char* key, int value) {
     store->flush();
 }
 
-int Kit::loadInteger(const char* key) { return engine::UserDefault::getInstance()->getIntegerForKey(key, 0); }
+int Kit::loadInteger(const char* key) {
+    return engine::UserDefault::getInstance()->getIntegerForKey(key, 0);
+}
 
 engine::Rect Kit::rectIntersection(const engine::Rect& a, const engine::Rect& b) {
     float x0 = std::max(a.getMinX(), b.getMinX()), x1 = std::min(a.getMaxX(), b.getMaxX());
@@ -124,9 +128,15 @@ bool Kit::pointInPolygon(const engine::Vec2& p, const std::vector<engine::Vec2>&
     return winding != 0;
 }
 
-float Kit::fixRotate_0_90(float degrees) { return fixRotate(degrees, 90); }
-float Kit::fixRotate_0_180(float degrees) { return fixRotate(degrees, 180); }
-float Kit::fixRotate_0_360(float degrees) { return fixRotate(degrees, 360); }
+float Kit::fixRotate_0_90(float degrees) {
+    return fixRotate(degrees, 90);
+}
+float Kit::fixRotate_0_180(float degrees) {
+    return fixRotate(degrees, 180);
+}
+float Kit::fixRotate_0_360(float degrees) {
+    return fixRotate(degrees, 360);
+}
 
 float Kit::getRatio() {
     auto* director = engine::Director::getInstanceIfExists();
@@ -153,9 +163,13 @@ std::string Kit::convertSecondTo_HHMMSS(int seconds) {
     return buf;
 }
 
-std::string Kit::convertSecondTo_MMSS(int seconds) { return twoFields("%.2d:%.2d", seconds / 60, seconds % 60); }
+std::string Kit::convertSecondTo_MMSS(int seconds) {
+    return twoFields("%.2d:%.2d", seconds / 60, seconds % 60);
+}
 
-std::string Kit::convertSecondTo_MSS(int seconds) { return twoFields("%d:%.2d", seconds / 60, seconds % 60); }
+std::string Kit::convertSecondTo_MSS(int seconds) {
+    return twoFields("%d:%.2d", seconds / 60, seconds % 60);
+}
 
 std::string Kit::replaceString(const std::string& text, const std::string& from, const std::string& to) {
     if (from.empty()) return text;
@@ -173,7 +187,8 @@ std::string Kit::replaceString(const std::string& text, const std::string& from,
     const size_t maxSize = std::max<size_t>(text.size() * 16, 1u << 16);
     for (size_t at = out.find(from); at != std::string::npos;) {
         if (budget-- == 0 || out.size() > maxSize) {
-            engine::log("replaceString: replacing \"%s\" by \"%s\" does not end; stopped", from.c_str(), to.c_str());
+            engine::log("replaceString: replacing \"%s\" by \"%s\" does not end; stopped", from.c_str(),
+                        to.c_str());
             break;
         }
         out.replace(at, from.size(), to);
@@ -197,7 +212,8 @@ std::vector<std::string> Kit::readResourceList(const std::string& path) {
         return names;
     }
     if (!doc.IsObject() || !doc.HasMember("plish") || !doc["plish"].IsArray()) {
-        engine::log("resource list %s: needs an object with the array \"plish\"; nothing loaded", path.c_str());
+        engine::log("resource list %s: needs an object with the array \"plish\"; nothing loaded",
+                    path.c_str());
         return names;
     }
     for (const auto& element : doc["plish"].GetArray())

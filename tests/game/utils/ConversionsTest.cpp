@@ -27,18 +27,21 @@ struct IntCase {
     const char* text;
     int expected;
 };
-void PrintTo(const IntCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const IntCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 class StrToIntTest : public ::testing::TestWithParam<IntCase> {};
 TEST_P(StrToIntTest, ReadsTheLeadingInteger) {
     EXPECT_EQ(strToInt(GetParam().text), GetParam().expected);
     EXPECT_EQ(strTo<int>(GetParam().text), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Texts, StrToIntTest,
-                         ::testing::Values(IntCase{"", 0}, IntCase{"42", 42}, IntCase{"-7", -7}, IntCase{"+3", 3},
-                                           IntCase{"12abc", 12}, IntCase{"abc", 0}, IntCase{"3.9", 3},
-                                           IntCase{"-", 0}, IntCase{"0x1F", 0},
+                         ::testing::Values(IntCase{"", 0}, IntCase{"42", 42}, IntCase{"-7", -7},
+                                           IntCase{"+3", 3}, IntCase{"12abc", 12}, IntCase{"abc", 0},
+                                           IntCase{"3.9", 3}, IntCase{"-", 0}, IntCase{"0x1F", 0},
                                            // Out-of-range texts saturate instead of wrapping.
-                                           IntCase{"99999999999", INT_MAX}, IntCase{"-99999999999", INT_MIN}));
+                                           IntCase{"99999999999", INT_MAX},
+                                           IntCase{"-99999999999", INT_MIN}));
 
 TEST(StrTo, UnsignedTypesTakeTheIntResult) {
     EXPECT_EQ(strTo<unsigned int>("-1"), 0xFFFFFFFFu);
@@ -50,38 +53,45 @@ struct FloatCase {
     const char* text;
     float expected;
 };
-void PrintTo(const FloatCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const FloatCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 class StrToFloatTest : public ::testing::TestWithParam<FloatCase> {};
 TEST_P(StrToFloatTest, ReadsTheLeadingNumber) {
     EXPECT_FLOAT_EQ(strToFloat(GetParam().text), GetParam().expected);
     EXPECT_FLOAT_EQ(strTo<float>(GetParam().text), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Texts, StrToFloatTest,
-                         ::testing::Values(FloatCase{"", 0}, FloatCase{"2.5", 2.5f}, FloatCase{"-1.5e2", -150},
-                                           FloatCase{".5", 0.5f}, FloatCase{"1.5kg", 1.5f}, FloatCase{"abc", 0},
-                                           FloatCase{"7", 7}, FloatCase{"inf", 0}, FloatCase{"nan", 0}));
+                         ::testing::Values(FloatCase{"", 0}, FloatCase{"2.5", 2.5f},
+                                           FloatCase{"-1.5e2", -150}, FloatCase{".5", 0.5f},
+                                           FloatCase{"1.5kg", 1.5f}, FloatCase{"abc", 0}, FloatCase{"7", 7},
+                                           FloatCase{"inf", 0}, FloatCase{"nan", 0}));
 
 struct BoolCase {
     const char* text;
     bool expected;
 };
-void PrintTo(const BoolCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const BoolCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 class StrToBoolTest : public ::testing::TestWithParam<BoolCase> {};
 TEST_P(StrToBoolTest, TrueOnlyForTheFourWords) {
     EXPECT_EQ(strToBool(GetParam().text), GetParam().expected);
     EXPECT_EQ(strTo<bool>(GetParam().text), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Texts, StrToBoolTest,
-                         ::testing::Values(BoolCase{"true", true}, BoolCase{"True", true}, BoolCase{"yes", true},
-                                           BoolCase{"Yes", true}, BoolCase{"1", false}, BoolCase{"TRUE", false},
-                                           BoolCase{"YES", false}, BoolCase{"yes ", false}, BoolCase{" yes", false},
-                                           BoolCase{"", false}, BoolCase{"no", false}, BoolCase{"false", false}));
+                         ::testing::Values(BoolCase{"true", true}, BoolCase{"True", true},
+                                           BoolCase{"yes", true}, BoolCase{"Yes", true}, BoolCase{"1", false},
+                                           BoolCase{"TRUE", false}, BoolCase{"YES", false},
+                                           BoolCase{"yes ", false}, BoolCase{" yes", false},
+                                           BoolCase{"", false}, BoolCase{"no", false},
+                                           BoolCase{"false", false}));
 
 TEST(ToStr, NumbersAndFlags) {
     EXPECT_EQ(toStr(5), "5");
     EXPECT_EQ(toStr<int>(-3), "-3");
-    EXPECT_EQ(toStr(4294967295u), "-1");  // taken as a 32-bit signed integer
-    EXPECT_EQ(toStr(4294967296ul), "0");  // only the low 32 bits count
+    EXPECT_EQ(toStr(4294967295u), "-1"); // taken as a 32-bit signed integer
+    EXPECT_EQ(toStr(4294967296ul), "0"); // only the low 32 bits count
     EXPECT_EQ(toStr<float>(2), "2.00");
     EXPECT_EQ(toStr(3.14159f), "3.14");
     EXPECT_EQ(toStr(-0.5f), "-0.50");
@@ -97,8 +107,10 @@ TEST(ToStr, NumbersAndFlags) {
 TEST(ToStr, WrittenFlagsAndNumbersReadBack) {
     EXPECT_TRUE(strTo<bool>(toStr(true)));
     EXPECT_FALSE(strTo<bool>(toStr(false)));
-    for (int v : {0, 1, -1, INT_MAX, INT_MIN}) EXPECT_EQ(strTo<int>(toStr(v)), v);
-    for (float v : {0.0f, 2.0f, -12.25f, 640.5f}) EXPECT_FLOAT_EQ(strTo<float>(toStr(v)), v);
+    for (int v : {0, 1, -1, INT_MAX, INT_MIN})
+        EXPECT_EQ(strTo<int>(toStr(v)), v);
+    for (float v : {0.0f, 2.0f, -12.25f, 640.5f})
+        EXPECT_FLOAT_EQ(strTo<float>(toStr(v)), v);
 }
 
 TEST(ToStr, ManyCallsDoNotShareAResult) {
@@ -113,7 +125,9 @@ struct PointCase {
     const char* text;
     Vec2 expected;
 };
-void PrintTo(const PointCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const PointCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 class StrToPointTest : public tarbo::test::EngineFixture, public ::testing::WithParamInterface<PointCase> {};
 TEST_P(StrToPointTest, ReadsUnder1280x720) {
     Vec2 p = strTo<Vec2>(GetParam().text);
@@ -146,7 +160,8 @@ TEST(StrToPoint, PrefixesAddNothingWithoutAScreen) {
 
 TEST(StrToPoint, LongPrefixChainsFromBrokenFilesAreCheap) {
     std::string text;
-    for (int i = 0; i < 100000; ++i) text += "right:";
+    for (int i = 0; i < 100000; ++i)
+        text += "right:";
     text += "1x1";
     EXPECT_EQ(strToPoint(text), Vec2(1, 1)); // no screen: every prefix adds 0
 }
@@ -169,7 +184,9 @@ struct RectCase {
     const char* text;
     Rect expected;
 };
-void PrintTo(const RectCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const RectCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 class StrToRectTest : public ::testing::TestWithParam<RectCase> {};
 TEST_P(StrToRectTest, SplitsAtTheFirstComma) {
     EXPECT_EQ(strTo<Rect>(GetParam().text), GetParam().expected) << GetParam().text;
@@ -177,7 +194,8 @@ TEST_P(StrToRectTest, SplitsAtTheFirstComma) {
 INSTANTIATE_TEST_SUITE_P(Texts, StrToRectTest,
                          ::testing::Values(RectCase{"1x2,3x4", {1, 2, 3, 4}}, RectCase{"1x2", {1, 2, 0, 0}},
                                            RectCase{",3x4", {0, 0, 3, 4}}, RectCase{"1x2,", {1, 2, 0, 0}},
-                                           RectCase{"", {0, 0, 0, 0}}, RectCase{"1x2,3x4,5x6", {1, 2, 3, 4}}));
+                                           RectCase{"", {0, 0, 0, 0}},
+                                           RectCase{"1x2,3x4,5x6", {1, 2, 3, 4}}));
 
 // ---- colours and blend functions ---------------------------------------------------------------
 
@@ -211,17 +229,19 @@ struct BlendCase {
     const char* text;
     BlendFunc func;
 };
-void PrintTo(const BlendCase& c, std::ostream* os) { *os << c.text; }
+void PrintTo(const BlendCase& c, std::ostream* os) {
+    *os << c.text;
+}
 class BlendFuncTest : public ::testing::TestWithParam<BlendCase> {};
 TEST_P(BlendFuncTest, NamesBothWays) {
     EXPECT_EQ(strTo<BlendFunc>(GetParam().text), GetParam().func);
     EXPECT_EQ(toStr(GetParam().func), GetParam().text);
 }
-INSTANTIATE_TEST_SUITE_P(Names, BlendFuncTest,
-                         ::testing::Values(BlendCase{"additive", BlendFunc::ADDITIVE},
-                                           BlendCase{"disable", BlendFunc::DISABLE},
-                                           BlendCase{"alphapremultiplied", BlendFunc::ALPHA_PREMULTIPLIED},
-                                           BlendCase{"alphanonpremultiplied", BlendFunc::ALPHA_NON_PREMULTIPLIED}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, BlendFuncTest,
+    ::testing::Values(BlendCase{"additive", BlendFunc::ADDITIVE}, BlendCase{"disable", BlendFunc::DISABLE},
+                      BlendCase{"alphapremultiplied", BlendFunc::ALPHA_PREMULTIPLIED},
+                      BlendCase{"alphanonpremultiplied", BlendFunc::ALPHA_NON_PREMULTIPLIED}));
 
 TEST(BlendFunc, UnknownNamesAndPairs) {
     EXPECT_EQ(strToBlendFunc("Additive"), BlendFunc::DISABLE);

@@ -27,7 +27,9 @@ struct ListCase {
     std::string text;
     List expected;
 };
-void PrintTo(const ListCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << "'" << c.text << "'";
+}
 class JsonListTest : public ::testing::TestWithParam<ListCase> {};
 TEST_P(JsonListTest, KeepsStringsAndIntegers) {
     EXPECT_EQ(Kit::convertJsonArrayStrToList(GetParam().text), GetParam().expected) << GetParam().text;
@@ -38,11 +40,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCase{"[3, 7]", {"3", "7"}}, ListCase{R"(["a", 5, true])", {"a", "5"}},
                       ListCase{"", {}}, ListCase{"[]", {}},
                       // Not an array, or not JSON at all: the whole text is the one element.
-                      ListCase{"abc", {"abc"}}, ListCase{R"({"a": 1})", {R"({"a": 1})"}}, ListCase{"5", {"5"}},
-                      ListCase{R"(["a",)", {R"(["a",)"}}, ListCase{R"(["a"] x)", {R"(["a"] x)"}},
+                      ListCase{"abc", {"abc"}}, ListCase{R"({"a": 1})", {R"({"a": 1})"}},
+                      ListCase{"5", {"5"}}, ListCase{R"(["a",)", {R"(["a",)"}},
+                      ListCase{R"(["a"] x)", {R"(["a"] x)"}},
                       // Only whole numbers that fit 32 bits; reals, null, containers are dropped.
                       ListCase{R"([1.5, 2.0, null, [1], {"x": 1}, "z", -4])", {"z", "-4"}},
-                      ListCase{"[2147483647, 2147483648, -2147483648, -2147483649]", {"2147483647", "-2147483648"}},
+                      ListCase{"[2147483647, 2147483648, -2147483648, -2147483649]",
+                               {"2147483647", "-2147483648"}},
                       ListCase{R"(["say \"hi\"", "\u00e9"])", {"say \"hi\"", "\xc3\xa9"}},
                       ListCase{R"(["a\u0000b"])", {std::string("a\0b", 3)}}));
 
@@ -55,10 +59,13 @@ TEST(JsonList, DeepNestingFromABrokenFileIsNoCrash) {
 
 // ---- polylines -----------------------------------------------------------------------------------
 
-ValueMap point(float x, float y) { return ValueMap{{"x", Value(x)}, {"y", Value(y)}}; }
+ValueMap point(float x, float y) {
+    return ValueMap{{"x", Value(x)}, {"y", Value(y)}};
+}
 
 TEST(ConvertPolyLine, MakesPointsAbsoluteWithYFlipped) {
-    ValueMap object{{"x", Value(100)}, {"y", Value(200)},
+    ValueMap object{{"x", Value(100)},
+                    {"y", Value(200)},
                     {"polylinePoints", Value(ValueVector{Value(point(0, 0)), Value(point(10, 5)),
                                                          Value(point(20, -3)), Value(point(20, -3))})}};
     std::vector<Vec2> expected{{100, 200}, {110, 195}, {120, 203}, {120, 203}};
@@ -67,9 +74,11 @@ TEST(ConvertPolyLine, MakesPointsAbsoluteWithYFlipped) {
 
 TEST(ConvertPolyLine, ReadsTextValuesAndAFirstPointAwayFromTheObject) {
     // Map properties arrive as text; the first point need not be at the object's origin.
-    ValueMap object{{"x", Value("32.5")}, {"y", Value("64")},
-                    {"polylinePoints", Value(ValueVector{Value(ValueMap{{"x", Value("4")}, {"y", Value("8")}}),
-                                                         Value(point(-4, 16))})}};
+    ValueMap object{
+        {"x", Value("32.5")},
+        {"y", Value("64")},
+        {"polylinePoints",
+         Value(ValueVector{Value(ValueMap{{"x", Value("4")}, {"y", Value("8")}}), Value(point(-4, 16))})}};
     std::vector<Vec2> expected{{36.5f, 56}, {28.5f, 48}};
     EXPECT_EQ(Kit::convertPolyLine(object), expected);
 }
@@ -123,7 +132,7 @@ TEST(IsPointLeft, SignAndTruncation) {
     EXPECT_EQ(Kit::isPointLeft({0, 0}, {10, 0}, {0, 5}), 50);
     EXPECT_EQ(Kit::isPointLeft({0, 0}, {10, 0}, {0, -5}), -50);
     EXPECT_EQ(Kit::isPointLeft({0, 0}, {10, 0}, {3, 0}), 0);
-    EXPECT_EQ(Kit::isPointLeft({0, 0}, {1, 0}, {0, 0.9f}), 0);  // toward zero
+    EXPECT_EQ(Kit::isPointLeft({0, 0}, {1, 0}, {0, 0.9f}), 0); // toward zero
     EXPECT_EQ(Kit::isPointLeft({0, 0}, {1, 0}, {0, -1.9f}), -1);
     EXPECT_EQ(Kit::isPointLeft({0, 0}, {1e30f, 0}, {0, 1e30f}), std::numeric_limits<int>::max());
 }
@@ -157,7 +166,9 @@ struct RotateCase {
     float (*fix)(float);
     float in, expected;
 };
-void PrintTo(const RotateCase& c, std::ostream* os) { *os << c.in; }
+void PrintTo(const RotateCase& c, std::ostream* os) {
+    *os << c.in;
+}
 class FixRotateTest : public ::testing::TestWithParam<RotateCase> {};
 TEST_P(FixRotateTest, BringsIntoRangeByWholePeriods) {
     EXPECT_FLOAT_EQ(GetParam().fix(GetParam().in), GetParam().expected) << GetParam().in;
@@ -188,7 +199,9 @@ TEST(FixRotate, HugeAndNonFiniteAnglesEnd) {
 struct RatioCase {
     float frameW, frameH, expected;
 };
-void PrintTo(const RatioCase& c, std::ostream* os) { *os << c.frameW << "x" << c.frameH; }
+void PrintTo(const RatioCase& c, std::ostream* os) {
+    *os << c.frameW << "x" << c.frameH;
+}
 class GetRatioTest : public tarbo::test::EngineFixture, public ::testing::WithParamInterface<RatioCase> {};
 TEST_P(GetRatioTest, SnapsToTheCommonAspects) {
     auto view = std::make_shared<engine::View>("ratio", engine::Size(GetParam().frameW, GetParam().frameH));
@@ -228,7 +241,9 @@ TEST(ConvertSecond, Formats) {
 struct ReplaceCase {
     const char *text, *from, *to, *expected;
 };
-void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << '"' << c.text << "\" " << c.from << " to " << c.to; }
+void PrintTo(const ReplaceCase& c, std::ostream* os) {
+    *os << '"' << c.text << "\" " << c.from << " to " << c.to;
+}
 class ReplaceStringTest : public ::testing::TestWithParam<ReplaceCase> {};
 TEST_P(ReplaceStringTest, ReplacesEveryOccurrence) {
     const auto& c = GetParam();
@@ -272,7 +287,9 @@ TEST_F(ResourceList, BrokenFilesAreLoggedAndGiveNothing) {
     struct Case {
         const char* text;
         const char* logged;
-    } cases[] = {{"", "missing"}, {"{\"plish\": [", "bad JSON"}, {"[\"a.plist\"]", "\"plish\""},
+    } cases[] = {{"", "missing"},
+                 {"{\"plish\": [", "bad JSON"},
+                 {"[\"a.plist\"]", "\"plish\""},
                  {"{\"plish\": \"a.plist\"}", "\"plish\""}};
     for (const auto& c : cases) {
         LogCapture log;

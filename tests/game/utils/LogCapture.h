@@ -13,8 +13,10 @@ public:
         engine::setLogSink([this](const std::string& line) { lines.push_back(line); });
     }
     ~LogCapture() {
-        if (std::getenv("TARBO_TEST_LOG")) engine::setLogSink({});
-        else engine::setLogSink([](const std::string&) {});
+        if (std::getenv("TARBO_TEST_LOG"))
+            engine::setLogSink({});
+        else
+            engine::setLogSink([](const std::string&) {});
     }
     /// True when some line holds `part`.
     bool has(const std::string& part) const {

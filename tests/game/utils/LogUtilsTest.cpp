@@ -11,10 +11,12 @@ namespace {
 
 TEST(LogOnce, EachDistinctMessageOnce) {
     LogCapture log;
-    for (int i = 0; i < 3; ++i) log_once("log-once test: missing %s %d", "frame", 1);
+    for (int i = 0; i < 3; ++i)
+        log_once("log-once test: missing %s %d", "frame", 1);
     log_once("log-once test: missing %s %d", "frame", 2);
     log_once("log-once test: missing %s %d", "frame", 1);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"log-once test: missing frame 1", "log-once test: missing frame 2"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"log-once test: missing frame 1", "log-once test: missing frame 2"}));
 }
 
 TEST(LogOnce, LongMessagesAreCut) {
