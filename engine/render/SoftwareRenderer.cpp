@@ -154,6 +154,59 @@ void texturedSpan(uint32_t* dst, int count, int32_t s, int32_t t, int32_t ds, in
     }
 }
 
+// Bilinear sampling along a span whose texel row does not change (drawing that is not turned):
+// the two source rows and their weight are fixed, each column is blended down once, and at one
+// texel per pixel the left column of a pixel is the right column of the one before.
+template <bool Modulate>
+void bilinearRowSpan(uint32_t* dst, int count, int32_t s, int32_t t, int32_t ds, const Sampler& sm,
+                     const Modulation& mod) {
+    int32_t ft = t - 0x8000;
+    int iy = ft >> 16;
+    uint32_t wy = uint32_t(ft & 0xFFFF) >> 8;
+    int y0 = std::clamp(iy, sm.minY, sm.maxY), y1 = std::clamp(iy + 1, sm.minY, sm.maxY);
+    auto column = [&](int x) {
+        x = std::clamp(x, sm.minX, sm.maxX);
+        return lerp(texel(sm.pixels, sm.stride, x, y0), texel(sm.pixels, sm.stride, x, y1), wy);
+    };
+    if (ds == 0x10000) {
+        int32_t fs = s - 0x8000;
+        int ix = fs >> 16;
+        uint32_t wx = uint32_t(fs & 0xFFFF) >> 8;
+        uint32_t left = column(ix);
+        for (int i = 0; i < count; ++i) {
+            uint32_t right = column(ix + 1 + i);
+            uint32_t p = lerp(left, right, wx);
+            left = right;
+            if constexpr (Modulate) p = mod.apply(p);
+            put(dst[i], p);
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i, s += ds) {
+        int32_t fs = s - 0x8000;
+        int ix = fs >> 16;
+        uint32_t p = lerp(column(ix), column(ix + 1), uint32_t(fs & 0xFFFF) >> 8);
+        if constexpr (Modulate) p = mod.apply(p);
+        put(dst[i], p);
+    }
+}
+
+// One texel per pixel along a texel row (tiles on a scale-1 view): a straight run of the row.
+template <bool Modulate>
+void nearestRowSpan(uint32_t* dst, int count, int32_t s, int32_t t, int32_t, int32_t, const Sampler& sm,
+                    const Modulation& mod) {
+    int y = std::clamp(t >> 16, sm.minY, sm.maxY);
+    int x = s >> 16;
+    const uint8_t* row = sm.pixels + size_t(y) * size_t(sm.stride);
+    for (int i = 0; i < count; ++i, ++x) {
+        int cx = x < sm.minX ? sm.minX : x > sm.maxX ? sm.maxX : x;
+        uint32_t p;
+        std::memcpy(&p, row + size_t(cx) * 4, 4);
+        if constexpr (Modulate) p = mod.apply(p);
+        put(dst[i], p);
+    }
+}
+
 inline int32_t toFixed(double v) {
     // Far-off coordinates only ever clamp to the region's edge; keep them from overflowing.
     v = std::clamp(v * 65536.0, -2.0e9, 2.0e9);
@@ -248,6 +301,13 @@ void SoftwareRenderer::drawTexture(const Texture2D& texture, const Rect& source,
     bool modulate = !mod.identity();
     auto spanFn = bilinear ? (modulate ? texturedSpan<true, true> : texturedSpan<true, false>)
                            : (modulate ? texturedSpan<false, true> : texturedSpan<false, false>);
+    if (!bilinear && dt == 0 && ds == 0x10000) spanFn = modulate ? nearestRowSpan<true> : nearestRowSpan<false>;
+    if (bilinear && dt == 0) {
+        spanFn = modulate ? [](uint32_t* d, int n, int32_t s, int32_t t, int32_t ds, int32_t, const Sampler& smp,
+                               const Modulation& m) { bilinearRowSpan<true>(d, n, s, t, ds, smp, m); }
+                          : [](uint32_t* d, int n, int32_t s, int32_t t, int32_t ds, int32_t, const Sampler& smp,
+                               const Modulation& m) { bilinearRowSpan<false>(d, n, s, t, ds, smp, m); };
+    }
 
     rasterise(nodeToPixels, w, h, Bounds{currentClip().x0, currentClip().y0, currentClip().x1, currentClip().y1},
               [&](int row, int x0, int x1) {
