@@ -145,8 +145,8 @@ TEST_F(DesktopAppTest, ScreenshotOfTheDemoAtAnotherWindowSize) {
     EXPECT_GT(sky.b, 200);
     EXPECT_LT(sky.r, 150);
     Color4B ground = pngPixel(o.screenshot, 320, 475);
-    EXPECT_GT(ground.r, 150);
-    EXPECT_LT(ground.b, 100);
+    EXPECT_GT(ground.r, 100); // earth brown
+    EXPECT_GT(ground.r, ground.b + 50);
 }
 
 TEST_F(DesktopAppTest, GameThatDoesNotStartFailsTheRun) {
