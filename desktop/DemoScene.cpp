@@ -39,11 +39,13 @@ constexpr int kTile = 64;
 class Canvas {
 public:
     Canvas(int w, int h) : _w(w), _h(h), _px(size_t(w) * size_t(h) * 4, 0) {}
-    /// Paints the region (x, y, w, h) with `at(u, v)` (coordinates inside the region; nothing where alpha is 0).
+    /// Paints the region (x, y, w, h) with `at(u, v)` (coordinates inside the region), and repeats its
+    /// edge pixels two pixels outward so that smooth filtering on a GPU never picks up a neighbour.
     void paint(int x, int y, int w, int h, const std::function<Color4B(float, float)>& at) {
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i) {
-                Color4B c = at(float(i) + 0.5f, float(j) + 0.5f);
+        constexpr int kExtrude = 2;
+        for (int j = -kExtrude; j < h + kExtrude; ++j)
+            for (int i = -kExtrude; i < w + kExtrude; ++i) {
+                Color4B c = at(float(std::clamp(i, 0, w - 1)) + 0.5f, float(std::clamp(j, 0, h - 1)) + 0.5f);
                 if (c.a == 0) continue;
                 uint8_t* p = &_px[(size_t(y + j) * size_t(_w) + size_t(x + i)) * 4];
                 p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
@@ -87,9 +89,7 @@ Color4B hero(float u, float v, int frame) {
         if (dist(u, v, ex, 16) < 5.5f) return Color4B(255, 255, 255, 255);
     }
     // A rounded body.
-    float dx = std::max({6.0f - u, 0.0f, u - 42.0f}), dy = std::max({4.0f - v, 0.0f, v - 40.0f});
     float out = std::hypot(std::max(0.0f, std::abs(u - 24) - 12), std::max(0.0f, std::abs(v - 22) - 12)) - 6;
-    (void)dx, (void)dy;
     float cover = std::clamp(0.5f - out, 0.0f, 1.0f);
     Color4B body = v < 12 ? Color4B(240, 80, 60, 255) : Color4B(215, 50, 40, 255);
     return withAlpha(body, cover);
@@ -100,31 +100,32 @@ Color4B hero(float u, float v, int frame) {
 void DemoScene::loadSheet() {
     auto* frames = SpriteFrameCache::getInstance();
     if (frames->findSpriteFrame("demo/hero_0.png")) return;
-    Canvas c(256, 128);
-    c.paint(0, 0, 48, 48, [](float u, float v) { return hero(u, v, 0); });
-    c.paint(48, 0, 48, 48, [](float u, float v) { return hero(u, v, 1); });
-    c.paint(96, 0, 32, 32, [](float u, float v) {
+    // Regions sit 4 pixels apart, room for their extruded edges.
+    Canvas c(512, 128);
+    c.paint(2, 2, 48, 48, [](float u, float v) { return hero(u, v, 0); });
+    c.paint(54, 2, 48, 48, [](float u, float v) { return hero(u, v, 1); });
+    c.paint(106, 2, 32, 32, [](float u, float v) {
         float d = std::hypot(u - 16, v - 16);
         Color4B col = d < 11 ? Color4B(255, 215, 60, 255) : Color4B(215, 150, 25, 255);
         if (d < 9 && std::abs(u - 16) < 2.5f && std::abs(v - 16) < 6) col = Color4B(215, 150, 25, 255);
         return withAlpha(col, disc(d, 15));
     });
     // The star is 40 × 32 as drawn and stored turned 90° clockwise: the region is 32 wide, 40 high.
-    c.paint(128, 0, 32, 40, [](float sx, float sy) {
+    c.paint(142, 2, 32, 40, [](float sx, float sy) {
         float u = sy, v = 32 - sx; // stored (sx, sy) shows the drawn point (u, v) from the top left
         if (!insideStar(u, v, 20, 17, 16, 7)) return Color4B(0, 0, 0, 0);
         return insideStar(u, v, 20, 17, 12, 5) ? Color4B(255, 235, 90, 255) : Color4B(235, 140, 30, 255);
     });
-    c.paint(0, 64, kTile, kTile, [](float u, float v) {
+    c.paint(178, 2, kTile, kTile, [](float u, float v) {
         int speck = (int(u) * 7 + int(v) * 13) % 17;
         if (v < 14 - (int(u) % 3)) return Color4B(80, 185, 70, 255);
         return speck == 0 ? Color4B(120, 70, 40, 255) : Color4B(160, 98, 56, 255);
     });
-    c.paint(64, 64, kTile, kTile, [](float u, float v) {
+    c.paint(246, 2, kTile, kTile, [](float u, float v) {
         int speck = (int(u) * 5 + int(v) * 11) % 19;
         return speck == 0 ? Color4B(110, 64, 36, 255) : Color4B(145, 88, 50, 255);
     });
-    c.paint(128, 64, 112, 56, [](float u, float v) {
+    c.paint(314, 2, 112, 56, [](float u, float v) {
         float a = std::max({disc(std::hypot(u - 30, v - 34), 20), disc(std::hypot(u - 58, v - 24), 24),
                             disc(std::hypot(u - 84, v - 34), 20)});
         if (v > 52) a = std::min(a, std::clamp(54.5f - v, 0.0f, 1.0f));
@@ -135,13 +136,13 @@ void DemoScene::loadSheet() {
     auto add = [&](const char* name, const Rect& r, bool rotated = false) {
         frames->addSpriteFrame(SpriteFrame::createWithTexture(sheet, r, rotated, Vec2::ZERO, r.size), name);
     };
-    add("demo/hero_0.png", Rect(0, 0, 48, 48));
-    add("demo/hero_1.png", Rect(48, 0, 48, 48));
-    add("demo/coin.png", Rect(96, 0, 32, 32));
-    add("demo/star.png", Rect(128, 0, 40, 32), true);
-    add("demo/grass.png", Rect(0, 64, kTile, kTile));
-    add("demo/dirt.png", Rect(64, 64, kTile, kTile));
-    add("demo/cloud.png", Rect(128, 64, 112, 56));
+    add("demo/hero_0.png", Rect(2, 2, 48, 48));
+    add("demo/hero_1.png", Rect(54, 2, 48, 48));
+    add("demo/coin.png", Rect(106, 2, 32, 32));
+    add("demo/star.png", Rect(142, 2, 40, 32), true);
+    add("demo/grass.png", Rect(178, 2, kTile, kTile));
+    add("demo/dirt.png", Rect(246, 2, kTile, kTile));
+    add("demo/cloud.png", Rect(314, 2, 112, 56));
 }
 
 Scene* DemoScene::createScene() {
