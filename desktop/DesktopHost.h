@@ -84,6 +84,7 @@ public:
     const engine::ValueMap& getNetworkIds() const { return _networkIds; }
     /// Scheduled notifications by id.
     const std::map<int, Notification>& getNotifications() const { return _notifications; }
+    void clearNotifications() { _notifications.clear(); }
     /// Best submitted score per leaderboard name.
     const std::map<std::string, int>& getLeaderboards() const { return _leaderboards; }
     const std::vector<std::string>& getOpenedUrls() const { return _openedUrls; }
