@@ -8,7 +8,7 @@ namespace tarbo::desktop {
 
 DesktopAdPlaceholder* DesktopAdPlaceholder::create(Kind kind, std::function<void()> onTap) {
     auto* node = new (std::nothrow) DesktopAdPlaceholder();
-    if (node && node->init(kind, std::move(onTap))) {
+    if (node && node->initWithKind(kind, std::move(onTap))) {
         node->autorelease();
         return node;
     }
@@ -16,12 +16,12 @@ DesktopAdPlaceholder* DesktopAdPlaceholder::create(Kind kind, std::function<void
     return nullptr;
 }
 
-bool DesktopAdPlaceholder::init(Kind kind, std::function<void()> onTap) {
+bool DesktopAdPlaceholder::initWithKind(Kind kind, std::function<void()> onTap) {
     auto* director = engine::Director::getInstance();
     const engine::Size size = director->getVisibleSize();
     // Video: near black; interstitial: a dark blue, so the two can be told apart on screen.
-    const engine::Color4B colour = kind == Kind::REWARDED_VIDEO ? engine::Color4B(10, 10, 10, 230)
-                                                                : engine::Color4B(20, 30, 70, 230);
+    const engine::Color4B colour =
+        kind == Kind::REWARDED_VIDEO ? engine::Color4B(10, 10, 10, 230) : engine::Color4B(20, 30, 70, 230);
     if (!initWithColor(colour, size.width, size.height)) return false;
     setPosition(director->getVisibleOrigin());
     setName(NODE_NAME);

@@ -18,7 +18,7 @@ public:
 
     /// A placeholder of `kind`; `onTap` runs when the player taps it (it may be empty).
     static DesktopAdPlaceholder* create(Kind kind, std::function<void()> onTap);
-    bool init(Kind kind, std::function<void()> onTap);
+    bool initWithKind(Kind kind, std::function<void()> onTap);
     Kind getKind() const { return _kind; }
 
 protected:

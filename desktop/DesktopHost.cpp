@@ -17,7 +17,7 @@
 #include "engine/platform/JniHelper.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Scene.h"
-#include "game/services/NDKHelper.h"
+#include "services/NDKHelper.h"
 
 namespace tarbo::desktop {
 
@@ -25,8 +25,9 @@ namespace {
 std::unique_ptr<DesktopHost> g_host;
 std::shared_ptr<engine::JniDesktopBackend> g_backend;
 
-const char* const kTruncatedAtStart[] = {DesktopHost::BRIDGE_LOG, DesktopHost::GAME_LOG, DesktopHost::ANALYTICS_LOG,
-                                         DesktopHost::NOTIFICATIONS_LOG, DesktopHost::URLS_LOG};
+const char* const kTruncatedAtStart[] = {DesktopHost::BRIDGE_LOG, DesktopHost::GAME_LOG,
+                                         DesktopHost::ANALYTICS_LOG, DesktopHost::NOTIFICATIONS_LOG,
+                                         DesktopHost::URLS_LOG};
 
 std::string compactJson(const engine::Value& value) {
     json_t* j = NDKHelper::getJsonFromValue(value);
@@ -48,16 +49,20 @@ const engine::Value& member(const engine::Value& params, const char* key) {
 } // namespace
 
 DesktopHost::DesktopHost(DesktopHostSettings settings) : _settings(std::move(settings)) {
-    for (const char* file : kTruncatedAtStart) std::ofstream(pathOf(file), std::ios::trunc);
+    for (const char* file : kTruncatedAtStart)
+        std::ofstream(pathOf(file), std::ios::trunc);
     loadLeaderboards();
 }
 
 DesktopHost::~DesktopHost() {
-    if (auto* director = engine::Director::getInstanceIfExists()) director->getScheduler()->unscheduleAllForTarget(this);
+    if (auto* director = engine::Director::getInstanceIfExists())
+        director->getScheduler()->unscheduleAllForTarget(this);
     if (_placeholder) _placeholder->removeFromParent();
 }
 
-std::string DesktopHost::pathOf(const char* file) { return engine::FileUtils::getInstance()->getWritablePath() + file; }
+std::string DesktopHost::pathOf(const char* file) {
+    return engine::FileUtils::getInstance()->getWritablePath() + file;
+}
 
 std::string DesktopHost::stamp() const {
     auto* director = engine::Director::getInstanceIfExists();
@@ -67,7 +72,8 @@ std::string DesktopHost::stamp() const {
 void DesktopHost::appendLog(const char* file, const std::string& line) const {
     std::ofstream out(pathOf(file), std::ios::app);
     if (!out) {
-        engine::log("desktop host: cannot write %s; check that the writable path exists", pathOf(file).c_str());
+        engine::log("desktop host: cannot write %s; check that the writable path exists",
+                    pathOf(file).c_str());
         return;
     }
     out << stamp() << line << '\n';
@@ -75,15 +81,16 @@ void DesktopHost::appendLog(const char* file, const std::string& line) const {
 
 void DesktopHost::registerWith(engine::JniDesktopBackend& backend) {
     using engine::JniValue;
-    backend.registerStaticMethod(NDKHelper::JAVA_CLASS, NDKHelper::JAVA_RECEIVE_METHOD, NDKHelper::JAVA_RECEIVE_SIGNATURE,
-                                 [this](const std::vector<JniValue>& a) {
+    backend.registerStaticMethod(NDKHelper::JAVA_CLASS, NDKHelper::JAVA_RECEIVE_METHOD,
+                                 NDKHelper::JAVA_RECEIVE_SIGNATURE, [this](const std::vector<JniValue>& a) {
                                      receiveCppMessage(std::get<std::string>(a[0]));
                                      return JniValue{};
                                  });
-    backend.registerStaticMethod("com/orvik/lib/OrvUtils", "isRewardAdReady", "()Z",
-                                 [this](const std::vector<JniValue>&) { return JniValue(isRewardAdReady()); });
-    backend.registerStaticMethod("com/orvik/lib/OrvNotification", "showNotification", "(Ljava/lang/String;II)V",
-                                 [this](const std::vector<JniValue>& a) {
+    backend.registerStaticMethod(
+        "com/orvik/lib/OrvUtils", "isRewardAdReady", "()Z",
+        [this](const std::vector<JniValue>&) { return JniValue(isRewardAdReady()); });
+    backend.registerStaticMethod("com/orvik/lib/OrvNotification", "showNotification",
+                                 "(Ljava/lang/String;II)V", [this](const std::vector<JniValue>& a) {
                                      showNotification(std::get<std::string>(a[0]), std::get<int>(a[1]),
                                                       std::get<int>(a[2]));
                                      return JniValue{};
@@ -93,18 +100,18 @@ void DesktopHost::registerWith(engine::JniDesktopBackend& backend) {
                                      fetchAndActivate();
                                      return JniValue{};
                                  });
-    backend.registerStaticMethod("com/orvik/lib/OrvFireBase", "isLoadedSuccess", "()Z",
-                                 [this](const std::vector<JniValue>&) { return JniValue(isLoadedSuccess()); });
-    backend.registerStaticMethod("com/orvik/lib/OrvFireBase", "getDouble", "(Ljava/lang/String;)D",
-                                 [this](const std::vector<JniValue>& a) {
-                                     return JniValue(getDouble(std::get<std::string>(a[0])));
-                                 });
+    backend.registerStaticMethod(
+        "com/orvik/lib/OrvFireBase", "isLoadedSuccess", "()Z",
+        [this](const std::vector<JniValue>&) { return JniValue(isLoadedSuccess()); });
+    backend.registerStaticMethod(
+        "com/orvik/lib/OrvFireBase", "getDouble", "(Ljava/lang/String;)D",
+        [this](const std::vector<JniValue>& a) { return JniValue(getDouble(std::get<std::string>(a[0]))); });
 }
 
 std::string DesktopHost::after(double seconds, std::function<void()> fn) {
     std::string key = "desktop_host_" + std::to_string(_nextTimer++);
-    engine::Director::getInstance()->getScheduler()->schedule([fn = std::move(fn)](float) { fn(); }, this, 0, 0,
-                                                              float(seconds), false, key);
+    engine::Director::getInstance()->getScheduler()->schedule([fn = std::move(fn)](float) { fn(); }, this, 0,
+                                                              0, float(seconds), false, key);
     return key;
 }
 
@@ -122,7 +129,8 @@ void DesktopHost::receiveCppMessage(const std::string& text) {
     json_error_t error;
     json_t* root = json_loadb(text.data(), text.size(), 0, &error);
     if (!root) {
-        engine::log("desktop host: a request that is not JSON (line %d: %s); ignored", error.line, error.text);
+        engine::log("desktop host: a request that is not JSON (line %d: %s); ignored", error.line,
+                    error.text);
         return;
     }
     json_t* name = json_object_get(root, "calling_method_name");
@@ -182,7 +190,8 @@ void DesktopHost::handleRequest(const std::string& name, const engine::Value& pa
             showAd(AdOnScreen::REWARDED_VIDEO, _settings.rewardedVideo.duration);
         }
     } else if (name == "myLog") {
-        appendLog(GAME_LOG, member(params, "logType").asString() + ": " + member(params, "logMessage").asString());
+        appendLog(GAME_LOG,
+                  member(params, "logType").asString() + ": " + member(params, "logMessage").asString());
     } else if (name == "logEvent") {
         appendLog(ANALYTICS_LOG, compactJson(params));
     } else if (name == "submitScore") {
@@ -195,7 +204,8 @@ void DesktopHost::handleRequest(const std::string& name, const engine::Value& pa
         }
     } else if (name == "showLeaderBoard") {
         std::string line = "desktop host: leaderboards:";
-        for (const auto& [board, best] : _leaderboards) line += " " + board + " " + std::to_string(best) + ";";
+        for (const auto& [board, best] : _leaderboards)
+            line += " " + board + " " + std::to_string(best) + ";";
         if (_leaderboards.empty()) line += " none yet";
         engine::logLine(line);
     } else if (name == "facebookSendRequest") {
@@ -204,7 +214,8 @@ void DesktopHost::handleRequest(const std::string& name, const engine::Value& pa
             return;
         }
         engine::ValueVector list;
-        for (const auto& f : _settings.facebook.friends) list.emplace_back(f);
+        for (const auto& f : _settings.facebook.friends)
+            list.emplace_back(f);
         engine::ValueMap result{{"data", engine::Value(member(params, "data").asString())},
                                 {"to", engine::Value(member(params, "to").asString())},
                                 {"listRequest", engine::Value(std::move(list))}};
@@ -219,13 +230,16 @@ void DesktopHost::showAd(AdOnScreen kind, double seconds) {
     auto placeholderKind = kind == AdOnScreen::REWARDED_VIDEO ? DesktopAdPlaceholder::Kind::REWARDED_VIDEO
                                                               : DesktopAdPlaceholder::Kind::INTERSTITIAL;
     // A tap is handled on the next frame, outside the touch dispatch that removes the placeholder.
-    _placeholder = DesktopAdPlaceholder::create(placeholderKind, [this] { after(0, [this] { closeAdEarly(); }); });
+    _placeholder =
+        DesktopAdPlaceholder::create(placeholderKind, [this] { after(0, [this] { closeAdEarly(); }); });
     auto* scene = engine::Director::getInstance()->getRunningScene();
     if (_placeholder && scene) scene->addChild(_placeholder.get(), DesktopAdPlaceholder::Z_ORDER);
     _adTimerKey = after(seconds, [this] { finishAd(false); });
 }
 
-void DesktopHost::closeAdEarly() { finishAd(true); }
+void DesktopHost::closeAdEarly() {
+    finishAd(true);
+}
 
 void DesktopHost::finishAd(bool closedEarly) {
     if (_adOnScreen == AdOnScreen::NONE) return;
@@ -249,8 +263,8 @@ void DesktopHost::finishAd(bool closedEarly) {
 
 void DesktopHost::showNotification(const std::string& message, int delay, int id) {
     _notifications[id] = Notification{message, delay, id};
-    appendLog(NOTIFICATIONS_LOG, "id=" + std::to_string(id) + " delay=" + std::to_string(delay) + "s text=\"" +
-                                     message + "\"");
+    appendLog(NOTIFICATIONS_LOG,
+              "id=" + std::to_string(id) + " delay=" + std::to_string(delay) + "s text=\"" + message + "\"");
 }
 
 void DesktopHost::fetchAndActivate() {
@@ -277,7 +291,8 @@ bool DesktopHost::openURL(const std::string& url) {
 
 std::vector<std::string> DesktopHost::getReceivedNames() const {
     std::vector<std::string> names;
-    for (const auto& [name, params] : _requests) names.push_back(name);
+    for (const auto& [name, params] : _requests)
+        names.push_back(name);
     return names;
 }
 
@@ -290,7 +305,8 @@ engine::Value DesktopHost::getLastParams(const std::string& name) const {
 
 int DesktopHost::countReceived(const std::string& name) const {
     int n = 0;
-    for (const auto& r : _requests) n += r.first == name;
+    for (const auto& r : _requests)
+        n += r.first == name;
     return n;
 }
 
@@ -307,11 +323,13 @@ void DesktopHost::loadLeaderboards() {
     std::string text = files->getStringFromFile(path);
     doc.Parse(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) {
-        engine::log("desktop host: %s: not a JSON object of scores; starting with empty leaderboards", path.c_str());
+        engine::log("desktop host: %s: not a JSON object of scores; starting with empty leaderboards",
+                    path.c_str());
         return;
     }
-    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
-        if (it->value.IsInt()) _leaderboards[it->name.GetString()] = it->value.GetInt();
+    const rapidjson::Document& scores = doc;
+    for (const auto& m : scores.GetObject()) {
+        if (m.value.IsInt()) _leaderboards[m.name.GetString()] = m.value.GetInt();
     }
 }
 
@@ -354,6 +372,8 @@ void uninstallDesktopHost() {
     g_host.reset();
 }
 
-DesktopHost* getDesktopHost() { return g_host.get(); }
+DesktopHost* getDesktopHost() {
+    return g_host.get();
+}
 
 } // namespace tarbo::desktop

@@ -19,28 +19,34 @@ public:
 
     void readBool(const Value& obj, const char* section, const char* key, bool& out) const {
         if (const Value* v = member(obj, key)) {
-            if (v->IsBool()) out = v->GetBool();
-            else wrongType(section, key, "true or false");
+            if (v->IsBool())
+                out = v->GetBool();
+            else
+                wrongType(section, key, "true or false");
         }
     }
     void readNumber(const Value& obj, const char* section, const char* key, double& out) const {
         if (const Value* v = member(obj, key)) {
-            if (v->IsNumber() && v->GetDouble() >= 0) out = v->GetDouble();
-            else wrongType(section, key, "a number of seconds, 0 or more");
+            if (v->IsNumber() && v->GetDouble() >= 0)
+                out = v->GetDouble();
+            else
+                wrongType(section, key, "a number of seconds, 0 or more");
         }
     }
     void readInt(const Value& obj, const char* section, const char* key, int& out) const {
         if (const Value* v = member(obj, key)) {
-            if (v->IsInt()) out = v->GetInt();
-            else wrongType(section, key, "a whole number");
+            if (v->IsInt())
+                out = v->GetInt();
+            else
+                wrongType(section, key, "a whole number");
         }
     }
     static const Value* member(const Value& obj, const char* key) {
-        auto it = obj.FindMember(key);
-        return it == obj.MemberEnd() ? nullptr : &it->value;
+        return obj.HasMember(key) ? &obj[key] : nullptr;
     }
     void wrongType(const char* section, const char* key, const char* want) const {
-        engine::log("desktop host: %s: \"%s.%s\" must be %s; keeping the default", _origin.c_str(), section, key, want);
+        engine::log("desktop host: %s: \"%s.%s\" must be %s; keeping the default", _origin.c_str(), section,
+                    key, want);
     }
     const std::string& origin() const { return _origin; }
 
@@ -49,13 +55,14 @@ private:
 };
 
 const Value* section(const rapidjson::Document& doc, const char* name, const Reader& r) {
-    auto it = doc.FindMember(name);
-    if (it == doc.MemberEnd()) return nullptr;
-    if (!it->value.IsObject()) {
-        engine::log("desktop host: %s: \"%s\" must be an object; keeping its defaults", r.origin().c_str(), name);
+    if (!doc.HasMember(name)) return nullptr;
+    const Value& v = doc[name];
+    if (!v.IsObject()) {
+        engine::log("desktop host: %s: \"%s\" must be an object; keeping its defaults", r.origin().c_str(),
+                    name);
         return nullptr;
     }
-    return &it->value;
+    return &v;
 }
 } // namespace
 
@@ -85,7 +92,8 @@ DesktopHostSettings DesktopHostSettings::parse(const std::string& text, const st
         return s;
     }
     if (!doc.IsObject()) {
-        engine::log("desktop host: %s: the settings must be a JSON object; using the default settings", origin.c_str());
+        engine::log("desktop host: %s: the settings must be a JSON object; using the default settings",
+                    origin.c_str());
         return s;
     }
     Reader r(origin);
@@ -109,10 +117,12 @@ DesktopHostSettings DesktopHostSettings::parse(const std::string& text, const st
                 r.wrongType("remoteConfig", "values", "an object of numbers");
             } else {
                 s.remoteConfig.values.clear();
-                for (auto it = values->MemberBegin(); it != values->MemberEnd(); ++it) {
-                    if (it->value.IsNumber()) s.remoteConfig.values[it->name.GetString()] = it->value.GetDouble();
-                    else engine::log("desktop host: %s: remote value \"%s\" is not a number; left out", origin.c_str(),
-                                     it->name.GetString());
+                for (const auto& m : values->GetObject()) {
+                    if (m.value.IsNumber())
+                        s.remoteConfig.values[m.name.GetString()] = m.value.GetDouble();
+                    else
+                        engine::log("desktop host: %s: remote value \"%s\" is not a number; left out",
+                                    origin.c_str(), m.name.GetString());
                 }
             }
         }
@@ -141,22 +151,32 @@ std::string DesktopHostSettings::toJson() const {
     w.StartObject();
     w.Key("rewardedVideo");
     w.StartObject();
-    w.Key("available"); w.Bool(rewardedVideo.available);
-    w.Key("loadDelay"); w.Double(rewardedVideo.loadDelay);
-    w.Key("duration"); w.Double(rewardedVideo.duration);
-    w.Key("watchToEnd"); w.Bool(rewardedVideo.watchToEnd);
-    w.Key("rewardValue"); w.Int(rewardedVideo.rewardValue);
+    w.Key("available");
+    w.Bool(rewardedVideo.available);
+    w.Key("loadDelay");
+    w.Double(rewardedVideo.loadDelay);
+    w.Key("duration");
+    w.Double(rewardedVideo.duration);
+    w.Key("watchToEnd");
+    w.Bool(rewardedVideo.watchToEnd);
+    w.Key("rewardValue");
+    w.Int(rewardedVideo.rewardValue);
     w.EndObject();
     w.Key("interstitial");
     w.StartObject();
-    w.Key("available"); w.Bool(interstitial.available);
-    w.Key("loadDelay"); w.Double(interstitial.loadDelay);
-    w.Key("duration"); w.Double(interstitial.duration);
+    w.Key("available");
+    w.Bool(interstitial.available);
+    w.Key("loadDelay");
+    w.Double(interstitial.loadDelay);
+    w.Key("duration");
+    w.Double(interstitial.duration);
     w.EndObject();
     w.Key("remoteConfig");
     w.StartObject();
-    w.Key("available"); w.Bool(remoteConfig.available);
-    w.Key("fetchDelay"); w.Double(remoteConfig.fetchDelay);
+    w.Key("available");
+    w.Bool(remoteConfig.available);
+    w.Key("fetchDelay");
+    w.Double(remoteConfig.fetchDelay);
     w.Key("values");
     w.StartObject();
     for (const auto& [k, v] : remoteConfig.values) {
@@ -167,11 +187,14 @@ std::string DesktopHostSettings::toJson() const {
     w.EndObject();
     w.Key("facebook");
     w.StartObject();
-    w.Key("answer"); w.Bool(facebook.answer);
-    w.Key("delay"); w.Double(facebook.delay);
+    w.Key("answer");
+    w.Bool(facebook.answer);
+    w.Key("delay");
+    w.Double(facebook.delay);
     w.Key("friends");
     w.StartArray();
-    for (const auto& f : facebook.friends) w.String(f.c_str(), rapidjson::SizeType(f.size()));
+    for (const auto& f : facebook.friends)
+        w.String(f.c_str(), rapidjson::SizeType(f.size()));
     w.EndArray();
     w.EndObject();
     w.EndObject();

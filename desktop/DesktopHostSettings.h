@@ -11,11 +11,11 @@ namespace tarbo::desktop {
 
 struct DesktopHostSettings {
     struct RewardedVideo {
-        bool available = true;   ///< false: a load request never makes a video ready
-        double loadDelay = 0.5;  ///< seconds from a load request until a video is ready
-        double duration = 3.0;   ///< seconds the placeholder is shown
-        bool watchToEnd = true;  ///< false: the video is closed early (no reward)
-        int rewardValue = 1;     ///< the "rewardValue" answered
+        bool available = true;  ///< false: a load request never makes a video ready
+        double loadDelay = 0.5; ///< seconds from a load request until a video is ready
+        double duration = 3.0;  ///< seconds the placeholder is shown
+        bool watchToEnd = true; ///< false: the video is closed early (no reward)
+        int rewardValue = 1;    ///< the "rewardValue" answered
     } rewardedVideo;
     struct Interstitial {
         bool available = true;
@@ -28,7 +28,7 @@ struct DesktopHostSettings {
         std::map<std::string, double> values;
     } remoteConfig;
     struct Facebook {
-        bool answer = true;      ///< false: the request is never answered
+        bool answer = true; ///< false: the request is never answered
         double delay = 1.0;
         std::vector<std::string> friends{"desktop-friend-1"}; ///< the answer's "listRequest"
     } facebook;

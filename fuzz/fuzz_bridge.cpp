@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/JniDesktopBackend.h"
 #include "engine/platform/JniHelper.h"
-#include "game/services/NDKHelper.h"
+#include "services/NDKHelper.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ bool setUp() {
     engine::setLogSink([](const std::string&) {});
     NDKHelper::setParseErrorSink([](const std::string&) {});
     auto backend = std::make_shared<engine::JniDesktopBackend>();
-    backend->registerStaticMethod(NDKHelper::JAVA_CLASS, NDKHelper::JAVA_RECEIVE_METHOD, NDKHelper::JAVA_RECEIVE_SIGNATURE,
+    backend->registerStaticMethod(NDKHelper::JAVA_CLASS, NDKHelper::JAVA_RECEIVE_METHOD,
+                                  NDKHelper::JAVA_RECEIVE_SIGNATURE,
                                   [](const std::vector<engine::JniValue>&) { return engine::JniValue{}; });
     engine::JniHelper::setBackend(backend);
     return true;

@@ -30,27 +30,52 @@ void logOnce(const std::string& method, const std::string& reason) {
 long decodeUtf8(const std::string& s, size_t& i) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char c = byte(i);
-    if (c < 0x80) { ++i; return c; }
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
     int len;
     long cp;
     long min;
-    if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; min = 0x80; }
-    else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; min = 0x800; }
-    else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; min = 0x10000; }
-    else { ++i; return -1; }
-    if (i + size_t(len) > s.size()) { ++i; return -1; }
+    if ((c & 0xE0) == 0xC0) {
+        len = 2;
+        cp = c & 0x1F;
+        min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3;
+        cp = c & 0x0F;
+        min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4;
+        cp = c & 0x07;
+        min = 0x10000;
+    } else {
+        ++i;
+        return -1;
+    }
+    if (i + size_t(len) > s.size()) {
+        ++i;
+        return -1;
+    }
     for (int k = 1; k < len; ++k) {
         unsigned char cc = byte(i + size_t(k));
-        if ((cc & 0xC0) != 0x80) { ++i; return -1; }
+        if ((cc & 0xC0) != 0x80) {
+            ++i;
+            return -1;
+        }
         cp = (cp << 6) | (cc & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++i; return -1; }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return -1;
+    }
     i += size_t(len);
     return cp;
 }
 
 void appendUtf8(std::string& out, long cp) {
-    if (cp < 0x80) out += char(cp);
+    if (cp < 0x80)
+        out += char(cp);
     else if (cp < 0x800) {
         out += char(0xC0 | (cp >> 6));
         out += char(0x80 | (cp & 0x3F));
@@ -85,13 +110,15 @@ void JniHelper::resetFailureLog() {
     g_loggedFailures.clear();
 }
 
-bool JniHelper::hasStaticMethod(const std::string& classPath, const std::string& name, const std::string& signature) {
+bool JniHelper::hasStaticMethod(const std::string& classPath, const std::string& name,
+                                const std::string& signature) {
     auto backend = getBackend();
     return backend && backend->hasStaticMethod(classPath, name, signature);
 }
 
 std::optional<JniValue> JniHelper::callStaticMethod(const std::string& classPath, const std::string& name,
-                                                    const std::string& signature, const std::vector<JniValue>& args) {
+                                                    const std::string& signature,
+                                                    const std::vector<JniValue>& args) {
     const std::string method = describe(classPath, name, signature);
     auto parsed = JniSignature::parse(signature);
     if (!parsed) {
@@ -106,8 +133,8 @@ std::optional<JniValue> JniHelper::callStaticMethod(const std::string& classPath
     for (size_t i = 0; i < args.size(); ++i) {
         if (JniSignature::kindOf(args[i]) != parsed->params[i]) {
             logOnce(method, "argument " + std::to_string(i + 1) + " is " +
-                                JniSignature::kindName(JniSignature::kindOf(args[i])) + ", the signature wants " +
-                                JniSignature::kindName(parsed->params[i]));
+                                JniSignature::kindName(JniSignature::kindOf(args[i])) +
+                                ", the signature wants " + JniSignature::kindName(parsed->params[i]));
             return std::nullopt;
         }
     }
@@ -122,7 +149,8 @@ std::optional<JniValue> JniHelper::callStaticMethod(const std::string& classPath
         return std::nullopt;
     }
     if (JniSignature::kindOf(*result) != parsed->result) {
-        logOnce(method, std::string("answered with ") + JniSignature::kindName(JniSignature::kindOf(*result)) +
+        logOnce(method, std::string("answered with ") +
+                            JniSignature::kindName(JniSignature::kindOf(*result)) +
                             ", the signature returns " + JniSignature::kindName(parsed->result));
         return std::nullopt;
     }
@@ -152,7 +180,8 @@ std::string JniHelper::utf16ToUtf8(const std::u16string& text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         long cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -166,7 +195,8 @@ std::string JniHelper::utf16ToUtf8(const std::u16string& text) {
 std::string JniHelper::sanitizeUtf8(const std::string& text) {
     size_t i = 0;
     bool valid = true;
-    while (valid && i < text.size()) valid = decodeUtf8(text, i) >= 0;
+    while (valid && i < text.size())
+        valid = decodeUtf8(text, i) >= 0;
     if (valid) return text;
     std::string out;
     out.reserve(text.size() + 8);

@@ -12,9 +12,11 @@ public:
     /// Drops the singleton and its cache (tests).
     static void destroyInstance();
 
-    /// Level after which the level-complete dialog shows an interstitial ("min_level_to_show_inters"; > 0, else 9999).
+    /// Level after which the level-complete dialog shows an interstitial ("min_level_to_show_inters"; > 0,
+    /// else 9999).
     int getLevelShowInters();
-    /// Seconds before the level-complete dialog's secondary buttons appear ("time_show_no_thanks"; > 1, else 1).
+    /// Seconds before the level-complete dialog's secondary buttons appear ("time_show_no_thanks"; > 1, else
+    /// 1).
     int getTimeShowNoThanks();
     /// Coins granted for watching a video ("watch_ad_coin"; > 0, else 100).
     int getCoinWatchAd();

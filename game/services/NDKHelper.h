@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
-#include "game/services/NDKCallbackNode.h"
+#include "services/NDKCallbackNode.h"
 
 /// Sends one request to the Java side: {"calling_method_name": name, "calling_method_params": params}
 /// as compact ASCII-only JSON through AndroidNDKHelper.ReceiveCppMessage. An empty name sends

@@ -1,4 +1,4 @@
-#include "game/services/NDKHelperJni.h"
+#include "services/NDKHelperJni.h"
 
 #if TARBO_HAVE_JNI
 
@@ -6,10 +6,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
 #include "engine/platform/JniJvmBackend.h"
-#include "game/services/NDKHelper.h"
+#include "services/NDKHelper.h"
 
-extern "C" JNIEXPORT void JNICALL Java_com_orvik_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler(JNIEnv* env, jclass,
-                                                                                                  jstring json) {
+extern "C" JNIEXPORT void JNICALL
+Java_com_orvik_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler(JNIEnv* env, jclass, jstring json) {
     if (!json) {
         engine::log("bridge: CPPNativeCallHandler called with a null message; ignored");
         return;

@@ -1,8 +1,8 @@
-#include "game/services/OrvAdsManager.h"
+#include "services/OrvAdsManager.h"
 
-#include "game/Config.h"
-#include "game/services/NDKHelper.h"
-#include "game/services/OrvPlatform.h"
+#include "Config.h"
+#include "services/NDKHelper.h"
+#include "services/OrvPlatform.h"
 
 namespace {
 constexpr const char* kGroup = "OrvAdsManager";
@@ -78,8 +78,10 @@ bool OrvAdsManager::prepare(const std::string& id) {
 }
 
 void OrvAdsManager::setBannerVisible(bool visible) {
-    if (useAdmob) visible ? showAdmobBanner() : hideAdmobBanner();
-    else visible ? showMopubBanner() : hideMopubBanner();
+    if (useAdmob)
+        visible ? showAdmobBanner() : hideAdmobBanner();
+    else
+        visible ? showMopubBanner() : hideMopubBanner();
 }
 
 void OrvAdsManager::showAdmobBanner() {
@@ -116,7 +118,9 @@ void OrvAdsManager::showInterstitial(InterstitialCompletion completion) {
         interstitialCompletion = std::move(completion);
         NDKHelper::addSelector(
             kGroup, kInterstitialClosed,
-            [this](engine::Node* node, const engine::Value& value) { interstitialDidDismissScreenComplete(node, value); },
+            [this](engine::Node* node, const engine::Value& value) {
+                interstitialDidDismissScreenComplete(node, value);
+            },
             nullptr);
     }
     useAdmob ? showAdmobInters() : showMopubInters();
@@ -139,8 +143,10 @@ void OrvAdsManager::interstitialDidDismissScreenComplete(engine::Node*, const en
 }
 
 void OrvAdsManager::loadRewardAd(const std::string&) {
-    if (useAdmob) sendMessageWithParams("loadAdmobReward", engine::Value());
-    else sendMessageWithParams("loadMopubReward", stringMap("rewardId", mopubRewardId));
+    if (useAdmob)
+        sendMessageWithParams("loadAdmobReward", engine::Value());
+    else
+        sendMessageWithParams("loadMopubReward", stringMap("rewardId", mopubRewardId));
 }
 
 bool OrvAdsManager::isRewardAdReady() {
@@ -152,10 +158,13 @@ bool OrvAdsManager::isRewardAdReady() {
 void OrvAdsManager::showRewardAd(RewardCompletion completion) {
     NDKHelper::addSelector(
         kGroup, kRewardClosed,
-        [this](engine::Node* node, const engine::Value& value) { showRewardAdComplete(node, value); }, nullptr);
+        [this](engine::Node* node, const engine::Value& value) { showRewardAdComplete(node, value); },
+        nullptr);
     rewardCompletion = std::move(completion);
-    if (useAdmob) sendMessageWithParams("showAdmobReward", engine::Value());
-    else sendMessageWithParams("showMopubReward", stringMap("rewardId", mopubRewardId));
+    if (useAdmob)
+        sendMessageWithParams("showAdmobReward", engine::Value());
+    else
+        sendMessageWithParams("showMopubReward", stringMap("rewardId", mopubRewardId));
 }
 
 void OrvAdsManager::showRewardAdComplete(engine::Node*, const engine::Value& value) {
@@ -168,7 +177,8 @@ void OrvAdsManager::showRewardAdComplete(engine::Node*, const engine::Value& val
         const auto& map = value.asValueMap();
         auto complete = map.find("isComplete");
         auto reward = map.find("rewardValue");
-        completion(complete != map.end() && complete->second.asBool(), reward != map.end() ? reward->second.asInt() : 0);
+        completion(complete != map.end() && complete->second.asBool(),
+                   reward != map.end() ? reward->second.asInt() : 0);
     }
     // Whatever the answer, the next video starts loading.
     loadRewardAd("");

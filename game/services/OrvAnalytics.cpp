@@ -1,6 +1,6 @@
-#include "game/services/OrvAnalytics.h"
+#include "services/OrvAnalytics.h"
 
-#include "game/services/NDKHelper.h"
+#include "services/NDKHelper.h"
 
 void OrvAnalytics::logEvent(const std::string& eventName, const engine::ValueMap& params, double valueToSum) {
     engine::ValueMap message;

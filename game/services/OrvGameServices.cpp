@@ -1,6 +1,6 @@
-#include "game/services/OrvGameServices.h"
+#include "services/OrvGameServices.h"
 
-#include "game/services/NDKHelper.h"
+#include "services/NDKHelper.h"
 
 OrvGameServices* OrvGameServices::getInstance() {
     static OrvGameServices* instance = new OrvGameServices();

@@ -1,26 +1,30 @@
-#include "game/services/OrvPlatform.h"
+#include "services/OrvPlatform.h"
 
 #include <cstdlib>
 #include <ctime>
 
+#include "Config.h"
 #include "engine/platform/JniHelper.h"
 #include "engine/platform/UrlOpener.h"
-#include "game/Config.h"
 
 using engine::JniHelper;
 
-OrvPlatform::OrvPlatform() { std::srand(unsigned(std::time(nullptr))); }
+OrvPlatform::OrvPlatform() {
+    std::srand(unsigned(std::time(nullptr)));
+}
 
 OrvPlatform* OrvPlatform::getInstance() {
     static OrvPlatform* instance = new OrvPlatform();
     return instance;
 }
 
-bool OrvPlatform::isRewardAdReady() { return JniHelper::callStaticBooleanMethod(UTILS_CLASS, "isRewardAdReady", "()Z"); }
+bool OrvPlatform::isRewardAdReady() {
+    return JniHelper::callStaticBooleanMethod(UTILS_CLASS, "isRewardAdReady", "()Z");
+}
 
 void OrvPlatform::showNotification(const std::string& message, int delay, int id) {
-    JniHelper::callStaticVoidMethod(NOTIFICATION_CLASS, "showNotification", "(Ljava/lang/String;II)V", message, delay,
-                                    id);
+    JniHelper::callStaticVoidMethod(NOTIFICATION_CLASS, "showNotification", "(Ljava/lang/String;II)V",
+                                    message, delay, id);
 }
 
 void OrvPlatform::fbremote_fetchAndActive() {
@@ -43,4 +47,6 @@ std::string OrvPlatform::storeUrl() {
     return url;
 }
 
-void OrvPlatform::rate() { engine::UrlOpener::openURL(storeUrl()); }
+void OrvPlatform::rate() {
+    engine::UrlOpener::openURL(storeUrl());
+}

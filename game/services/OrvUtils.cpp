@@ -1,15 +1,19 @@
-#include "game/services/OrvUtils.h"
+#include "services/OrvUtils.h"
 
 #include <cstdlib>
 #include <ctime>
 
-#include "game/services/OrvPlatform.h"
+#include "services/OrvPlatform.h"
 
-OrvUtils::OrvUtils() { std::srand(unsigned(std::time(nullptr))); }
+OrvUtils::OrvUtils() {
+    std::srand(unsigned(std::time(nullptr)));
+}
 
 OrvUtils* OrvUtils::getInstance() {
     static OrvUtils* instance = new OrvUtils();
     return instance;
 }
 
-void OrvUtils::rateGame() { OrvPlatform::getInstance()->rate(); }
+void OrvUtils::rateGame() {
+    OrvPlatform::getInstance()->rate();
+}

@@ -1,12 +1,12 @@
-#include "game/services/Orvlog.h"
+#include "services/Orvlog.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
+#include "Config.h"
 #include "engine/core/Value.h"
-#include "game/Config.h"
-#include "game/services/NDKHelper.h"
+#include "services/NDKHelper.h"
 
 namespace {
 bool g_enabled = Config::SHOW_LOG;
@@ -37,8 +37,12 @@ std::string format(const char* fmt, va_list args) {
 }
 } // namespace
 
-bool Orvlog::isEnabled() { return g_enabled; }
-void Orvlog::setEnabled(bool enabled) { g_enabled = enabled; }
+bool Orvlog::isEnabled() {
+    return g_enabled;
+}
+void Orvlog::setEnabled(bool enabled) {
+    g_enabled = enabled;
+}
 
 void Orvlog::send(const char* logType, std::string message) {
     if (!g_enabled) return;

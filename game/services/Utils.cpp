@@ -1,11 +1,11 @@
-#include "game/services/Utils.h"
+#include "services/Utils.h"
 
 #include <ctime>
 
 #include "engine/core/Random.h"
 #include "engine/core/UserDefault.h"
 #include "engine/scene/Node.h"
-#include "game/services/OrvPlatform.h"
+#include "services/OrvPlatform.h"
 
 namespace {
 Utils::Clock& installedClock() {
@@ -21,18 +21,27 @@ Utils::LocalTime systemTime() {
 }
 } // namespace
 
-void Utils::setClock(Clock c) { installedClock() = std::move(c); }
+void Utils::setClock(Clock c) {
+    installedClock() = std::move(c);
+}
 
-Utils::LocalTime Utils::now() { return installedClock() ? installedClock()() : systemTime(); }
+Utils::LocalTime Utils::now() {
+    return installedClock() ? installedClock()() : systemTime();
+}
 
 void Utils::touchNodeLikeBtn(engine::Node* node, TouchPhase phase, float delta) {
     if (!node) return;
     float scale = node->getScale();
     switch (phase) {
-    case TouchPhase::BEGAN: scale -= delta; break;
+    case TouchPhase::BEGAN:
+        scale -= delta;
+        break;
     case TouchPhase::ENDED:
-    case TouchPhase::CANCELED: scale += delta; break;
-    case TouchPhase::MOVED: break;
+    case TouchPhase::CANCELED:
+        scale += delta;
+        break;
+    case TouchPhase::MOVED:
+        break;
     }
     node->setScale(scale);
 }

@@ -33,7 +33,12 @@ public:
     static void touchNodeLikeBtn(engine::Node* node, TouchPhase phase, float delta);
     /// The same for any widget touch-event enum with the members BEGAN, MOVED, ENDED and CANCELED.
     template <class E>
-        requires requires { E::BEGAN; E::MOVED; E::ENDED; E::CANCELED; }
+    requires requires {
+        E::BEGAN;
+        E::MOVED;
+        E::ENDED;
+        E::CANCELED;
+    }
     static void touchNodeLikeBtn(engine::Node* node, E event, float delta) {
         touchNodeLikeBtn(node,
                          event == E::BEGAN      ? TouchPhase::BEGAN

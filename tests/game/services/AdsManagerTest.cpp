@@ -2,11 +2,11 @@
 // desktop host.
 #include <gtest/gtest.h>
 
+#include "Config.h"
 #include "ServicesFixture.h"
 #include "desktop/DesktopAdPlaceholder.h"
-#include "game/Config.h"
-#include "game/services/NDKHelper.h"
-#include "game/services/OrvAdsManager.h"
+#include "services/NDKHelper.h"
+#include "services/OrvAdsManager.h"
 
 using engine::Value;
 using engine::ValueMap;
@@ -56,7 +56,8 @@ TEST_F(AdsManagerTest, FirstUseSendsTheIdsOnce) {
     m->setBannerVisible(false);
     m->loadInterstitial("");
     OrvAdsManager::getInstance()->showInterstitial(nullptr);
-    EXPECT_EQ(sentNames(), (Names{"setUpAdsNetworkId", "hideAdmobBanner", "loadAdmobInters", "showAdmobInters"}));
+    EXPECT_EQ(sentNames(),
+              (Names{"setUpAdsNetworkId", "hideAdmobBanner", "loadAdmobInters", "showAdmobInters"}));
     const ValueMap& ids = host().getNetworkIds();
     EXPECT_EQ(ids.at("AdmobBannerId").asString(), Config::ADMOB_BANNER_ID);
     EXPECT_EQ(ids.at("AdmobIntersId").asString(), Config::ADMOB_INTERSTITIAL_ID);
@@ -85,22 +86,50 @@ TEST_P(AdsNetworkTest, PicksTheRequestsOfTheNetwork) {
     EXPECT_EQ(sentNames(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AdsNetworkTest,
-    ::testing::Values(
-        NetworkCase{"admob_banner", false, [](auto* m) { m->setBannerVisible(true); m->setBannerVisible(false); },
-                    {"showAdmobBanner", "hideAdmobBanner"}},
-        NetworkCase{"mopub_banner", true, [](auto* m) { m->setBannerVisible(true); m->setBannerVisible(false); },
-                    {"showMopubBanner", "hideMopubBanner"}},
-        NetworkCase{"admob_interstitial", false, [](auto* m) { m->loadInterstitial(""); m->showInterstitial(nullptr); },
-                    {"loadAdmobInters", "showAdmobInters"}},
-        NetworkCase{"mopub_interstitial", true, [](auto* m) { m->loadInterstitial(""); m->showInterstitial(nullptr); },
-                    {"loadMopubInters", "showMopubInters"}},
-        NetworkCase{"admob_reward", false, [](auto* m) { m->loadRewardAd("ignored"); m->showRewardAd(nullptr); },
-                    {"loadAdmobReward", "showAdmobReward"}},
-        NetworkCase{"mopub_reward", true, [](auto* m) { m->loadRewardAd(""); m->showRewardAd(nullptr); },
-                    {"loadMopubReward", "showMopubReward"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, AdsNetworkTest,
+                         ::testing::Values(NetworkCase{"admob_banner",
+                                                       false,
+                                                       [](auto* m) {
+                                                           m->setBannerVisible(true);
+                                                           m->setBannerVisible(false);
+                                                       },
+                                                       {"showAdmobBanner", "hideAdmobBanner"}},
+                                           NetworkCase{"mopub_banner",
+                                                       true,
+                                                       [](auto* m) {
+                                                           m->setBannerVisible(true);
+                                                           m->setBannerVisible(false);
+                                                       },
+                                                       {"showMopubBanner", "hideMopubBanner"}},
+                                           NetworkCase{"admob_interstitial",
+                                                       false,
+                                                       [](auto* m) {
+                                                           m->loadInterstitial("");
+                                                           m->showInterstitial(nullptr);
+                                                       },
+                                                       {"loadAdmobInters", "showAdmobInters"}},
+                                           NetworkCase{"mopub_interstitial",
+                                                       true,
+                                                       [](auto* m) {
+                                                           m->loadInterstitial("");
+                                                           m->showInterstitial(nullptr);
+                                                       },
+                                                       {"loadMopubInters", "showMopubInters"}},
+                                           NetworkCase{"admob_reward",
+                                                       false,
+                                                       [](auto* m) {
+                                                           m->loadRewardAd("ignored");
+                                                           m->showRewardAd(nullptr);
+                                                       },
+                                                       {"loadAdmobReward", "showAdmobReward"}},
+                                           NetworkCase{"mopub_reward",
+                                                       true,
+                                                       [](auto* m) {
+                                                           m->loadRewardAd("");
+                                                           m->showRewardAd(nullptr);
+                                                       },
+                                                       {"loadMopubReward", "showMopubReward"}}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(AdsManagerTest, MopubRequestsCarryTheirIds) {
     auto* m = manager(mopub());
@@ -179,7 +208,10 @@ TEST_F(AdsManagerTest, MissingKeysReadAsFalseAndZero) {
     auto* m = manager(admob());
     bool complete = true;
     int value = -1;
-    m->showRewardAd([&](bool c, int v) { complete = c; value = v; });
+    m->showRewardAd([&](bool c, int v) {
+        complete = c;
+        value = v;
+    });
     reply("showRewardAdComplete", "{}");
     EXPECT_FALSE(complete);
     EXPECT_EQ(value, 0);
@@ -250,7 +282,11 @@ TEST_P(RewardedVideoFlowTest, PlaceholderThenAnswer) {
     bool complete = false;
     int value = 0;
     const int loadsBefore = host().countReceived("loadAdmobReward");
-    m->showRewardAd([&](bool cpl, int v) { ++calls; complete = cpl; value = v; });
+    m->showRewardAd([&](bool cpl, int v) {
+        ++calls;
+        complete = cpl;
+        value = v;
+    });
     EXPECT_NE(scene()->getChildByName(desktop::DesktopAdPlaceholder::NODE_NAME), nullptr);
     EXPECT_EQ(host().getAdOnScreen(), desktop::DesktopHost::AdOnScreen::REWARDED_VIDEO);
     if (c.tapToClose) {
@@ -285,7 +321,10 @@ TEST_F(AdsManagerTest, NoVideoAvailableMeansNeverReadyAndAFailedShow) {
     EXPECT_FALSE(m->isRewardAdReady());
     int calls = 0;
     bool complete = true;
-    m->showRewardAd([&](bool c, int) { ++calls; complete = c; });
+    m->showRewardAd([&](bool c, int) {
+        ++calls;
+        complete = c;
+    });
     frames(2);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(complete);

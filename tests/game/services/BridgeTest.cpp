@@ -7,7 +7,7 @@
 
 #include "ServicesFixture.h"
 #include "engine/platform/JniHelper.h"
-#include "game/services/NDKHelper.h"
+#include "services/NDKHelper.h"
 
 using engine::Value;
 using engine::ValueMap;
@@ -39,10 +39,13 @@ TEST_P(BridgeOutTest, SendsCompactAsciiJson) {
     }
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], c.expected);
-    for (unsigned char ch : sent[0]) EXPECT_LT(ch, 0x80) << "non-ASCII byte in " << sent[0];
+    for (unsigned char ch : sent[0])
+        EXPECT_LT(ch, 0x80) << "non-ASCII byte in " << sent[0];
 }
 
-Value mapOf(ValueMap m) { return Value(std::move(m)); }
+Value mapOf(ValueMap m) {
+    return Value(std::move(m));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BridgeOutTest,
@@ -53,20 +56,25 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"calling_method_name":"x","calling_method_params":{"i":3}})"},
         OutCase{"float_top_level_no_params", "x", Value(2.5f), R"({"calling_method_name":"x"})"},
         OutCase{"unsigned_and_byte_dropped", "x",
-                Value(ValueVector{Value(7u), Value((unsigned char)3), Value(true), Value(engine::ValueMapIntKey{})}),
+                Value(ValueVector{Value(7u), Value((unsigned char)3), Value(true),
+                                  Value(engine::ValueMapIntKey{})}),
                 R"({"calling_method_name":"x","calling_method_params":[true]})"},
-        OutCase{"non_ascii_escaped", "myLog", mapOf({{"m", Value("h\xc3\xa9llo \xe2\x82\xac\xf0\x9f\x98\x80")}}),
-                R"({"calling_method_name":"myLog","calling_method_params":{"m":"h\u00E9llo \u20AC\uD83D\uDE00"}})"},
-        OutCase{"invalid_utf8_kept_as_replacement", "x", Value("a\xff" "b"),
+        OutCase{
+            "non_ascii_escaped", "myLog", mapOf({{"m", Value("h\xc3\xa9llo \xe2\x82\xac\xf0\x9f\x98\x80")}}),
+            R"({"calling_method_name":"myLog","calling_method_params":{"m":"h\u00E9llo \u20AC\uD83D\uDE00"}})"},
+        OutCase{"invalid_utf8_kept_as_replacement", "x",
+                Value("a\xff"
+                      "b"),
                 R"({"calling_method_name":"x","calling_method_params":"a\uFFFDb"})"},
         OutCase{"double_is_real", "x", mapOf({{"d", Value(2.5)}, {"z", Value(0.0)}}),
                 R"({"calling_method_name":"x","calling_method_params":{"d":2.5,"z":0.0}})"},
         OutCase{"nan_member_dropped", "x", mapOf({{"n", Value(std::nan(""))}, {"s", Value("")}}),
                 R"({"calling_method_name":"x","calling_method_params":{"s":""}})"},
-        OutCase{"nested", "x",
-                mapOf({{"v", Value(ValueVector{Value(-1), mapOf({{"k", Value(false)}}), Value(ValueVector{})})},
-                       {"m", mapOf({})}}),
-                R"({"calling_method_name":"x","calling_method_params":{"m":{},"v":[-1,{"k":false},[]]}})"},
+        OutCase{
+            "nested", "x",
+            mapOf({{"v", Value(ValueVector{Value(-1), mapOf({{"k", Value(false)}}), Value(ValueVector{})})},
+                   {"m", mapOf({})}}),
+            R"({"calling_method_name":"x","calling_method_params":{"m":{},"v":[-1,{"k":false},[]]}})"},
         OutCase{"quotes_and_controls", "x", Value("a\"b\\c\n\t\x01"),
                 R"({"calling_method_name":"x","calling_method_params":"a\"b\\c\n\t\u0001"})"}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -82,8 +90,8 @@ TEST_F(BridgeTest, WithoutJavaSideMessagesAreDropped) {
 struct InCase {
     const char* label;
     const char* text;
-    int calls;       // handler calls expected (registered for "cb")
-    Value expected;  // the value it receives
+    int calls;      // handler calls expected (registered for "cb")
+    Value expected; // the value it receives
 };
 
 class BridgeInTest : public BridgeTest, public ::testing::WithParamInterface<InCase> {};
@@ -93,7 +101,8 @@ TEST_P(BridgeInTest, DispatchesConvertedValue) {
     std::vector<Value> got;
     std::vector<std::string> errors;
     NDKHelper::setParseErrorSink([&](const std::string& line) { errors.push_back(line); });
-    NDKHelper::addSelector("G", "cb", [&](engine::Node*, const Value& v) { got.push_back(v); }, nullptr);
+    NDKHelper::addSelector(
+        "G", "cb", [&](engine::Node*, const Value& v) { got.push_back(v); }, nullptr);
     NDKHelper::receiveMessage(c.text);
     ASSERT_EQ(int(got.size()), c.calls);
     if (c.calls) {
@@ -108,16 +117,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         InCase{"params_absent", R"({"calling_method_name":"cb"})", 1, Value()},
         InCase{"params_null", R"({"calling_method_name":"cb","calling_method_params":null})", 1, Value()},
-        InCase{"int64_cut_to_32_bits", R"({"calling_method_name":"cb","calling_method_params":4294967301})", 1,
-               Value(5)},
+        InCase{"int64_cut_to_32_bits", R"({"calling_method_name":"cb","calling_method_params":4294967301})",
+               1, Value(5)},
         InCase{"int_2_pow_31_wraps", R"({"calling_method_name":"cb","calling_method_params":2147483648})", 1,
                Value(INT_MIN)},
-        InCase{"real_stays_double", R"({"calling_method_name":"cb","calling_method_params":2.0})", 1, Value(2.0)},
-        InCase{"escapes_become_utf8", R"({"calling_method_name":"cb","calling_method_params":"\u00e9\ud83d\ude00"})",
-               1, Value("\xc3\xa9\xf0\x9f\x98\x80")},
-        InCase{"object_and_array", R"({"calling_method_params":{"a":[1,true,"s",null]},"calling_method_name":"cb"})",
-               1, Value(ValueMap{{"a", Value(ValueVector{Value(1), Value(true), Value("s"), Value()})}})},
-        InCase{"unregistered_name", R"({"calling_method_name":"other","calling_method_params":1})", 0, Value()},
+        InCase{"real_stays_double", R"({"calling_method_name":"cb","calling_method_params":2.0})", 1,
+               Value(2.0)},
+        InCase{"escapes_become_utf8",
+               R"({"calling_method_name":"cb","calling_method_params":"\u00e9\ud83d\ude00"})", 1,
+               Value("\xc3\xa9\xf0\x9f\x98\x80")},
+        InCase{"object_and_array",
+               R"({"calling_method_params":{"a":[1,true,"s",null]},"calling_method_name":"cb"})", 1,
+               Value(ValueMap{{"a", Value(ValueVector{Value(1), Value(true), Value("s"), Value()})}})},
+        InCase{"unregistered_name", R"({"calling_method_name":"other","calling_method_params":1})", 0,
+               Value()},
         InCase{"name_not_string", R"({"calling_method_name":7,"calling_method_params":1})", 0, Value()},
         InCase{"name_missing", R"({"calling_method_params":1})", 0, Value()},
         InCase{"array_root", R"(["cb"])", 0, Value()}),
@@ -127,7 +140,8 @@ TEST_F(BridgeTest, BadJsonGivesOnlyTheErrorLine) {
     std::vector<std::string> errors;
     NDKHelper::setParseErrorSink([&](const std::string& line) { errors.push_back(line); });
     int calls = 0;
-    NDKHelper::addSelector("G", "cb", [&](engine::Node*, const Value&) { ++calls; }, nullptr);
+    NDKHelper::addSelector(
+        "G", "cb", [&](engine::Node*, const Value&) { ++calls; }, nullptr);
     NDKHelper::receiveMessage("{\"calling_method_name\":\"cb\",\n\"calling_method_params\": [1,}");
     EXPECT_EQ(calls, 0);
     ASSERT_EQ(errors.size(), 1u);
@@ -145,7 +159,8 @@ TEST_F(BridgeTest, ParseErrorsGoToStandardErrorByDefault) {
 
 TEST_F(BridgeTest, DispatchWritesTheTwoDebugLinesAroundTheHandler) {
     std::vector<std::string> order;
-    NDKHelper::addSelector("G", "cb", [&](engine::Node*, const Value&) { order.push_back("handler"); }, nullptr);
+    NDKHelper::addSelector(
+        "G", "cb", [&](engine::Node*, const Value&) { order.push_back("handler"); }, nullptr);
     engine::setLogSink([&](const std::string& line) { order.push_back(line); });
     NDKHelper::receiveMessage(R"({"calling_method_name":"cb"})");
     EXPECT_EQ(order, (std::vector<std::string>{"function name cb", "handler", "chua rash cb"}));
@@ -162,24 +177,30 @@ TEST_F(BridgeTest, EmptySelectorWritesBothLinesAndCallsNothing) {
 
 std::vector<std::string> names(const std::vector<NDKCallbackNode>& list) {
     std::vector<std::string> out;
-    for (const auto& r : list) out.push_back(r.getGroup() + "/" + r.getName());
+    for (const auto& r : list)
+        out.push_back(r.getGroup() + "/" + r.getName());
     return out;
 }
 
 TEST_F(BridgeTest, FirstRecordWinsAcrossGroups) {
     std::string who;
-    NDKHelper::addSelector("A", "cb", [&](engine::Node*, const Value&) { who += "A"; }, nullptr);
-    NDKHelper::addSelector("B", "cb", [&](engine::Node*, const Value&) { who += "B"; }, nullptr);
+    NDKHelper::addSelector(
+        "A", "cb", [&](engine::Node*, const Value&) { who += "A"; }, nullptr);
+    NDKHelper::addSelector(
+        "B", "cb", [&](engine::Node*, const Value&) { who += "B"; }, nullptr);
     NDKHelper::receiveMessage(R"({"calling_method_name":"cb"})");
     EXPECT_EQ(who, "A"); // only one handler runs per message
 }
 
 TEST_F(BridgeTest, ReRegistrationLeavesOneRecordAtTheEnd) {
     std::string who;
-    NDKHelper::addSelector("A", "cb", [&](engine::Node*, const Value&) { who += "A1"; }, nullptr);
-    NDKHelper::addSelector("B", "cb", [&](engine::Node*, const Value&) { who += "B"; }, nullptr);
+    NDKHelper::addSelector(
+        "A", "cb", [&](engine::Node*, const Value&) { who += "A1"; }, nullptr);
+    NDKHelper::addSelector(
+        "B", "cb", [&](engine::Node*, const Value&) { who += "B"; }, nullptr);
     NDKHelper::addSelector("C", "x", nullptr, nullptr);
-    NDKHelper::addSelector("A", "cb", [&](engine::Node*, const Value&) { who += "A2"; }, nullptr);
+    NDKHelper::addSelector(
+        "A", "cb", [&](engine::Node*, const Value&) { who += "A2"; }, nullptr);
     // A/cb was removed by moving the last record (C/x) into its place; the new one is appended.
     EXPECT_EQ(names(NDKHelper::getSelectorList()), (std::vector<std::string>{"C/x", "B/cb", "A/cb"}));
     NDKHelper::receiveMessage(R"({"calling_method_name":"cb"})");
@@ -187,7 +208,8 @@ TEST_F(BridgeTest, ReRegistrationLeavesOneRecordAtTheEnd) {
 }
 
 TEST_F(BridgeTest, RemoveMovesTheLastRecordIntoItsPlace) {
-    for (const char* n : {"a", "b", "c", "d"}) NDKHelper::addSelector("G", n, nullptr, nullptr);
+    for (const char* n : {"a", "b", "c", "d"})
+        NDKHelper::addSelector("G", n, nullptr, nullptr);
     NDKHelper::removeSelectorInGroup("G", "b");
     EXPECT_EQ(names(NDKHelper::getSelectorList()), (std::vector<std::string>{"G/a", "G/d", "G/c"}));
     NDKHelper::removeSelectorInGroup("H", "a"); // wrong group: nothing happens
@@ -199,10 +221,13 @@ TEST_F(BridgeTest, HandlerMayUnregisterItselfAndPassesItsTarget) {
     auto* target = engine::Node::create();
     engine::Node* seen = nullptr;
     // A second record so that removal really overwrites the running handler's slot.
-    NDKHelper::addSelector("G", "cb", [&](engine::Node* node, const Value&) {
-        NDKHelper::removeSelectorInGroup("G", "cb");
-        seen = node;
-    }, target);
+    NDKHelper::addSelector(
+        "G", "cb",
+        [&](engine::Node* node, const Value&) {
+            NDKHelper::removeSelectorInGroup("G", "cb");
+            seen = node;
+        },
+        target);
     NDKHelper::addSelector("G", "other", nullptr, nullptr);
     NDKHelper::receiveMessage(R"({"calling_method_name":"cb"})");
     EXPECT_EQ(seen, target);

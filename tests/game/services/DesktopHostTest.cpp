@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "ServicesFixture.h"
-#include "game/services/NDKHelper.h"
-#include "game/services/Orvlog.h"
-#include "game/services/OrvPlatform.h"
+#include "services/NDKHelper.h"
+#include "services/OrvPlatform.h"
+#include "services/Orvlog.h"
 
 namespace tarbo::test {
 namespace {
@@ -14,7 +14,9 @@ namespace {
 using desktop::DesktopHost;
 using desktop::DesktopHostSettings;
 
-std::string readFile(const std::string& path) { return engine::FileUtils::getInstance()->getStringFromFile(path); }
+std::string readFile(const std::string& path) {
+    return engine::FileUtils::getInstance()->getStringFromFile(path);
+}
 
 class DesktopHostTest : public ServicesFixture {};
 
@@ -27,7 +29,8 @@ TEST_F(DesktopHostTest, FirstInstallWritesTheDefaultSettings) {
 
 TEST_F(DesktopHostTest, SettingsFileChangesTheAnswers) {
     const std::string path = writable().file("host.json");
-    std::ofstream(path) << R"({"rewardedVideo": {"loadDelay": 0, "duration": 0, "watchToEnd": false, "rewardValue": 9},
+    std::ofstream(path)
+        << R"({"rewardedVideo": {"loadDelay": 0, "duration": 0, "watchToEnd": false, "rewardValue": 9},
                               "remoteConfig": {"fetchDelay": 0, "values": {"watch_ad_coin": 300}},
                               "facebook": {"answer": false}})";
     auto* h = desktop::installDesktopHost(path);
@@ -59,11 +62,12 @@ TEST_P(BadSettingsTest, LogsTheFileAndKeepsDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSettingsTest,
-    ::testing::Values(BadSettings{"not_json", "{\"rewardedVideo\": ", "not JSON"},
-                      BadSettings{"not_object", "[1,2]", "must be a JSON object"},
-                      BadSettings{"section_not_object", R"({"rewardedVideo": 3})", "\"rewardedVideo\" must be an object"},
-                      BadSettings{"wrong_types", R"({"rewardedVideo": {"rewardValue": "lots", "loadDelay": -1}})",
-                                  "rewardedVideo.rewardValue"}),
+    ::testing::Values(
+        BadSettings{"not_json", "{\"rewardedVideo\": ", "not JSON"},
+        BadSettings{"not_object", "[1,2]", "must be a JSON object"},
+        BadSettings{"section_not_object", R"({"rewardedVideo": 3})", "\"rewardedVideo\" must be an object"},
+        BadSettings{"wrong_types", R"({"rewardedVideo": {"rewardValue": "lots", "loadDelay": -1}})",
+                    "rewardedVideo.rewardValue"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(DesktopHostTest, RequestsAreWrittenToTheLogFiles) {
@@ -84,8 +88,10 @@ TEST_F(DesktopHostTest, AnswersAreLoggedAndUnknownRequestsNoted) {
     sendMessageWithParams("noSuchRequest", engine::Value());
     frames(2);
     const std::string bridge = readFile(DesktopHost::pathOf(DesktopHost::BRIDGE_LOG));
-    EXPECT_NE(bridge.find(R"(<- {"calling_method_name":"showRewardAdComplete","calling_method_params":{"isComplete":false,"rewardValue":0}})"),
-              std::string::npos)
+    EXPECT_NE(
+        bridge.find(
+            R"(<- {"calling_method_name":"showRewardAdComplete","calling_method_params":{"isComplete":false,"rewardValue":0}})"),
+        std::string::npos)
         << bridge;
     EXPECT_NE(bridge.find("unknown request noSuchRequest"), std::string::npos);
 }

@@ -4,11 +4,11 @@
 #include "ServicesFixture.h"
 #include "engine/platform/JniDesktopBackend.h"
 #include "engine/platform/JniHelper.h"
-#include "game/services/NDKHelper.h"
-#include "game/services/OrvAnalytics.h"
-#include "game/services/OrvPlatform.h"
-#include "game/services/OrvUtils.h"
-#include "game/services/Orvlog.h"
+#include "services/NDKHelper.h"
+#include "services/OrvAnalytics.h"
+#include "services/OrvPlatform.h"
+#include "services/OrvUtils.h"
+#include "services/Orvlog.h"
 
 using engine::Value;
 using engine::ValueMap;
@@ -23,8 +23,12 @@ TEST_F(PlatformTest, LogLinesGoOutAsMyLog) {
     Orvlog::e("oops");
     const auto& sent = host().getReceivedMessages();
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0], R"({"calling_method_name":"myLog","calling_method_params":{"logMessage":"level 7 of world","logType":"d"}})");
-    EXPECT_EQ(sent[1], R"({"calling_method_name":"myLog","calling_method_params":{"logMessage":"oops","logType":"e"}})");
+    EXPECT_EQ(
+        sent[0],
+        R"({"calling_method_name":"myLog","calling_method_params":{"logMessage":"level 7 of world","logType":"d"}})");
+    EXPECT_EQ(
+        sent[1],
+        R"({"calling_method_name":"myLog","calling_method_params":{"logMessage":"oops","logType":"e"}})");
 }
 
 TEST_F(PlatformTest, NothingIsSentWhenLoggingIsOff) {
@@ -45,22 +49,27 @@ TEST_F(PlatformTest, LongLinesAreCutTo16384Characters) {
     std::string text(16383, 'b');
     text += "\xc3\xa9";
     Orvlog::d("%s", text.c_str());
-    EXPECT_EQ(host().getLastParams("myLog").asValueMap().at("logMessage").asString(), std::string(16383, 'b'));
+    EXPECT_EQ(host().getLastParams("myLog").asValueMap().at("logMessage").asString(),
+              std::string(16383, 'b'));
 }
 
 TEST_F(PlatformTest, LogEventSendsAnEmptyObjectAndARealSum) {
     OrvAnalytics::logEvent("LAYER_MENU_MAIN", ValueMap(), 0);
     ASSERT_EQ(host().getReceivedMessages().size(), 1u);
-    EXPECT_EQ(host().getReceivedMessages()[0],
-              R"({"calling_method_name":"logEvent","calling_method_params":{"eventName":"LAYER_MENU_MAIN","vMap":{},"valueToSum":0.0}})");
+    EXPECT_EQ(
+        host().getReceivedMessages()[0],
+        R"({"calling_method_name":"logEvent","calling_method_params":{"eventName":"LAYER_MENU_MAIN","vMap":{},"valueToSum":0.0}})");
 }
 
 TEST_F(PlatformTest, LogEventDropsFloatMembersOnly) {
-    OrvAnalytics::logEvent("E", ValueMap{{"f", Value(1.0f)}, {"i", Value(1)}, {"d", Value(1.5)}, {"b", Value(false)},
-                                         {"s", Value("t")}},
-                           2.5);
-    EXPECT_EQ(host().getReceivedMessages().at(0),
-              R"({"calling_method_name":"logEvent","calling_method_params":{"eventName":"E","vMap":{"b":false,"d":1.5,"i":1,"s":"t"},"valueToSum":2.5}})");
+    OrvAnalytics::logEvent(
+        "E",
+        ValueMap{
+            {"f", Value(1.0f)}, {"i", Value(1)}, {"d", Value(1.5)}, {"b", Value(false)}, {"s", Value("t")}},
+        2.5);
+    EXPECT_EQ(
+        host().getReceivedMessages().at(0),
+        R"({"calling_method_name":"logEvent","calling_method_params":{"eventName":"E","vMap":{"b":false,"d":1.5,"i":1,"s":"t"},"valueToSum":2.5}})");
 }
 
 TEST_F(PlatformTest, DirectCallsFallBackWithoutTheJavaSide) {
@@ -74,14 +83,16 @@ TEST_F(PlatformTest, DirectCallsFallBackWithoutTheJavaSide) {
     // Each missing method is reported once, not on every call.
     p->isRewardAdReady();
     int lines = 0;
-    for (const auto& l : logLines()) lines += l.find("OrvUtils.isRewardAdReady()Z") != std::string::npos;
+    for (const auto& l : logLines())
+        lines += l.find("OrvUtils.isRewardAdReady()Z") != std::string::npos;
     EXPECT_EQ(lines, 1);
 }
 
 TEST_F(PlatformTest, AMissingMethodOnAPresentJavaSideFallsBack) {
     auto backend = std::make_shared<engine::JniDesktopBackend>();
-    backend->registerStaticMethod("com/orvik/lib/OrvFireBase", "isLoadedSuccess", "()Z",
-                                  [](const std::vector<engine::JniValue>&) { return engine::JniValue(true); });
+    backend->registerStaticMethod(
+        "com/orvik/lib/OrvFireBase", "isLoadedSuccess", "()Z",
+        [](const std::vector<engine::JniValue>&) { return engine::JniValue(true); });
     engine::JniHelper::setBackend(backend);
     EXPECT_TRUE(OrvPlatform::getInstance()->fbremote_isLoadedSuccess());
     EXPECT_FALSE(OrvPlatform::getInstance()->isRewardAdReady());

@@ -4,7 +4,7 @@
 #include "ServicesFixture.h"
 #include "engine/core/Random.h"
 #include "engine/core/UserDefault.h"
-#include "game/services/Utils.h"
+#include "services/Utils.h"
 
 namespace tarbo::test {
 namespace {
@@ -20,7 +20,9 @@ protected:
         const int64_t now = kMidnight + dayOffset * kDay + sod;
         Utils::setClock([now, sod] { return Utils::LocalTime{now, sod}; });
     }
-    int stored() const { return engine::UserDefault::getInstance()->getIntegerForKey(Utils::REMINDER_KEY, 0); }
+    int stored() const {
+        return engine::UserDefault::getInstance()->getIntegerForKey(Utils::REMINDER_KEY, 0);
+    }
 };
 
 struct Step {
@@ -111,7 +113,8 @@ class PressFeelTest : public ServicesFixture, public ::testing::WithParamInterfa
 TEST_P(PressFeelTest, ScalesRelatively) {
     auto* button = engine::Node::create();
     button->setScale(1.2f);
-    for (Phase p : GetParam().phases) Utils::touchNodeLikeBtn(button, p, 0.05f);
+    for (Phase p : GetParam().phases)
+        Utils::touchNodeLikeBtn(button, p, 0.05f);
     EXPECT_FLOAT_EQ(button->getScaleX(), GetParam().expected);
     EXPECT_FLOAT_EQ(button->getScaleY(), GetParam().expected);
 }

@@ -6,12 +6,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/JniHelper.h"
-#include "game/services/FbRemoteConfig.h"
-#include "game/services/NDKHelper.h"
-#include "game/services/OrvAdsManager.h"
-#include "game/services/OrvFacebook.h"
-#include "game/services/Orvlog.h"
-#include "game/services/Utils.h"
+#include "services/FbRemoteConfig.h"
+#include "services/NDKHelper.h"
+#include "services/OrvAdsManager.h"
+#include "services/OrvFacebook.h"
+#include "services/Orvlog.h"
+#include "services/Utils.h"
 
 namespace tarbo::test {
 
@@ -43,12 +43,16 @@ void ServicesFixture::TearDown() {
     desktop::uninstallDesktopHost();
     _host = nullptr;
     resetServices();
-    if (std::getenv("TARBO_TEST_LOG")) engine::setLogSink(nullptr);
-    else engine::setLogSink([](const std::string&) {});
+    if (std::getenv("TARBO_TEST_LOG"))
+        engine::setLogSink(nullptr);
+    else
+        engine::setLogSink([](const std::string&) {});
     EngineFixture::TearDown();
 }
 
-void ServicesFixture::seconds(double s) { frames(int(std::ceil(s * 60 - 1e-9))); }
+void ServicesFixture::seconds(double s) {
+    frames(int(std::ceil(s * 60 - 1e-9)));
+}
 
 bool ServicesFixture::logged(const std::string& fragment) const {
     for (const auto& line : _log) {
