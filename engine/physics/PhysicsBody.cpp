@@ -191,6 +191,7 @@ void PhysicsBody::applyKind() {
         cpVect v = cpBodyGetVelocity(_cpBody);
         cpFloat w = cpBodyGetAngularVelocity(_cpBody);
         cpBodySetType(_cpBody, type);
+        resetForces();
         cpBodySetVelocity(_cpBody, v);
         cpBodySetAngularVelocity(_cpBody, w);
     }
@@ -222,6 +223,8 @@ void PhysicsBody::setAngularVelocity(float w) { cpBodySetAngularVelocity(_cpBody
 float PhysicsBody::getAngularVelocity() const { return float(cpBodyGetAngularVelocity(_cpBody)); }
 
 void PhysicsBody::applyForce(const Vec2& force, const Vec2& offset) {
+    // Chipmunk would keep a kinematic body's force until it turns dynamic again; forces never move it.
+    if (!_dynamic) return;
     cpBodyApplyForceAtWorldPoint(_cpBody, cp(force), cpBodyLocalToWorld(_cpBody, cp(offset)));
 }
 

@@ -93,7 +93,7 @@ public:
     void setAngularVelocity(float radiansPerSecond);
     float getAngularVelocity() const;
     /// Applies a force for the next substep only (then it is cleared), at `offset` from the centre
-    /// in body space. Mass × points per second², in physics time.
+    /// in body space. Mass × points per second², in physics time. No effect on a kinematic body.
     void applyForce(const Vec2& force, const Vec2& offset = Vec2::ZERO);
     /// Forgets forces applied since the last substep.
     void resetForces();

@@ -26,7 +26,11 @@ PhysicsContact::~PhysicsContact() {
 void PhysicsContact::read(const cpArbiter* arb) {
     cpContactPointSet set = cpArbiterGetContactPointSet(arb);
     _data.count = std::min(set.count, PhysicsContactData::POINT_MAX);
-    _data.normal = vec(set.normal);
+    // Chipmunk may swap two shapes of the same kind between steps; A stays A for the contact's life.
+    CP_ARBITER_GET_SHAPES(arb, a, b);
+    (void)b;
+    bool swapped = cpShapeGetUserData(a) != static_cast<void*>(_shapeA);
+    _data.normal = swapped ? -vec(set.normal) : vec(set.normal);
     // The middle of the two surface points: the same whichever shape is A.
     for (int i = 0; i < _data.count; ++i)
         _data.points[i] = vec(cpvlerp(set.points[i].pointA, set.points[i].pointB, 0.5));
