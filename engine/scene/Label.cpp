@@ -43,7 +43,8 @@ bool fileExists(const std::string& path) {
 // Open fonts by (file, pixel size), kept for the life of the process: labels change size and text
 // often (counters), and opening a face each time would cost more than the text itself.
 TTF_Font* fontFor(const std::string& path, int size) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    // Never destroyed: open fonts live for the whole process.
+    static auto& fonts = *new std::map<std::pair<std::string, int>, TTF_Font*>();
     if (path.empty()) return nullptr;
     auto key = std::make_pair(path, size);
     auto it = fonts.find(key);
