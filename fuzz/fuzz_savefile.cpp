@@ -27,19 +27,20 @@ std::string readAll(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Made once and never freed, so that the clean-up at exit can still read it.
 const std::string& workDir() {
-    static const std::string dir = [] {
-        std::string pattern = (fs::temp_directory_path() / "tarbo-fuzz-save-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
+    static const std::string* dir = [] {
+        auto* path = new std::string((fs::temp_directory_path() / "tarbo-fuzz-save-XXXXXX").string());
+        if (!mkdtemp(path->data())) std::abort();
         std::atexit([] {
             std::error_code ec;
             fs::remove_all(workDir(), ec);
         });
-        engine::FileUtils::getInstance()->setWritablePath(pattern);
+        engine::FileUtils::getInstance()->setWritablePath(*path);
         engine::setLogSink([](const std::string&) {});
-        return pattern;
+        return path;
     }();
-    return dir;
+    return *dir;
 }
 
 } // namespace

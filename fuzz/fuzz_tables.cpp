@@ -13,18 +13,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Made once and never freed, so that the clean-up at exit can still read it.
 const std::string& tableFile() {
-    static const std::string path = [] {
-        std::string pattern = (fs::temp_directory_path() / "tarbo-fuzz-tables-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
+    static const std::string* path = [] {
+        std::string dir = (fs::temp_directory_path() / "tarbo-fuzz-tables-XXXXXX").string();
+        if (!mkdtemp(dir.data())) std::abort();
         std::atexit([] {
             std::error_code ec;
             fs::remove_all(fs::path(tableFile()).parent_path(), ec);
         });
         engine::setLogSink([](const std::string&) {});
-        return pattern + "/table.xml";
+        return new std::string(dir + "/table.xml");
     }();
-    return path;
+    return *path;
 }
 
 } // namespace
