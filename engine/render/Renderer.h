@@ -28,7 +28,8 @@ public:
     // ---- primitives (called by Node::draw) -------------------------------------------------
     /// Draws `source` (pixels in the texture, origin top-left) onto the rectangle (0, 0, size) of a
     /// node's space mapped by `transform` (node → world, in points). `rotated`: the region is stored
-    /// turned 90° clockwise in the texture. `color` multiplies the texels; its alpha is the opacity.
+    /// turned 90° clockwise in the texture (`source` is then the region as it lies there: its width is
+    /// the drawn height). `color` multiplies the texels; its alpha is the opacity.
     virtual void drawTexture(const Texture2D& texture, const Rect& source, bool rotated, const AffineTransform& transform,
                              const Size& size, const Color4B& color, bool flipX = false, bool flipY = false) = 0;
     /// Fills the rectangle (0, 0, size) of a node's space mapped by `transform` with `color`.
