@@ -195,9 +195,13 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform) con
     Rect quad = getDrawnRect();
     AffineTransform t = worldTransform * AffineTransform::translation(quad.origin.x, quad.origin.y);
     Rect visible = renderer.getVisibleWorldRect();
-    if (visible.size.width > 0 && visible.size.height > 0 &&
-        !t.applyToRect(Rect(Vec2::ZERO, quad.size)).intersectsRect(visible))
-        return;
+    if (visible.size.width > 0 && visible.size.height > 0) {
+        Rect bounds = t.applyToRect(Rect(Vec2::ZERO, quad.size));
+        // Touching the screen's edge is not being on it.
+        if (bounds.getMaxX() <= visible.getMinX() || bounds.getMinX() >= visible.getMaxX() ||
+            bounds.getMaxY() <= visible.getMinY() || bounds.getMinY() >= visible.getMaxY())
+            return;
+    }
     Rect source = _rectRotated ? Rect(_rect.origin, Size(_rect.size.height, _rect.size.width)) : _rect;
     renderer.drawTexture(*_texture, source, _rectRotated, t, quad.size, Color4B(getDisplayedColor(), opacity),
                          _flippedX, _flippedY);
