@@ -21,6 +21,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonData.h"
 #include "engine/tilemap/TMXTiledMap.h"
 
 namespace desktop {
@@ -140,6 +143,22 @@ void DemoScene::loadSheet() {
         if (v > 52) a = std::min(a, std::clamp(54.5f - v, 0.0f, 1.0f));
         return withAlpha(Color4B(255, 255, 255, 235), a);
     });
+    // The critter's parts (a skeleton's atlas regions); its foot is stored turned 90° clockwise.
+    c.paint(430, 2, 48, 40, [](float u, float v) {
+        float d = std::hypot((u - 24) / 24, (v - 22) / 19);
+        Color4B col = v < 14 ? Color4B(175, 110, 225, 255) : Color4B(140, 75, 195, 255);
+        return withAlpha(col, std::clamp((1 - d) * 18 + 0.5f, 0.0f, 1.0f));
+    });
+    c.paint(482, 2, 12, 20, [](float sx, float sy) {
+        float u = sy, v = 12 - sx; // the drawn foot is 20 × 12
+        float d = std::hypot((u - 10) / 10, (v - 6) / 6);
+        return withAlpha(Color4B(80, 40, 110, 255), std::clamp((1 - d) * 8 + 0.5f, 0.0f, 1.0f));
+    });
+    c.paint(482, 26, 14, 14, [](float u, float v) {
+        float d = std::hypot(u - 7, v - 7);
+        Color4B col = std::hypot(u - 8.5f, v - 7) < 3 ? Color4B(20, 20, 40, 255) : Color4B::WHITE;
+        return withAlpha(col, disc(d, 6.5f));
+    });
     Texture2D* sheet = c.texture("demo/sheet.png");
     TextureCache::getInstance()->addTexture(sheet, "demo/sheet.png");
     auto add = [&](const char* name, const Rect& r, bool rotated = false) {
@@ -152,6 +171,47 @@ void DemoScene::loadSheet() {
     add("demo/grass.png", Rect(2, 70, kTile, kTile));
     add("demo/dirt.png", Rect(70, 70, kTile, kTile));
     add("demo/cloud.png", Rect(314, 2, 112, 56));
+}
+
+SkeletonData* DemoScene::critterData() {
+    static RefPtr<SkeletonData> data;
+    if (data) return data.get();
+    SpriteFrame* any = SpriteFrameCache::getInstance()->findSpriteFrame("demo/hero_0.png");
+    if (!any) return nullptr;
+    Atlas* atlas = Atlas::createWithJson(R"({"version": 1, "image": "critter.png", "filter": "linear", "regions": {
+        "body": {"x": 430, "y": 2, "w": 48, "h": 40},
+        "foot": {"x": 482, "y": 2, "w": 20, "h": 12, "rotated": true},
+        "eye": {"x": 482, "y": 26, "w": 14, "h": 14}}})",
+                                         "", "demo/critter.atlas");
+    if (!atlas) return nullptr;
+    atlas->setTexture(any->getTexture());
+    // Feet behind the body; a walk on track 0 and a blink on track 1 (the eye's slot colour).
+    data = SkeletonData::createWithJson(R"({"version": 1,
+        "bones": [{"name": "root"}, {"name": "body", "parent": "root", "y": 24},
+                  {"name": "eye", "parent": "body", "x": 10, "y": 5},
+                  {"name": "footL", "parent": "root", "x": -11, "y": 6},
+                  {"name": "footR", "parent": "root", "x": 11, "y": 6}],
+        "slots": [{"name": "footL", "bone": "footL", "attachment": "foot", "color": [200, 200, 200, 255]},
+                  {"name": "body", "bone": "body", "attachment": "body"},
+                  {"name": "footR", "bone": "footR", "attachment": "foot"},
+                  {"name": "eye", "bone": "eye", "attachment": "eye"}],
+        "skins": {"default": {"body": {"body": {}}, "footL": {"foot": {}}, "footR": {"foot": {}}, "eye": {"eye": {}}}},
+        "animations": {
+          "walk": {"duration": 0.5, "bones": {
+            "body": {"translate": [{"time": 0, "x": 0, "y": 0}, {"time": 0.125, "x": 0, "y": 4},
+                                   {"time": 0.25, "x": 0, "y": 0}, {"time": 0.375, "x": 0, "y": 4},
+                                   {"time": 0.5, "x": 0, "y": 0}],
+                     "rotate": [{"time": 0, "angle": -4}, {"time": 0.25, "angle": 4}, {"time": 0.5, "angle": -4}]},
+            "footL": {"translate": [{"time": 0, "x": -6, "y": 0}, {"time": 0.125, "x": 0, "y": 5},
+                                    {"time": 0.25, "x": 6, "y": 0}, {"time": 0.5, "x": -6, "y": 0}]},
+            "footR": {"translate": [{"time": 0, "x": 6, "y": 0}, {"time": 0.25, "x": -6, "y": 0},
+                                    {"time": 0.375, "x": 0, "y": 5}, {"time": 0.5, "x": 6, "y": 0}]}}},
+          "blink": {"duration": 2, "slots": {"eye": {"color": [
+            {"time": 0, "color": [255, 255, 255, 255], "curve": "stepped"},
+            {"time": 1.8, "color": [255, 255, 255, 40], "curve": "stepped"},
+            {"time": 1.9, "color": [255, 255, 255, 255]}]}}}}})",
+                                        atlas, 1, "demo/critter.skel");
+    return data.get();
 }
 
 Scene* DemoScene::createScene() {
@@ -252,6 +312,23 @@ bool DemoScene::init() {
     star->runAction(RepeatForever::create(Sequence::create(FadeTo::create(1, 110), FadeTo::create(1, 255))));
     addChild(star, 3);
 
+    // Critters walking toward the hero: one skeleton's data shared by every node; they face left
+    // by a negative x scale.
+    _critters = Node::create();
+    if (SkeletonData* data = critterData()) {
+        for (int i = 0; i < 3; ++i) {
+            SkeletonAnimation* critter = SkeletonAnimation::createWithData(data);
+            if (!critter) continue;
+            critter->setPosition(visible.width * (0.55f + 0.2f * float(i)), kGround);
+            critter->setScale(-1.5f, 1.5f);
+            critter->setAnimation(0, "walk", true);
+            critter->setAnimation(1, "blink", true);
+            critter->getState().update(0.17f * float(i)); // out of step with each other
+            _critters->addChild(critter);
+        }
+    }
+    addChild(_critters, 4);
+
     _hero = Sprite::createWithSpriteFrameName("demo/hero_0.png");
     _hero->setAnchorPoint(Vec2(0.5f, 0));
     _hero->setPosition(visible.width / 3, kGround);
@@ -348,6 +425,12 @@ void DemoScene::update(float dt) {
         _animTime = 0;
         bool first = _hero->isFrameDisplayed(SpriteFrameCache::getInstance()->findSpriteFrame("demo/hero_0.png"));
         _hero->setSpriteFrame(first ? "demo/hero_1.png" : "demo/hero_0.png");
+    }
+
+    // Critters walk left a little faster than the ground drifts and come round again.
+    for (Node* critter : _critters->getChildren()) {
+        float x = critter->getPositionX() - (kScroll + 40) * dt;
+        critter->setPositionX(x < -60 ? x + visible.width + 120 : x);
     }
 
     float scrolled = _time * kScroll;

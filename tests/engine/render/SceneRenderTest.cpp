@@ -1,5 +1,6 @@
 // An off-screen render of a fixture scene made of the engine's own nodes, checked at chosen
 // pixels: where each thing lands, which way up, in which colour.
+#include <fstream>
 #include <functional>
 
 #include "EngineFixture.h"
@@ -8,6 +9,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tilemap/TMXTiledMap.h"
 
 using namespace engine;
@@ -183,6 +185,44 @@ TEST_F(SceneRenderTest, TileLayerWithADarkenedTileAndAFadedLayer) {
     draw();
     EXPECT_TRUE(near(px(4, 1), Color4B(148, 30, 40, 255), 3)) << str(px(4, 1));
     EXPECT_TRUE(near(px(3, 1), Color4B(70, 30, 40, 255), 3)) << str(px(3, 1));
+}
+
+TEST_F(SceneRenderTest, SkeletonAttachmentsSitOnTheirBonesInSlotColours) {
+    // Page: a green body region, and a 30 × 10 arm stored turned 90° clockwise whose first half (the
+    // end at its bone) is white and the other half black.
+    PixelBuffer page(64, 80, Color4B(0, 0, 0, 0));
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 40; ++x) page.row(y)[x] = PixelBuffer::pack(Color4B(0, 200, 0, 255));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 40; x < 50; ++x) page.row(y)[x] = PixelBuffer::pack(y < 15 ? W : Color4B::BLACK);
+    ASSERT_TRUE(page.savePNG(writable().file("hero.png")));
+    std::ofstream(writable().file("hero.atlas")) << R"({"version": 1, "image": "hero.png", "filter": "nearest",
+        "regions": {"body": {"x": 0, "y": 0, "w": 40, "h": 80},
+                    "arm": {"x": 40, "y": 0, "w": 30, "h": 10, "rotated": true}}})";
+    std::ofstream(writable().file("hero.skel")) << R"({"version": 1,
+        "bones": [{"name": "root"}, {"name": "body", "parent": "root", "y": 40},
+                  {"name": "arm", "parent": "body", "x": 12, "y": 10, "rotation": 90}],
+        "slots": [{"name": "body", "bone": "body", "attachment": "body"},
+                  {"name": "arm", "bone": "arm", "attachment": "arm", "color": [255, 128, 0, 255]}],
+        "skins": {"default": {"body": {"body": {}}, "arm": {"arm": {"x": 15}}}}})";
+    SkeletonAnimation* hero =
+        SkeletonAnimation::createWithFile(writable().file("hero.skel"), writable().file("hero.atlas"));
+    ASSERT_NE(hero, nullptr);
+    hero->setPosition(400, 200);
+    scene()->addChild(hero);
+    frames(1);
+    draw();
+    // The body: 40 × 80 centred on its bone at (400, 240).
+    EXPECT_TRUE(near(at(385, 270), Color4B(0, 200, 0, 255))) << str(at(385, 270));
+    EXPECT_TRUE(near(at(379, 240), SKY)) << "left of the body";
+    // The arm's bone is at (412, 250) and points straight down (90° clockwise): the orange end at
+    // the bone, the dark end 30 points below it, drawn over the body.
+    Vec2 bone = hero->convertToWorldSpace(hero->getBonePosition("arm"));
+    EXPECT_TRUE(bone.fuzzyEquals(Vec2(412, 250), 0.01f)) << bone.x << "," << bone.y;
+    EXPECT_TRUE(near(at(412, 245), Color4B(255, 128, 0, 255))) << str(at(412, 245));
+    EXPECT_TRUE(near(at(412, 225), Color4B::BLACK)) << str(at(412, 225));
+    EXPECT_TRUE(near(at(412, 215), Color4B(0, 200, 0, 255))) << "past the arm, the body: " << str(at(412, 215));
+    EXPECT_TRUE(near(at(419, 235), Color4B(0, 200, 0, 255))) << "the arm is 10 wide: " << str(at(419, 235));
 }
 
 } // namespace
