@@ -1,6 +1,6 @@
 // One off-screen frame of a level-like scene with the software backend: four tile layers of a
-// Tiled map over the whole 1280 × 720 view, 40 skeleton-like figures of 15 rotated parts, 60
-// sprites, 10 labels.
+// Tiled map over the whole 1280 × 720 view, 40 skeletons of 15 bones and 15 slots, 60 sprites,
+// 10 labels.
 //
 // Argument 0: the camera on whole pixels; 1: the camera between pixels.
 #include <benchmark/benchmark.h>
@@ -17,6 +17,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonData.h"
 #include "engine/tilemap/TMXTiledMap.h"
 
 using namespace engine;
@@ -65,6 +68,32 @@ TMXTiledMap* makeMap(Texture2D* sheet, const std::string& folder) {
     return TMXTiledMap::createWithXML(xml, folder);
 }
 
+/// A figure of 15 bones (a spine of 5 with two limbs of 5) and one slot per bone, on the tile sheet
+/// written by makeMap; every attachment a 28 × 28 quad at its bone, turned.
+SkeletonData* makeSkeleton(const std::string& folder) {
+    std::string regions, bones = R"({"name": "b0", "y": 20})", slots, skin;
+    for (int i = 0; i < 15; ++i) {
+        std::string n = std::to_string(i);
+        regions += std::string(i ? "," : "") + "\"r" + n + "\": {\"x\": " + std::to_string((i % 8) * kTile) +
+                   ", \"y\": " + std::to_string((i / 8) * kTile) + ", \"w\": 64, \"h\": 64}";
+        if (i > 0) {
+            int parent = i < 5 ? i - 1 : i < 10 ? (i == 5 ? 2 : i - 1) : (i == 10 ? 2 : i - 1);
+            bones += ", {\"name\": \"b" + n + "\", \"parent\": \"b" + std::to_string(parent) +
+                     "\", \"x\": 10, \"y\": 6, \"rotation\": " + std::to_string(i * 17 % 90 - 45) + "}";
+        }
+        slots += std::string(i ? "," : "") + "{\"name\": \"s" + n + "\", \"bone\": \"b" + n +
+                 "\", \"attachment\": \"r" + n + "\"}";
+        skin += std::string(i ? "," : "") + "\"s" + n + "\": {\"r" + n +
+                "\": {\"width\": 28, \"height\": 28, \"rotation\": 30}}";
+    }
+    Atlas* atlas = Atlas::createWithJson(R"({"version": 1, "image": "bench-tiles.png", "regions": {)" + regions + "}}",
+                                         folder, "bench.atlas");
+    if (!atlas || !atlas->getTexture()) return nullptr;
+    std::string skel = R"({"version": 1, "bones": [)" + bones + "], \"slots\": [" + slots +
+                       "], \"skins\": {\"default\": {" + skin + "}}}";
+    return SkeletonData::createWithJson(skel, atlas, 1, "bench.skel");
+}
+
 Sprite* tileSprite(Texture2D* sheet, int index) {
     Rect r(float((index % 8) * kTile), float(((index / 8) % 8) * kTile), kTile, kTile);
     return Sprite::createWithTexture(sheet, r);
@@ -91,17 +120,16 @@ LevelScene buildScene(bool fractionalCamera, const std::string& folder) {
     world->addChild(map);
     s.world = world;
 
-    // 40 figures of 15 parts: small rotated, scaled quads around a root, as skeleton attachments are.
+    // 40 skeletons sharing one data, some facing left.
+    SkeletonData* figureData = makeSkeleton(folder);
+    if (!figureData) {
+        s.world = nullptr;
+        return s;
+    }
     for (int i = 0; i < 40; ++i) {
-        Node* figure = Node::create();
+        SkeletonAnimation* figure = SkeletonAnimation::createWithData(figureData);
         figure->setPosition(float(60 + (i % 10) * 120), float(120 + (i / 10) * 150));
-        for (int part = 0; part < 15; ++part) {
-            Sprite* p = tileSprite(sheet, part + i);
-            p->setScale(0.3f + 0.05f * float(part % 5));
-            p->setRotation(float(part * 24 + i * 7));
-            p->setPosition(float((part % 5) * 12 - 24), float((part / 5) * 20));
-            figure->addChild(p);
-        }
+        if (i % 2) figure->setScaleX(-1);
         s.world->addChild(figure, 10);
     }
 
@@ -137,11 +165,11 @@ void BM_RenderFrame(benchmark::State& state) {
     std::filesystem::create_directories(folder);
     LevelScene level = buildScene(state.range(0) != 0, folder);
     if (!level.world) {
-        state.SkipWithError("the bench map could not be made");
+        state.SkipWithError("the bench map or skeleton could not be made");
         return;
     }
     director->runWithScene(level.scene);
-    ReleasePool::getInstance().clear();
+    director->mainLoop(1.0f / 60); // poses the skeletons (drawn by the null renderer)
 
     SoftwareRenderer renderer(1280, 720);
     for (auto _ : state) {
