@@ -31,6 +31,7 @@ namespace desktop {
 namespace {
 
 constexpr const char* kTitle = "Tarbo";
+constexpr const char* kConsoleDriver = "kmsdrm";
 constexpr const char* kHeadlessHint = "tarbo --headless --frames 600 --screenshot shot.png";
 
 std::vector<std::string> dataDirCandidates() {
@@ -215,8 +216,11 @@ int DesktopApp::openWindow() {
     std::string drivers = videoDrivers();
     if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        say(std::string("tarbo: no display to open a window on (") + SDL_GetError() + "); to run without one: " +
-            kHeadlessHint);
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        std::string why = drivers == kConsoleDriver && !(asked && *asked)
+                              ? "neither DISPLAY nor WAYLAND_DISPLAY is set, and no console screen can be used"
+                              : SDL_GetError();
+        say("tarbo: no display to open a window on (" + why + "); to run without one: " + kHeadlessHint);
         return kExitFailed;
     }
     _videoStarted = true;
@@ -244,9 +248,7 @@ int DesktopApp::openWindow() {
 
 std::string DesktopApp::videoDrivers() {
     if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked && *asked) return asked;
-#ifndef __linux__
-    return "";
-#endif
+#if defined(__linux__)
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;
@@ -254,7 +256,10 @@ std::string DesktopApp::videoDrivers() {
     if (set("DISPLAY") || set("WAYLAND_DISPLAY")) return "";
     // No desktop session: only a console's own screen is left. SDL would otherwise end on its
     // display-less drivers and "succeed" with a window nobody sees.
-    return "kmsdrm";
+    return kConsoleDriver;
+#else
+    return "";
+#endif
 }
 
 void DesktopApp::closeWindow() {
@@ -270,7 +275,6 @@ void DesktopApp::closeWindow() {
 
 int DesktopApp::runWindow() {
     if (int rc = prepareFiles()) return rc;
-    prepareAudio();
     _app.initGLContextAttrs();
     if (int rc = openWindow()) return rc;
     std::unique_ptr<engine::WindowRenderer> renderer = engine::WindowRenderer::create(_window, true);
@@ -285,6 +289,7 @@ int DesktopApp::runWindow() {
     SDL_GetRendererOutputSize(SDL_GetRenderer(_window), &pixelW, &pixelH);
     SDL_GetWindowSize(_window, &windowW, &windowH);
     makeView(pixelW, pixelH);
+    prepareAudio(); // once there is a window: a machine without a display hears nothing of it
     auto* director = engine::Director::getInstance();
     _input.setView(director->getOpenGLView(), windowW, windowH);
     _windowRenderer = renderer.get();
