@@ -208,6 +208,17 @@ bool parsePoints(const char* text, ValueVector& out) {
     return true;
 }
 
+// A tile set or template that a map names: only a regular file of sensible size is read, so a
+// map cannot make the loader read a device or a huge file.
+std::string readReferencedFile(const std::string& path) {
+    std::error_code ec;
+    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    if (full.empty() || !std::filesystem::is_regular_file(full, ec)) return "";
+    auto size = std::filesystem::file_size(full, ec);
+    if (ec || size > (uintmax_t(16) << 20)) return "";
+    return FileUtils::getInstance()->getStringFromFile(full);
+}
+
 struct GroupState {
     Vec2 offset;        // pixels, y down
     float opacity = 1;  // 0..1
@@ -305,7 +316,7 @@ bool TMXParser::readTileset(const XMLElement* e) {
     std::string path = joinPath(_info->_resourcePath, source);
     ts->sourceFile = path;
     ts->name = source;
-    std::string text = FileUtils::getInstance()->getStringFromFile(path);
+    std::string text = readReferencedFile(path);
     XMLDocument doc;
     if (text.empty()) {
         warn(std::string("tile set ") + source + " cannot be read; its tiles are not drawn");
@@ -498,7 +509,7 @@ const TMXParser::Template* TMXParser::loadTemplate(const std::string& source) {
     if (it != _templates.end()) return it->second.object ? &it->second : nullptr;
     Template& t = _templates[path];
     t.doc = std::make_unique<XMLDocument>();
-    std::string text = FileUtils::getInstance()->getStringFromFile(path);
+    std::string text = readReferencedFile(path);
     if (text.empty()) {
         warn("template " + source + " cannot be read; its objects keep only their own attributes");
         return nullptr;
