@@ -278,9 +278,51 @@ void BM_DrawVisibleTiles(benchmark::State& state) {
     state.counters["draws_per_frame"] = double(renderer.draws) / double(state.iterations());
 }
 
+// The level loader darkens every tile of the background layers by making it a sprite; this is
+// what that costs once, and what a frame costs afterwards with 4,800 tile sprites in the layer.
+void BM_DarkenBackgroundTiles(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::RefPtr<engine::TMXTiledMap> map(engine::TMXTiledMap::create(world().dir + "/level_zlib.tmx"));
+        engine::TMXLayer* background = map->getLayer("background");
+        state.ResumeTiming();
+        for (int c = 0; c < kColumns; ++c)
+            for (int r = 0; r < kRows; ++r)
+                if (engine::Sprite* tile = background->getTileAt(engine::Vec2(float(c), float(r)))) {
+                    tile->setColor(engine::Color3B(100, 100, 100));
+                    tile->setOpacity(255);
+                }
+        state.PauseTiming();
+        map.reset();
+        engine::ReleasePool::getInstance().clear();
+        state.ResumeTiming();
+    }
+}
+
+void BM_DrawWithDarkenedBackground(benchmark::State& state) {
+    engine::RefPtr<engine::TMXTiledMap> map(engine::TMXTiledMap::create(world().dir + "/level_zlib.tmx"));
+    engine::TMXLayer* background = map->getLayer("background");
+    for (int c = 0; c < kColumns; ++c)
+        for (int r = 0; r < kRows; ++r)
+            if (engine::Sprite* tile = background->getTileAt(engine::Vec2(float(c), float(r))))
+                tile->setColor(engine::Color3B(100, 100, 100));
+    engine::RefPtr<engine::Scene> scene(engine::Scene::create());
+    scene->addChild(map.get());
+    CountingRenderer renderer;
+    float x = 0;
+    for (auto _ : state) {
+        map->setPositionX(-x);
+        x = x > 24000 ? 0 : x + 9;
+        renderer.render(scene.get());
+    }
+    state.counters["draws_per_frame"] = double(renderer.draws) / double(state.iterations());
+}
+
 BENCHMARK(BM_LoadLevelCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLevelZlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawVisibleTiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DarkenBackgroundTiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawWithDarkenedBackground)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

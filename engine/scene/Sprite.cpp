@@ -198,11 +198,10 @@ Rect Sprite::getDrawnRect() const {
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform) const {
-    if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
-    uint8_t opacity = getDisplayedOpacity();
-    if (opacity == 0) return;
+    if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0 || _opacity == 0) return;
     Rect quad = getDrawnRect();
     AffineTransform t = worldTransform * AffineTransform::translation(quad.origin.x, quad.origin.y);
+    // Culling comes first: levels hold thousands of tile sprites and few are on screen.
     Rect visible = renderer.getVisibleWorldRect();
     if (visible.size.width > 0 && visible.size.height > 0) {
         Rect bounds = t.applyToRect(Rect(Vec2::ZERO, quad.size));
@@ -211,6 +210,8 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform) con
             bounds.getMaxY() <= visible.getMinY() || bounds.getMinY() >= visible.getMaxY())
             return;
     }
+    uint8_t opacity = getDisplayedOpacity();
+    if (opacity == 0) return;
     Rect source = _rectRotated ? Rect(_rect.origin, Size(_rect.size.height, _rect.size.width)) : _rect;
     renderer.drawTexture(*_texture, source, _rectRotated, t, quad.size, Color4B(getDisplayedColor(), opacity),
                          _flippedX, _flippedY);
