@@ -124,7 +124,7 @@ PhysicsShape* PhysicsBody::addShape(PhysicsShape* shape) {
     shape->applyFilter();
     _shapes.push_back(shape);
     updateMass();
-    if (_world) _world->shapeAdded(shape);
+    if (_world) _world->shapeChanged(shape);
     return shape;
 }
 
@@ -136,7 +136,7 @@ void PhysicsBody::removeShape(PhysicsShape* shape) {
     updateMass();
     if (shape->_inSpace && _spaceWorld) {
         // The world takes the shape out of its space (now or after the step) and then detaches it.
-        _spaceWorld->shapeRemoved(shape);
+        _spaceWorld->shapeChanged(shape);
         return;
     }
     for (cpShape* c : shape->_cpShapes) cpShapeSetBody(c, nullptr);
@@ -331,12 +331,24 @@ void PhysicsBody::syncToNode() {
     bool moved = p.x != _bodyX || p.y != _bodyY;
     bool turned = a != _bodyAngle;
     if (!moved && !turned) return;
+    if (!_node) {
+        _bodyX = p.x;
+        _bodyY = p.y;
+        _bodyAngle = a;
+        return;
+    }
+    Node* parent = _node->getParent();
+    AffineTransform toWorld = parent ? parent->getNodeToWorldTransform() : AffineTransform::IDENTITY;
+    if (_synced && (toWorld.apply(_node->getPosition()) != _nodeWorldPosition ||
+                    worldRotation(_node) != _nodeWorldRotation)) {
+        // The game moved the node during the step (in a contact callback): the node wins, as it
+        // would have before the next step.
+        syncFromNode(false);
+        return;
+    }
     _bodyX = p.x;
     _bodyY = p.y;
     _bodyAngle = a;
-    if (!_node) return;
-    Node* parent = _node->getParent();
-    AffineTransform toWorld = parent ? parent->getNodeToWorldTransform() : AffineTransform::IDENTITY;
     cpVect off = rotated(_positionOffset, a);
     Vec2 wp(float(p.x - off.x), float(p.y - off.y));
     if (turned) _node->setRotation(float(-a * kDegreesPerRadian) - (parent ? worldRotation(parent) : 0.f));

@@ -329,7 +329,7 @@ void PhysicsWorld::applyJoint(PhysicsJoint* joint) {
 
 void PhysicsWorld::applyKind(PhysicsBody* body) { body->applyKind(); }
 
-void PhysicsWorld::shapeAdded(PhysicsShape* shape) {
+void PhysicsWorld::shapeChanged(PhysicsShape* shape) {
     RefPtr<PhysicsShape> s(shape);
     RefPtr<PhysicsBody> b(shape->_body);
     if (isLocked()) {
@@ -339,8 +339,6 @@ void PhysicsWorld::shapeAdded(PhysicsShape* shape) {
     applyShape(shape);
     flush();
 }
-
-void PhysicsWorld::shapeRemoved(PhysicsShape* shape) { shapeAdded(shape); }
 
 void PhysicsWorld::kindChanged(PhysicsBody* body) {
     RefPtr<PhysicsBody> b(body);

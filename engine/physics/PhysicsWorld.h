@@ -99,7 +99,6 @@ public:
 
 private:
     friend class PhysicsBody;
-    friend class PhysicsShape;
 
     // Structural changes: the caller changes the logical state; these make the Chipmunk space agree,
     // now or (when locked) at the end of the step.
@@ -109,8 +108,8 @@ private:
     void applyKind(PhysicsBody* body);
     void later(std::function<void()> op);
     void flush();
-    void shapeAdded(PhysicsShape* shape);
-    void shapeRemoved(PhysicsShape* shape);
+    /// A shape joined or left a body of this world.
+    void shapeChanged(PhysicsShape* shape);
     void kindChanged(PhysicsBody* body);
     void refreshIndex();
     void refreshSolveCallbacks();

@@ -202,6 +202,25 @@ TEST_F(PhysicsContactTest, TheRecordKeepsItsAddressFromBeginToSeparate) {
     EXPECT_EQ(log.separates[0].a, log.begins[0].a);
 }
 
+TEST_F(PhysicsContactTest, ANodeMovedInsideACallbackTakesItsBodyAlong) {
+    gameSettings();
+    ground(100);
+    auto* ballBody = PhysicsBody::createCircle(10);
+    ballBody->setContactTestBitmask(ALL);
+    Node* ball = place(ballBody, {500, 112});
+    ContactLog log;
+    listen(log, [&](PhysicsContact&) {
+        ball->setPosition(800, 500);
+        return true;
+    });
+    frames(6);
+    ASSERT_EQ(log.begins.size(), 1u);
+    EXPECT_EQ(ball->getPositionX(), 800);
+    EXPECT_GT(ball->getPositionY(), 450) << "it falls from where the callback put it";
+    EXPECT_NEAR(ballBody->getPosition().x, 800, 1e-3);
+    EXPECT_EQ(log.separates.size(), 1u);
+}
+
 TEST_F(PhysicsContactTest, TwoBodiesThatAreNotDynamicNeverReport) {
     gameSettings();
     ContactLog log;
