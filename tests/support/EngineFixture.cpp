@@ -3,6 +3,8 @@
 #include <atomic>
 #include <unistd.h>
 
+#include "utils/VisibleRect.h"
+
 namespace tarbo::test {
 
 TempDir::TempDir() {
@@ -29,6 +31,7 @@ void EngineFixture::SetUp() {
     auto view = std::make_shared<engine::View>("test", engine::Size(1280, 720));
     view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
     d->setOpenGLView(view);
+    VisibleRect::resetCache(); // the game's cached visible rectangle belongs to the previous view
     _scene = engine::Scene::create();
     d->runWithScene(_scene);
 }

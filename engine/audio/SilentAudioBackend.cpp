@@ -1,0 +1,40 @@
+#include "engine/audio/SilentAudioBackend.h"
+
+#include "engine/audio/AudioFileInfo.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+double SilentAudioBackend::durationOf(const std::string& fullPath) {
+    auto it = _durations.find(fullPath);
+    if (it != _durations.end()) return it->second;
+    std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(fullPath);
+    double seconds = -1;
+    std::string why;
+    if (bytes.empty()) {
+        log("audio: %s: cannot be read", fullPath.c_str());
+    } else if (!AudioFileInfo::probeDuration(bytes, seconds, why)) {
+        log("audio: %s: %s", fullPath.c_str(), why.c_str());
+        seconds = -1;
+    }
+    _durations[fullPath] = seconds;
+    return seconds;
+}
+
+bool SilentAudioBackend::start(int id, const std::string& fullPath, bool loop, float, double& duration) {
+    duration = durationOf(fullPath);
+    if (duration < 0) return false;
+    _sounds[id] = Sound{duration, loop};
+    return true;
+}
+
+bool SilentAudioBackend::hasFinished(int id, double elapsed) const {
+    auto it = _sounds.find(id);
+    if (it == _sounds.end()) return true;
+    return !it->second.loop && elapsed >= it->second.duration;
+}
+
+void SilentAudioBackend::preload(const std::string& fullPath) { durationOf(fullPath); }
+
+} // namespace engine

@@ -1,0 +1,38 @@
+#include "utils/LogUtils.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <set>
+
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+
+namespace {
+constexpr size_t kMaxMessage = 16381;
+}
+
+void log_once(const char* format, ...) {
+    static std::set<std::string> seen;
+    char buf[kMaxMessage + 1];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    if (n < 0) return;
+    std::string message(buf, std::min(size_t(n), kMaxMessage));
+    if (!seen.insert(message).second) return;
+    engine::logLine(message);
+}
+
+void fileLog(const std::string& text) {
+    std::string path = engine::FileUtils::getInstance()->getWritablePath() + "log.txt";
+    FILE* f = std::fopen(path.c_str(), "a+");
+    if (!f) f = std::fopen(path.c_str(), "w+");
+    if (!f) {
+        engine::log("fileLog: cannot open %s; the line is dropped", path.c_str());
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}

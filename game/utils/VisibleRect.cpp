@@ -1,0 +1,72 @@
+#include "utils/VisibleRect.h"
+
+#include "engine/core/Director.h"
+
+engine::Rect VisibleRect::_visibleRect;
+
+void VisibleRect::lazyInit() {
+    if (_visibleRect.getMaxX() != 0) return;
+    // Asking before the director exists must not create one; the cache stays empty until a view does.
+    auto* director = engine::Director::getInstanceIfExists();
+    if (director) _visibleRect = {director->getVisibleOrigin(), director->getVisibleSize()};
+}
+
+void VisibleRect::resetCache() {
+    _visibleRect = engine::Rect::ZERO;
+}
+
+engine::Rect VisibleRect::getVisibleRect() {
+    lazyInit();
+    return _visibleRect;
+}
+
+float VisibleRect::getVisibleWidth() {
+    return getVisibleRect().size.width;
+}
+float VisibleRect::getVisibleHeight() {
+    return getVisibleRect().size.height;
+}
+
+engine::Vec2 VisibleRect::left() {
+    engine::Rect r = getVisibleRect();
+    return {r.origin.x, r.origin.y + r.size.height / 2};
+}
+
+engine::Vec2 VisibleRect::right() {
+    engine::Rect r = getVisibleRect();
+    return {r.origin.x + r.size.width, r.origin.y + r.size.height / 2};
+}
+
+engine::Vec2 VisibleRect::top() {
+    engine::Rect r = getVisibleRect();
+    return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height};
+}
+
+engine::Vec2 VisibleRect::bottom() {
+    engine::Rect r = getVisibleRect();
+    return {r.origin.x + r.size.width / 2, r.origin.y};
+}
+
+engine::Vec2 VisibleRect::center() {
+    engine::Rect r = getVisibleRect();
+    return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+}
+
+engine::Vec2 VisibleRect::leftTop() {
+    engine::Rect r = getVisibleRect();
+    return {r.origin.x, r.origin.y + r.size.height};
+}
+
+engine::Vec2 VisibleRect::rightTop() {
+    engine::Rect r = getVisibleRect();
+    return {r.origin.x + r.size.width, r.origin.y + r.size.height};
+}
+
+engine::Vec2 VisibleRect::leftBottom() {
+    return getVisibleRect().origin;
+}
+
+engine::Vec2 VisibleRect::rightBottom() {
+    engine::Rect r = getVisibleRect();
+    return {r.origin.x + r.size.width, r.origin.y};
+}

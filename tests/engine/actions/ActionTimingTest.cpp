@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class ActionTest : public tarbo::test::EngineFixture {
+protected:
+    Node* node() {
+        if (!_node) {
+            _node = Node::create();
+            scene()->addChild(_node);
+        }
+        return _node;
+    }
+    Node* _node = nullptr;
+};
+
+TEST_F(ActionTest, OneSecondDelayThenCallFiresOnceWhenASecondHasPassed) {
+    int calls = 0;
+    node()->runAction(Sequence::create(DelayTime::create(1), CallFunc::create([&] { ++calls; })));
+    // The first step runs at elapsed 0, so sixty more frames make the second.
+    frames(60);
+    EXPECT_EQ(calls, 0);
+    frames(1);
+    EXPECT_EQ(calls, 1);
+    frames(120);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(node()->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, SequenceRunsInstantActionsBetweenIntervalsInTheSameFrame) {
+    std::vector<std::string> log;
+    node()->runAction(Sequence::create(CallFunc::create([&] { log.push_back("a"); }),
+                                       MoveBy::create(0.5f, {30, 0}),
+                                       CallFunc::create([&] { log.push_back("b"); }),
+                                       CallFunc::create([&] { log.push_back("c"); })));
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+    frames(30);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_NEAR(node()->getPositionX(), 30, 1e-3);
+}
+
+TEST_F(ActionTest, RepeatRunsItsActionExactlyNTimes) {
+    int calls = 0;
+    node()->runAction(Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })), 3));
+    frames(100);
+    EXPECT_EQ(calls, 3);
+}
+
+TEST_F(ActionTest, RepeatForeverKeepsGoingUntilStopped) {
+    int calls = 0;
+    auto* a = node()->runAction(
+        RepeatForever::create(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ++calls; }))));
+    frames(61); // elapsed 1 s
+    EXPECT_EQ(calls, 2);
+    node()->stopAction(a);
+    frames(120);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(ActionTest, MovesThatRunTogetherAddUp) {
+    node()->runAction(MoveBy::create(1, {100, 0}));
+    node()->runAction(MoveBy::create(1, {0, 50}));
+    frames(61);
+    EXPECT_NEAR(node()->getPositionX(), 100, 1e-3);
+    EXPECT_NEAR(node()->getPositionY(), 50, 1e-3);
+}
+
+TEST_F(ActionTest, SpawnLastsAsLongAsItsLongestAction) {
+    node()->runAction(Spawn::create(ScaleTo::create(0.5f, 2), FadeTo::create(1, 0)));
+    frames(31);
+    EXPECT_FLOAT_EQ(node()->getScale(), 2);
+    EXPECT_GT(node()->getOpacity(), 100);
+    frames(30);
+    EXPECT_EQ(node()->getOpacity(), 0);
+    EXPECT_EQ(node()->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, RemoveSelfDetachesTheNodeAndStopsTheRest) {
+    int after = 0;
+    node()->runAction(Sequence::create(DelayTime::create(0.2f), RemoveSelf::create(),
+                                       CallFunc::create([&] { ++after; })));
+    Node* n = node();
+    n->retain();
+    frames(30);
+    EXPECT_EQ(n->getParent(), nullptr);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    n->release();
+}
+
+TEST_F(ActionTest, CatmullRomEndsOnTheLastPointAndPassesThroughTheMiddle) {
+    std::vector<Vec2> points{{0, 0}, {100, 100}, {200, 0}};
+    node()->runAction(CatmullRomTo::create(1, points));
+    frames(31); // t = 0.5: the middle control point
+    EXPECT_NEAR(node()->getPositionX(), 100, 1e-2);
+    EXPECT_NEAR(node()->getPositionY(), 100, 1e-2);
+    frames(30);
+    EXPECT_FLOAT_EQ(node()->getPositionX(), 200);
+    EXPECT_FLOAT_EQ(node()->getPositionY(), 0);
+}
+
+TEST_F(ActionTest, EasingKeepsTheEndPointsAndBendsTheMiddle) {
+    node()->runAction(EaseCubicIn::create(MoveTo::create(1, {100, 0})));
+    frames(31);
+    EXPECT_NEAR(node()->getPositionX(), 12.5, 0.01); // 0.5³ × 100
+    frames(30);
+    EXPECT_FLOAT_EQ(node()->getPositionX(), 100);
+}
+
+TEST_F(ActionTest, ActionsOfANodeThatIsNotRunningWait) {
+    auto* off = Node::create();
+    off->runAction(MoveBy::create(0.1f, {10, 0}));
+    frames(20);
+    EXPECT_EQ(off->getPositionX(), 0);
+    scene()->addChild(off);
+    frames(20);
+    EXPECT_FLOAT_EQ(off->getPositionX(), 10);
+}
+
+TEST_F(ActionTest, ReverseOfASequenceUndoesIt) {
+    auto* seq = Sequence::create(MoveBy::create(0.2f, {10, 0}), MoveBy::create(0.2f, {0, 5}));
+    node()->runAction(Sequence::create(seq, seq->reverse()));
+    frames(60);
+    EXPECT_NEAR(node()->getPositionX(), 0, 1e-3);
+    EXPECT_NEAR(node()->getPositionY(), 0, 1e-3);
+}
+
+} // namespace

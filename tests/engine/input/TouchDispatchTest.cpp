@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class TouchDispatchTest : public tarbo::test::EngineFixture {
+protected:
+    /// A node with a one-by-one listener that records into `log` and claims when `claim` is set.
+    Node* listening(const std::string& name, int z, bool claim, bool swallow) {
+        auto* n = Node::create();
+        n->setName(name);
+        auto* l = EventListenerTouchOneByOne::create();
+        l->setSwallowTouches(swallow);
+        l->onTouchBegan = [this, name, claim](Touch*, Event*) {
+            log.push_back(name + ":began");
+            return claim;
+        };
+        l->onTouchMoved = [this, name](Touch*, Event*) { log.push_back(name + ":moved"); };
+        l->onTouchEnded = [this, name](Touch*, Event*) { log.push_back(name + ":ended"); };
+        l->onTouchCancelled = [this, name](Touch*, Event*) { log.push_back(name + ":cancelled"); };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+        scene()->addChild(n, z);
+        return n;
+    }
+    void tap(Vec2 p = {10, 10}) {
+        auto* d = Director::getInstance()->getEventDispatcher();
+        d->queueTouchBegan(0, p);
+        frames(1);
+        d->queueTouchMoved(0, p + Vec2(1, 1));
+        d->queueTouchEnded(0, p + Vec2(1, 1));
+        frames(1);
+    }
+    std::vector<std::string> log;
+};
+
+TEST_F(TouchDispatchTest, FrontmostNodeIsAskedFirst) {
+    listening("back", 0, false, false);
+    listening("front", 5, false, false);
+    listening("middle", 1, false, false);
+    tap();
+    EXPECT_EQ(log, (std::vector<std::string>{"front:began", "middle:began", "back:began"}));
+}
+
+TEST_F(TouchDispatchTest, SwallowingClaimantStopsTheOthersAndAloneGetsTheRest) {
+    listening("back", 0, true, false);
+    listening("front", 5, true, true);
+    tap();
+    EXPECT_EQ(log, (std::vector<std::string>{"front:began", "front:moved", "front:ended"}));
+}
+
+TEST_F(TouchDispatchTest, ClaimWithoutSwallowLetsOthersClaimToo) {
+    listening("back", 0, true, false);
+    listening("front", 5, true, false);
+    tap();
+    EXPECT_EQ(log, (std::vector<std::string>{"front:began", "back:began", "front:moved", "back:moved", "front:ended",
+                                             "back:ended"}));
+}
+
+TEST_F(TouchDispatchTest, UnclaimedTouchGetsNoEnd) {
+    listening("only", 0, false, false);
+    tap();
+    EXPECT_EQ(log, (std::vector<std::string>{"only:began"}));
+}
+
+TEST_F(TouchDispatchTest, NodeThatIsNotRunningHearsNothing) {
+    Node* n = listening("gone", 0, true, true);
+    n->retain();
+    n->removeFromParent();
+    tap();
+    EXPECT_TRUE(log.empty());
+    // Back in the scene, it hears again.
+    scene()->addChild(n);
+    n->release();
+    tap();
+    EXPECT_EQ(log.front(), "gone:began");
+}
+
+TEST_F(TouchDispatchTest, AllAtOnceListenerGetsWhatWasNotSwallowed) {
+    listening("front", 5, true, true);
+    int seen = 0;
+    auto* all = EventListenerTouchAllAtOnce::create();
+    all->onTouchesBegan = [&](const std::vector<Touch*>& t, Event*) { seen += int(t.size()); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(all, 1);
+    tap();
+    EXPECT_EQ(seen, 0);
+    log.clear();
+    scene()->removeChildByName("front");
+    tap();
+    EXPECT_EQ(seen, 1);
+}
+
+TEST_F(TouchDispatchTest, ListenerRemovedInsideItsCallbackIsSafe) {
+    auto* n = Node::create();
+    scene()->addChild(n);
+    auto* l = EventListenerTouchOneByOne::create();
+    int ended = 0;
+    l->onTouchBegan = [](Touch*, Event*) { return true; };
+    l->onTouchEnded = [&](Touch*, Event*) {
+        ++ended;
+        n->removeFromParent(); // the node and its listener go away mid-dispatch
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+    tap();
+    tap();
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(TouchDispatchTest, KeysReachKeyboardListenersWithEngineCodes) {
+    auto* n = Node::create();
+    scene()->addChild(n);
+    std::vector<int> pressed, released;
+    auto* k = EventListenerKeyboard::create();
+    k->onKeyPressed = [&](KeyCode c, Event*) { pressed.push_back(int(c)); };
+    k->onKeyReleased = [&](KeyCode c, Event*) { released.push_back(int(c)); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(k, n);
+    auto* d = Director::getInstance()->getEventDispatcher();
+    d->queueKey(KeyCode::KEY_LEFT_ARROW, true);
+    d->queueKey(KeyCode::KEY_ENTER, true);
+    d->queueKey(KeyCode::KEY_ENTER, false);
+    EXPECT_TRUE(pressed.empty()); // queued input waits for the frame
+    frames(1);
+    EXPECT_EQ(pressed, (std::vector<int>{26, 164}));
+    EXPECT_EQ(released, (std::vector<int>{164}));
+}
+
+} // namespace

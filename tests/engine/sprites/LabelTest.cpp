@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "RecordingRenderer.h"
+#include "engine/scene/Label.h"
+
+using namespace engine;
+using tarbo::test::RecordingRenderer;
+
+namespace {
+
+class LabelTest : public tarbo::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        if (Label::getDefaultFontPath().empty()) GTEST_SKIP() << "no DejaVu Sans on this machine";
+        setLogSink([this](const std::string& line) { logLines.push_back(line); });
+    }
+    void TearDown() override {
+        setLogSink({});
+        Texture2D::setKeepPixels(false);
+        EngineFixture::TearDown();
+    }
+    std::vector<std::string> logLines;
+};
+
+TEST_F(LabelTest, DefaultFontIsDejaVuFoundAtRunTime) {
+    const std::string& path = Label::getDefaultFontPath();
+    EXPECT_NE(path.find("DejaVuSans.ttf"), std::string::npos);
+    Label* l = Label::createWithSystemFont("x", "Arial", 20);
+    EXPECT_EQ(l->getFontPath(), path);
+    EXPECT_EQ(l->getAnchorPoint(), Vec2(0.5f, 0.5f));
+}
+
+TEST_F(LabelTest, HeadlessSizeIsMeasuredFromTheFont) {
+    Label* l = Label::createWithSystemFont("Score", "", 24);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->getTexture(), nullptr); // headless: measured, not drawn
+    Size one = l->getContentSize();
+    EXPECT_GT(one.width, 24.0f);
+    EXPECT_FLOAT_EQ(one.height, l->getLineHeight());
+    EXPECT_GT(l->getLineHeight(), 24.0f * 0.9f);
+
+    l->setString("Score Score");
+    EXPECT_EQ(l->getString(), "Score Score");
+    EXPECT_GT(l->getContentSize().width, 2 * one.width);
+
+    l->setString("Score\nScore");
+    EXPECT_EQ(l->getStringNumLines(), 2);
+    EXPECT_FLOAT_EQ(l->getContentSize().width, one.width);
+    EXPECT_FLOAT_EQ(l->getContentSize().height, 2 * l->getLineHeight());
+
+    l->setString("Score");
+    l->setFontSize(48);
+    EXPECT_NEAR(l->getContentSize().width / one.width, 2.0f, 0.15f);
+}
+
+TEST_F(LabelTest, FixedWidthWrapsWordsAndBreaksOverlongOnes) {
+    Label* l = Label::createWithTTF("one two three four five six", "", 20, Size(90, 0));
+    ASSERT_NE(l, nullptr);
+    EXPECT_GT(l->getStringNumLines(), 1);
+    EXPECT_FLOAT_EQ(l->getContentSize().width, 90);
+    EXPECT_FLOAT_EQ(l->getContentSize().height, l->getLineHeight() * float(l->getStringNumLines()));
+    std::string rejoined;
+    for (const auto& line : l->getLines()) {
+        Label* probe = Label::createWithTTF(line, "", 20);
+        EXPECT_LE(probe->getContentSize().width, 90) << line;
+        rejoined += (rejoined.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(rejoined, "one two three four five six");
+
+    l->setString("Supercalifragilistic");
+    EXPECT_GT(l->getStringNumLines(), 1);
+    std::string word;
+    for (const auto& line : l->getLines()) word += line;
+    EXPECT_EQ(word, "Supercalifragilistic");
+
+    l->setDimensions(90, 200);
+    EXPECT_EQ(l->getContentSize(), Size(90, 200));
+}
+
+TEST_F(LabelTest, MissingFontFileFallsBackToTheDefaultWithALogLine) {
+    Label* l = Label::createWithTTF("Hi", "fonts/nope.ttf", 30);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->getFontPath(), Label::getDefaultFontPath());
+    EXPECT_GT(l->getContentSize().width, 0);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("fonts/nope.ttf not found"), std::string::npos);
+}
+
+TEST_F(LabelTest, WithPixelsItDrawsItsTextInTextAndNodeColour) {
+    Texture2D::setKeepPixels(true);
+    Label* l = Label::createWithSystemFont("Go!", "", 32, Size::ZERO, TextHAlignment::CENTER);
+    ASSERT_NE(l, nullptr);
+    ASSERT_NE(l->getTexture(), nullptr);
+    EXPECT_EQ(l->getTexture()->getPixelsWide(), int(l->getContentSize().width));
+    EXPECT_EQ(l->getTexture()->getPixelsHigh(), int(l->getContentSize().height));
+    // Some glyph pixels are opaque, the picture is not all ink.
+    const auto& px = l->getTexture()->getPixels();
+    size_t ink = 0;
+    for (size_t i = 3; i < px.size(); i += 4) ink += px[i] > 128;
+    EXPECT_GT(ink, 20u);
+    EXPECT_LT(ink, px.size() / 4);
+
+    l->setTextColor(Color4B(255, 0, 0, 255));
+    l->setColor(Color3B(128, 255, 255));
+    l->setOpacity(51);
+    l->setPosition(640, 360);
+    scene()->addChild(l);
+    RecordingRenderer r;
+    r.render(scene());
+    ASSERT_EQ(r.textures.size(), 1u);
+    EXPECT_EQ(r.textures[0].color, Color4B(128, 0, 0, 51));
+    EXPECT_EQ(r.textures[0].texture, l->getTexture());
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/PropertyList.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+using namespace engine;
+
+namespace {
+
+class SpriteFrameCacheTest : public tarbo::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        FileUtils::getInstance()->setSearchPaths({std::string(TARBO_TEST_FIXTURES) + "/sprites"});
+        setLogSink([this](const std::string& line) { logLines.push_back(line); });
+    }
+    void TearDown() override {
+        setLogSink({});
+        SpriteFrameCache::destroyInstance();
+        TextureCache::destroyInstance();
+        EngineFixture::TearDown();
+    }
+    bool logged(const std::string& part) const {
+        for (const auto& l : logLines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> logLines;
+};
+
+struct FrameCase {
+    const char* name;
+    Rect rect;
+    bool rotated;
+    Vec2 offset;
+    Size original;
+    Rect region; // what it occupies in the texture
+};
+
+TEST_F(SpriteFrameCacheTest, FormatTwoSheetGivesRectanglesOffsetsRotationAndSourceSizes) {
+    auto* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("sheet.plist"));
+    EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded("sheet.plist"));
+    const FrameCase cases[] = {
+        {"whole.png", {0, 0, 16, 16}, false, {0, 0}, {16, 16}, {0, 0, 16, 16}},
+        {"trimmed.png", {16, 0, 8, 12}, false, {2, -1}, {16, 16}, {16, 0, 8, 12}},
+        {"turned.png", {32, 0, 20, 10}, true, {0, 0}, {20, 10}, {32, 0, 10, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpriteFrame* f = cache->getSpriteFrameByName(c.name);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->getRect(), c.rect);
+        EXPECT_EQ(f->isRotated(), c.rotated);
+        EXPECT_EQ(f->getOffset(), c.offset);
+        EXPECT_EQ(f->getOriginalSize(), c.original);
+        EXPECT_EQ(f->getRegionInTexture(), c.region);
+        ASSERT_NE(f->getTexture(), nullptr);
+        EXPECT_EQ(f->getTexture()->getPixelsWide(), 64);
+    }
+    // One texture for the whole sheet, through the cache.
+    EXPECT_EQ(cache->getSpriteFrameByName("whole.png")->getTexture(),
+              TextureCache::getInstance()->getTextureForKey("sheet.png"));
+}
+
+TEST_F(SpriteFrameCacheTest, MalformedAndOutOfBoundsFramesAreSkippedWithALogLine) {
+    auto* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("sheet.plist"));
+    EXPECT_EQ(cache->findSpriteFrame("outside.png"), nullptr);
+    EXPECT_EQ(cache->findSpriteFrame("broken.png"), nullptr);
+    EXPECT_TRUE(logged("\"outside.png\" lies outside the 64 x 32 image"));
+    EXPECT_TRUE(logged("\"broken.png\" has no valid rectangle"));
+    EXPECT_EQ(cache->getSpriteFrameCount(), 3u);
+}
+
+TEST_F(SpriteFrameCacheTest, FormatThreeWithAliasesAndLaterSheetReplacesByName) {
+    auto* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("sheet.plist"));
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("sheet3.plist"));
+    SpriteFrame* run = cache->getSpriteFrameByName("hero_run_1.png");
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(cache->getSpriteFrameByName("hero_idle.png"), run);
+    EXPECT_EQ(run->getRect(), Rect(0, 16, 10, 6));
+    EXPECT_EQ(run->getOffset(), Vec2(-1, 1));
+    EXPECT_EQ(run->getOriginalSize(), Size(14, 10));
+    EXPECT_EQ(cache->getSpriteFrameByName("whole.png")->getRect(), Rect(40, 16, 8, 8));
+
+    // Removing the second sheet takes its frames, including the one it replaced, but not the first sheet's others.
+    cache->removeSpriteFramesFromFile("sheet3.plist");
+    EXPECT_EQ(cache->findSpriteFrame("hero_idle.png"), nullptr);
+    EXPECT_EQ(cache->findSpriteFrame("whole.png"), nullptr);
+    EXPECT_NE(cache->findSpriteFrame("trimmed.png"), nullptr);
+    EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded("sheet3.plist"));
+}
+
+TEST_F(SpriteFrameCacheTest, UnreadableSheetsAddNothingAndSayWhy) {
+    auto* cache = SpriteFrameCache::getInstance();
+    EXPECT_FALSE(cache->addSpriteFramesWithFile("missing.plist"));
+    EXPECT_TRUE(logged("missing.plist: no such sheet"));
+    EXPECT_FALSE(cache->addSpriteFramesWithFile("truncated.plist"));
+    EXPECT_TRUE(logged("truncated.plist: not well-formed XML"));
+    EXPECT_FALSE(cache->addSpriteFramesWithFile("sheet.plist", "no_such_image.png"));
+    EXPECT_EQ(cache->getSpriteFrameCount(), 0u);
+    EXPECT_EQ(cache->getSpriteFrameByName("whole.png"), nullptr);
+    EXPECT_TRUE(logged("no frame named \"whole.png\""));
+}
+
+TEST_F(SpriteFrameCacheTest, FramesOutliveTheCacheWhileASpriteShowsThem) {
+    auto* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("sheet.plist"));
+    RefPtr<Sprite> sprite(Sprite::createWithSpriteFrameName("trimmed.png"));
+    ASSERT_TRUE(sprite);
+    cache->removeSpriteFrames();
+    TextureCache::getInstance()->removeAllTextures();
+    frames(1); // drains the pool: only the sprite holds frame and texture now
+    ASSERT_NE(sprite->getTexture(), nullptr);
+    EXPECT_EQ(sprite->getTexture()->getPixelsWide(), 64);
+    EXPECT_EQ(sprite->getSpriteFrame()->getRect(), Rect(16, 0, 8, 12));
+}
+
+struct GeometryCase {
+    const char* text;
+    bool ok;
+    Rect expected;
+};
+
+TEST(PropertyListGeometry, ReadsNestedBracesAndRefusesShortOrNonFiniteText) {
+    const GeometryCase cases[] = {
+        {"{{1,2},{3,4}}", true, {1, 2, 3, 4}},
+        {"{{ -1.5 , 2 }, { 3 , 4.25 }}", true, {-1.5f, 2, 3, 4.25f}},
+        {"{{1,2},{3}}", false, {}},
+        {"{{1,2},{-inf,4}}", false, {}},
+        {"", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Rect r;
+        EXPECT_EQ(PropertyList::rectFromString(c.text, r), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(r, c.expected);
+        }
+    }
+    ValueMap root;
+    std::string error;
+    EXPECT_FALSE(PropertyList::parse("<plist><dict><key>a</key></dict></plist>", root, error));
+    EXPECT_NE(error.find("has no value"), std::string::npos);
+    EXPECT_FALSE(PropertyList::parse("<plist><array/></plist>", root, error));
+    ASSERT_TRUE(PropertyList::parse(
+        "<plist><dict><key>n</key><integer>7</integer><key>r</key><real>0.5</real><key>b</key><true/>"
+        "<key>l</key><array><string>x</string></array></dict></plist>",
+        root, error));
+    EXPECT_EQ(root["n"], Value(7));
+    EXPECT_EQ(root["r"], Value(0.5));
+    EXPECT_EQ(root["b"], Value(true));
+    EXPECT_EQ(root["l"].asValueVector().at(0), Value("x"));
+}
+
+} // namespace
