@@ -1,0 +1,161 @@
+// One off-screen frame of a level-like scene with the software backend: four tile layers of a
+// Tiled map over the whole 1280 × 720 view, 40 skeleton-like figures of 15 rotated parts, 60
+// sprites, 10 labels.
+//
+// Argument 0: the camera on whole pixels; 1: the camera between pixels.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/render/PixelBuffer.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/tilemap/TMXTiledMap.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kTile = 64;
+
+/// A 512 × 512 sheet of 64 × 64 tiles: each a colour with a lighter border and a transparent corner,
+/// so that blending is exercised as in real tile art.
+Texture2D* makeSheet() {
+    const int side = 512;
+    std::vector<uint8_t> px(size_t(side) * side * 4);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            int tx = x / kTile, ty = y / kTile, lx = x % kTile, ly = y % kTile;
+            uint8_t* p = &px[(size_t(y) * side + size_t(x)) * 4];
+            bool border = lx < 4 || ly < 4 || lx >= kTile - 4 || ly >= kTile - 4;
+            bool hole = lx + ly < 12;
+            p[0] = uint8_t(40 * tx + (border ? 60 : 0));
+            p[1] = uint8_t(30 * ty + (border ? 60 : 0));
+            p[2] = uint8_t(120 + 10 * (tx ^ ty));
+            p[3] = hole ? 0 : 255;
+        }
+    return Texture2D::createWithRGBA(side, side, std::move(px), "bench-sheet");
+}
+
+/// A map of 40 × 12 tiles (a level's width on screen and then some) with four full layers; the tile
+/// set is the sheet, written beside the map.
+TMXTiledMap* makeMap(Texture2D* sheet, const std::string& folder) {
+    PixelBuffer image(sheet->getPixelsWide(), sheet->getPixelsHigh());
+    std::memcpy(image.pixels().data(), sheet->getPixels().data(), sheet->getPixels().size());
+    if (!image.savePNG(folder + "/bench-tiles.png")) return nullptr;
+    std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" renderorder="right-down" width="40" height="12" tilewidth="64" tileheight="64">
+ <tileset firstgid="1" name="bench" tilewidth="64" tileheight="64" tilecount="64" columns="8">
+  <image source="bench-tiles.png" width="512" height="512"/>
+ </tileset>
+)";
+    for (int layer = 0; layer < 4; ++layer) {
+        xml += " <layer name=\"layer" + std::to_string(layer) + "\" width=\"40\" height=\"12\"><data encoding=\"csv\">";
+        for (int i = 0; i < 40 * 12; ++i) xml += std::to_string(1 + (layer * 13 + i * 7) % 64) + (i + 1 < 40 * 12 ? "," : "");
+        xml += "</data></layer>\n";
+    }
+    xml += "</map>\n";
+    return TMXTiledMap::createWithXML(xml, folder);
+}
+
+Sprite* tileSprite(Texture2D* sheet, int index) {
+    Rect r(float((index % 8) * kTile), float(((index / 8) % 8) * kTile), kTile, kTile);
+    return Sprite::createWithTexture(sheet, r);
+}
+
+struct LevelScene {
+    Scene* scene = nullptr;
+    Node* world = nullptr;
+};
+
+LevelScene buildScene(bool fractionalCamera, const std::string& folder) {
+    LevelScene s;
+    s.scene = Scene::create();
+    s.scene->addChild(LayerColor::create(Color4B(92, 148, 252, 255)), -10);
+    Texture2D* sheet = makeSheet();
+    Node* world = Node::create();
+    world->setPosition(fractionalCamera ? -37.4f : -37.0f, fractionalCamera ? 0.6f : 0.0f);
+    s.scene->addChild(world);
+
+    // Four full layers; the camera is some way into the level.
+    TMXTiledMap* map = makeMap(sheet, folder);
+    if (!map) return s;
+    map->setPosition(-700, 0);
+    world->addChild(map);
+    s.world = world;
+
+    // 40 figures of 15 parts: small rotated, scaled quads around a root, as skeleton attachments are.
+    for (int i = 0; i < 40; ++i) {
+        Node* figure = Node::create();
+        figure->setPosition(float(60 + (i % 10) * 120), float(120 + (i / 10) * 150));
+        for (int part = 0; part < 15; ++part) {
+            Sprite* p = tileSprite(sheet, part + i);
+            p->setScale(0.3f + 0.05f * float(part % 5));
+            p->setRotation(float(part * 24 + i * 7));
+            p->setPosition(float((part % 5) * 12 - 24), float((part / 5) * 20));
+            figure->addChild(p);
+        }
+        s.world->addChild(figure, 10);
+    }
+
+    // 60 sprites: coins and items, some turned and scaled.
+    for (int i = 0; i < 60; ++i) {
+        Sprite* sp = tileSprite(sheet, i * 3);
+        sp->setPosition(float(30 + (i % 15) * 85), float(80 + (i / 15) * 160));
+        sp->setScale(i % 3 == 0 ? 0.75f : 1.0f);
+        sp->setRotation(i % 4 == 0 ? 15.0f : 0.0f);
+        s.world->addChild(sp, 20);
+    }
+
+    // 10 labels: the HUD's counters and a title.
+    for (int i = 0; i < 10; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "Score %d", 1000 * i + 57);
+        Label* l = Label::createWithTTF(text, "", 28);
+        if (!l) continue;
+        l->setPosition(float(140 + (i % 5) * 250), float(660 - (i / 5) * 50));
+        s.scene->addChild(l, 30);
+    }
+    return s;
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+    Director::destroyInstance();
+    Texture2D::setKeepPixels(true);
+    auto* director = Director::getInstance();
+    auto view = std::make_shared<View>("bench", Size(1280, 720));
+    view->setDesignResolutionSize(1280, 720, ResolutionPolicy::FIXED_WIDTH);
+    director->setOpenGLView(view);
+    std::string folder = (std::filesystem::temp_directory_path() / "tarbo-bench-render").string();
+    std::filesystem::create_directories(folder);
+    LevelScene level = buildScene(state.range(0) != 0, folder);
+    if (!level.world) {
+        state.SkipWithError("the bench map could not be made");
+        return;
+    }
+    director->runWithScene(level.scene);
+    ReleasePool::getInstance().clear();
+
+    SoftwareRenderer renderer(1280, 720);
+    for (auto _ : state) {
+        renderer.render(level.scene);
+        benchmark::DoNotOptimize(renderer.getSurface().pixels().data());
+    }
+    state.SetLabel(state.range(0) ? "camera between pixels" : "camera on whole pixels");
+    Director::destroyInstance();
+    Texture2D::setKeepPixels(false);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+} // namespace
+
+BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,188 @@
+// An off-screen render of a fixture scene made of the engine's own nodes, checked at chosen
+// pixels: where each thing lands, which way up, in which colour.
+#include <functional>
+
+#include "EngineFixture.h"
+#include "engine/render/PixelBuffer.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/tilemap/TMXTiledMap.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Color4B R{255, 0, 0, 255}, G{0, 255, 0, 255}, B{0, 0, 255, 255}, W{255, 255, 255, 255};
+constexpr Color4B Y{255, 255, 0, 255}, C{0, 255, 255, 255}, M{255, 0, 255, 255};
+constexpr Color4B SKY{40, 60, 80, 255};
+
+bool near(const Color4B& a, const Color4B& b, int tol = 4) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
+           std::abs(a.a - b.a) <= tol;
+}
+
+std::string str(const Color4B& c) {
+    char text[32];
+    std::snprintf(text, sizeof text, "(%d,%d,%d,%d)", c.r, c.g, c.b, c.a);
+    return text;
+}
+
+Texture2D* makeTexture(int w, int h, const std::function<Color4B(int, int)>& at) {
+    std::vector<uint8_t> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color4B c = at(x, y);
+            px.insert(px.end(), {c.r, c.g, c.b, c.a});
+        }
+    Texture2D* t = Texture2D::createWithRGBA(w, h, std::move(px), "sheet");
+    t->setAliasTexParameters();
+    return t;
+}
+
+class SceneRenderTest : public tarbo::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Texture2D::setKeepPixels(true);
+        scene()->addChild(LayerColor::create(SKY), -100);
+    }
+    void TearDown() override {
+        Texture2D::setKeepPixels(false);
+        EngineFixture::TearDown();
+    }
+    Color4B at(float x, float y) const { return renderer.getPixelAtPoint(Vec2(x, y)); }
+    void draw() { renderer.render(scene()); }
+    SoftwareRenderer renderer{1280, 720};
+};
+
+TEST_F(SceneRenderTest, RotatedFrameSpriteScaledRotatedAndAnchored) {
+    // A sheet with a 3 × 2 picture (R G B over Y C M) stored turned 90° clockwise at (2, 1),
+    // surrounded by black texels that must never show.
+    static const Color4B stored[3][2] = {{Y, R}, {C, G}, {M, B}};
+    Texture2D* sheet = makeTexture(6, 6, [](int x, int y) {
+        return x >= 2 && x <= 3 && y >= 1 && y <= 3 ? stored[y - 1][x - 2] : Color4B::BLACK;
+    });
+    SpriteFrame* frame = SpriteFrame::createWithTexture(sheet, Rect(2, 1, 3, 2), true, Vec2::ZERO, Size(3, 2));
+    Sprite* s = Sprite::createWithSpriteFrame(frame);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->getContentSize(), Size(3, 2));
+    // Anchored at its top-right corner, which lands on (800, 400); 40 points a texel; a quarter
+    // turn clockwise puts the picture's top row down its right-hand side.
+    s->setAnchorPoint(Vec2(1, 1));
+    s->setPosition(800, 400);
+    s->setScale(40);
+    s->setRotation(90);
+    scene()->addChild(s);
+    draw();
+    // Turned clockwise about the top-right corner: the picture (120 × 80) now spans x 720..800,
+    // y 400..520, its top row (R G B) along x 780..800 from the top down.
+    EXPECT_TRUE(near(at(780, 500), R)) << str(at(780, 500));
+    EXPECT_TRUE(near(at(780, 460), G)) << str(at(780, 460));
+    EXPECT_TRUE(near(at(780, 420), B)) << str(at(780, 420));
+    EXPECT_TRUE(near(at(740, 500), Y)) << str(at(740, 500));
+    EXPECT_TRUE(near(at(740, 420), M)) << str(at(740, 420));
+    EXPECT_TRUE(near(at(760, 390), SKY)) << "below the sprite";
+    EXPECT_TRUE(near(at(810, 460), SKY)) << "right of the anchor";
+    EXPECT_TRUE(near(at(710, 460), SKY)) << "left of the sprite";
+}
+
+TEST_F(SceneRenderTest, FlippedSpriteOfAWholeTextureWithCascadedOpacity) {
+    Texture2D* tex = makeTexture(2, 1, [](int x, int) { return x == 0 ? R : B; });
+    Sprite* s = Sprite::createWithTexture(tex);
+    s->setScale(50);
+    s->setPosition(300, 300); // anchor in the middle: x 250..350
+    s->setFlippedX(true);
+    auto* parent = Node::create();
+    parent->setCascadeOpacityEnabled(true);
+    parent->setOpacity(128);
+    parent->addChild(s);
+    scene()->addChild(parent);
+    draw();
+    // Blue on the left now, at half strength over the sky.
+    Color4B left = at(275, 300), right = at(325, 300);
+    EXPECT_TRUE(near(left, Color4B(20, 30, 168, 255), 3)) << str(left);
+    EXPECT_TRUE(near(right, Color4B(148, 30, 40, 255), 3)) << str(right);
+}
+
+TEST_F(SceneRenderTest, LabelDrawsItsTextWhereItStandsInItsColour) {
+    if (Label::getDefaultFontPath().empty()) GTEST_SKIP() << "no DejaVu Sans on this machine";
+    Label* label = Label::createWithTTF("HELLO", "", 64);
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(label->getTexture(), nullptr);
+    label->setPosition(640, 360);
+    label->setColor(Color3B(255, 255, 0));
+    scene()->addChild(label);
+    draw();
+    Rect box = label->getBoundingBox();
+    int yellow = 0, other = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            Color4B c = renderer.getPixel(x, y);
+            if (near(c, SKY, 2)) continue;
+            Vec2 p(float(x) + 0.5f, 720.0f - float(y) - 0.5f);
+            if (!box.containsPoint(p)) ++other;
+            else if (c.r > 200 && c.g > 200 && c.b < 100) ++yellow;
+        }
+    EXPECT_EQ(other, 0) << "text outside the label's box";
+    // The strokes of five capitals cover a good part of the box.
+    EXPECT_GT(yellow, int(box.size.width * box.size.height * 0.1f));
+    // The vertical stroke of the H at the left edge of the text, mid-height.
+    bool stroke = false;
+    for (float x = box.getMinX(); x < box.getMinX() + 20; x += 1) stroke = stroke || at(x, box.getMidY()).r > 200;
+    EXPECT_TRUE(stroke);
+}
+
+TEST_F(SceneRenderTest, TileLayerWithADarkenedTileAndAFadedLayer) {
+    // A tile set of two 32 × 32 tiles: white, and green.
+    PixelBuffer image(64, 32, W);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 32; x < 64; ++x) image.row(y)[x] = PixelBuffer::pack(G);
+    ASSERT_TRUE(image.savePNG(writable().file("tiles.png")));
+    std::string csv;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 8; ++column)
+            csv += std::string(column == 2 && row == 1 ? "2" : "1") + (row == 3 && column == 7 ? "" : ",");
+    std::string tmx = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" renderorder="right-down" width="8" height="4" tilewidth="32" tileheight="32" infinite="0">
+ <tileset firstgid="1" name="t" tilewidth="32" tileheight="32" tilecount="2" columns="2">
+  <image source="tiles.png" width="64" height="32"/>
+ </tileset>
+ <layer id="1" name="ground" width="8" height="4"><data encoding="csv">)" + csv + R"(</data></layer>
+ <layer id="2" name="mist" width="8" height="4"><data encoding="csv">)" + csv + R"(</data></layer>
+</map>)";
+    TMXTiledMap* map = TMXTiledMap::createWithXML(tmx, writable().path());
+    ASSERT_NE(map, nullptr);
+    map->setPosition(100, 100);
+    map->setScale(2); // 64 points a tile
+    scene()->addChild(map);
+    TMXLayer* ground = map->getLayer("ground");
+    TMXLayer* mist = map->getLayer("mist");
+    ASSERT_TRUE(ground && mist);
+    mist->setVisible(false);
+    Sprite* dark = ground->getTileAt(Vec2(3, 1));
+    ASSERT_NE(dark, nullptr);
+    dark->setColor(Color3B(100, 100, 100));
+    draw();
+    // Tile (column, row), row 0 on top, has its centre at 100 + 64 × (column + 0.5), 100 + 64 × (3 − row + 0.5).
+    auto centre = [](int column, int row) { return Vec2(100 + 64 * (column + 0.5f), 100 + 64 * (3 - row + 0.5f)); };
+    auto px = [&](int column, int row) { return renderer.getPixelAtPoint(centre(column, row)); };
+    EXPECT_TRUE(near(px(3, 1), Color4B(100, 100, 100, 255))) << str(px(3, 1));
+    EXPECT_TRUE(near(px(2, 1), G)) << str(px(2, 1));
+    EXPECT_TRUE(near(px(4, 1), W)) << str(px(4, 1));
+    EXPECT_TRUE(near(px(0, 3), W)) << str(px(0, 3));
+    EXPECT_TRUE(near(at(99, 150), SKY)) << "left of the map";
+    EXPECT_TRUE(near(at(150, 99), SKY)) << "below the map";
+    EXPECT_TRUE(near(at(150, 355), W)) << "the top row";
+    EXPECT_TRUE(near(at(150, 357), SKY)) << "above the map";
+
+    // A layer's colour and opacity reach every tile, the darkened one too.
+    ground->setOpacity(128);
+    ground->setColor(Color3B(255, 0, 0));
+    draw();
+    EXPECT_TRUE(near(px(4, 1), Color4B(148, 30, 40, 255), 3)) << str(px(4, 1));
+    EXPECT_TRUE(near(px(3, 1), Color4B(70, 30, 40, 255), 3)) << str(px(3, 1));
+}
+
+} // namespace
