@@ -1,5 +1,7 @@
 #include "desktop/DemoScene.h"
 
+#include "desktop/DemoApp.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -347,7 +349,7 @@ bool DemoScene::init() {
         title->setPosition(24, visible.height - 24);
         addChild(title, 11);
     }
-    if (Label* help = Label::createWithTTF("Click, touch or hold Space to jump \xC2\xB7 arrows walk \xC2\xB7 Enter recolours",
+    if (Label* help = Label::createWithTTF("Click, touch or hold Space to jump \xC2\xB7 arrows walk \xC2\xB7 Enter recolours \xC2\xB7 Tab: a level",
                                            "", 22)) {
         help->setAnchorPoint(Vec2(0, 0));
         help->setPosition(24, 20);
@@ -393,6 +395,7 @@ void DemoScene::onKey(int key, bool pressed) {
     float dir = key == int(KeyCode::KEY_LEFT_ARROW) ? -1.0f : key == int(KeyCode::KEY_RIGHT_ARROW) ? 1.0f : 0.0f;
     if (dir != 0) _walk = pressed ? dir : (_walk == dir ? 0 : _walk);
     if (dir != 0 && pressed) _hero->setFlippedX(dir < 0);
+    if (key == int(KeyCode::KEY_TAB) && pressed) DemoApp::toggleScene();
     if (key == int(KeyCode::KEY_ENTER) && pressed) {
         static const Color3B tints[] = {Color3B::WHITE, Color3B(140, 255, 140), Color3B(140, 180, 255)};
         Color3B c = _hero->getColor();
