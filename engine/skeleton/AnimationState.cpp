@@ -285,6 +285,15 @@ void AnimationState::collectTimedNotes(TrackEntry* e, double last, double now, b
     }
 }
 
+void AnimationState::clearListeners() {
+    _onStart = _onEnd = _onComplete = nullptr;
+    _onEvent = nullptr;
+    for (TrackEntry* e : _tracks) {
+        for (TrackEntry* q = e; q; q = q->_next) q->clearListeners();
+        for (TrackEntry* f = e ? e->_mixingFrom : nullptr; f; f = f->_mixingFrom) f->clearListeners();
+    }
+}
+
 void AnimationState::drain() {
     if (_draining) return;
     _draining = true;
