@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -68,6 +69,8 @@ public:
     uint64_t getTotalFrames() const { return _totalFrames; }
     /// dt of the frame being run.
     float getDeltaTime() const { return _deltaTime; }
+    /// Whether the calling thread is the engine's main thread (the one that made the director).
+    bool isMainThread() const { return std::this_thread::get_id() == _mainThread; }
     /// Asks the front end to quit after this frame.
     void end() { _endRequested = true; }
     bool isEndRequested() const { return _endRequested; }
@@ -96,6 +99,7 @@ private:
     uint64_t _totalFrames = 0;
     float _deltaTime = 0;
     bool _endRequested = false;
+    std::thread::id _mainThread = std::this_thread::get_id();
 };
 
 } // namespace engine

@@ -107,6 +107,13 @@ void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) 
         if (l->_node && (l->_node == node || (recursive && isUnder(l->_node, node)))) l->_paused = false;
 }
 
+std::vector<EventListener*> EventDispatcher::getEventListeners(EventListener::Type type) const {
+    std::vector<EventListener*> out;
+    for (EventListener* l : _listeners)
+        if (l->_type == type) out.push_back(l);
+    return out;
+}
+
 bool EventDispatcher::isListening(const EventListener* l) const {
     if (!l->_registered || !l->_enabled || l->_paused) return false;
     if (l->_node && !l->_node->isRunning()) return false;

@@ -36,6 +36,13 @@ public:
     void setEnabled(bool on) { _enabled = on; }
     bool isEnabled() const { return _enabled; }
 
+    /// Registered listeners of one type in the order they were added (not retained); for callers
+    /// that deliver events themselves (the physics world's contacts).
+    std::vector<EventListener*> getEventListeners(EventListener::Type type) const;
+    /// True when the listener would hear an event now: registered, enabled, not paused, and its node
+    /// (if any) running.
+    bool isListening(const EventListener* l) const;
+
     void dispatchEvent(Event* event);
     void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
 
@@ -64,7 +71,6 @@ private:
     /// Listeners of a type in dispatch order, retained (release with releaseAll).
     std::vector<EventListener*> sortedListeners(EventListener::Type type) const;
     static void releaseAll(std::vector<EventListener*>& listeners);
-    bool isListening(const EventListener* l) const;
     void dispatchTouch(EventTouch::EventCode code, int id, const Vec2& location);
     void dispatchTouchEvent(EventTouch* event);
     void dispatchKeyboardEvent(EventKeyboard* event);

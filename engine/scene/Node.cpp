@@ -325,6 +325,8 @@ void Node::resume() {
 
 void Node::setPhysicsBody(PhysicsBody* body) {
     if (body == _physicsBody) return;
+    // Its old node may hold the only reference: keep the body alive while it changes hands.
+    RefPtr<PhysicsBody> keep(body);
     if (body && body->getNode()) body->getNode()->setPhysicsBody(nullptr);
     if (_physicsBody) {
         detachPhysicsBody();

@@ -1,14 +1,38 @@
 #include "engine/scene/Scene.h"
 
 #include "engine/core/Director.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
+
+Scene* Scene::createWithPhysics() {
+    auto* scene = new (std::nothrow) Scene();
+    if (scene && scene->initWithPhysics()) {
+        scene->autorelease();
+        return scene;
+    }
+    delete scene;
+    return nullptr;
+}
+
+Scene::~Scene() {
+    // Bodies of a scene that ran have left the world on exit; the world lets go of any others.
+    delete _physicsWorld;
+}
 
 bool Scene::init() {
     setContentSize(Director::getInstance()->getVisibleSize());
     return true;
 }
 
-void Scene::stepPhysics(float) {}
+bool Scene::initWithPhysics() {
+    if (!init()) return false;
+    _physicsWorld = new (std::nothrow) PhysicsWorld(this);
+    return _physicsWorld != nullptr;
+}
+
+void Scene::stepPhysics(float dt) {
+    if (_physicsWorld) _physicsWorld->update(dt);
+}
 
 } // namespace engine

@@ -10,16 +10,22 @@ class PhysicsWorld;
 class Scene : public Node {
 public:
     ENGINE_CREATE_FUNC(Scene)
+    /// A scene that owns a physics world (autoreleased, or nullptr).
+    static Scene* createWithPhysics();
+    ~Scene() override;
     /// A scene sized to the visible area.
     bool init() override;
-    /// The scene's physics world, or nullptr for a scene made without one.
+    /// init, plus a physics world with the default settings.
+    virtual bool initWithPhysics();
+    /// The scene's physics world (owned by the scene), or nullptr for a scene made without one.
     PhysicsWorld* getPhysicsWorld() const { return _physicsWorld; }
-    /// Advances the physics world by one frame of dt (the Director's physics step).
+    /// Advances the physics world by one frame of dt (the Director's physics step): bodies follow
+    /// their nodes, the world steps when automatic stepping is on, nodes follow their bodies.
     virtual void stepPhysics(float dt);
 
 protected:
     Scene() = default;
-    PhysicsWorld* _physicsWorld = nullptr;
+    PhysicsWorld* _physicsWorld = nullptr; // owned
 };
 
 } // namespace engine

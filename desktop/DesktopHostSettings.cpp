@@ -1,0 +1,204 @@
+#include "desktop/DesktopHostSettings.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+
+namespace tarbo::desktop {
+
+namespace {
+using rapidjson::Value;
+
+class Reader {
+public:
+    explicit Reader(const std::string& origin) : _origin(origin) {}
+
+    void readBool(const Value& obj, const char* section, const char* key, bool& out) const {
+        if (const Value* v = member(obj, key)) {
+            if (v->IsBool())
+                out = v->GetBool();
+            else
+                wrongType(section, key, "true or false");
+        }
+    }
+    void readNumber(const Value& obj, const char* section, const char* key, double& out) const {
+        if (const Value* v = member(obj, key)) {
+            if (v->IsNumber() && v->GetDouble() >= 0)
+                out = v->GetDouble();
+            else
+                wrongType(section, key, "a number of seconds, 0 or more");
+        }
+    }
+    void readInt(const Value& obj, const char* section, const char* key, int& out) const {
+        if (const Value* v = member(obj, key)) {
+            if (v->IsInt())
+                out = v->GetInt();
+            else
+                wrongType(section, key, "a whole number");
+        }
+    }
+    static const Value* member(const Value& obj, const char* key) {
+        return obj.HasMember(key) ? &obj[key] : nullptr;
+    }
+    void wrongType(const char* section, const char* key, const char* want) const {
+        engine::log("desktop host: %s: \"%s.%s\" must be %s; keeping the default", _origin.c_str(), section,
+                    key, want);
+    }
+    const std::string& origin() const { return _origin; }
+
+private:
+    std::string _origin;
+};
+
+const Value* section(const rapidjson::Document& doc, const char* name, const Reader& r) {
+    if (!doc.HasMember(name)) return nullptr;
+    const Value& v = doc[name];
+    if (!v.IsObject()) {
+        engine::log("desktop host: %s: \"%s\" must be an object; keeping its defaults", r.origin().c_str(),
+                    name);
+        return nullptr;
+    }
+    return &v;
+}
+} // namespace
+
+DesktopHostSettings DesktopHostSettings::defaults() {
+    DesktopHostSettings s;
+    s.remoteConfig.values = {
+        {"min_level_to_show_inters", 3}, {"time_show_no_thanks", 2}, {"watch_ad_coin", 100},
+        {"level_reward_skin", 5},        {"skin_id_rewarded", 2},    {"level_reward_skin2", 10},
+        {"skin_id_rewarded2", 3},
+    };
+    return s;
+}
+
+DesktopHostSettings DesktopHostSettings::load(const std::string& path) {
+    auto* files = engine::FileUtils::getInstance();
+    if (!files->isFileExist(path)) return defaults();
+    return parse(files->getStringFromFile(path), path);
+}
+
+DesktopHostSettings DesktopHostSettings::parse(const std::string& text, const std::string& origin) {
+    DesktopHostSettings s = defaults();
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError()) {
+        engine::log("desktop host: %s: not JSON (%s at byte %zu); using the default settings", origin.c_str(),
+                    rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
+        return s;
+    }
+    if (!doc.IsObject()) {
+        engine::log("desktop host: %s: the settings must be a JSON object; using the default settings",
+                    origin.c_str());
+        return s;
+    }
+    Reader r(origin);
+    if (const Value* v = section(doc, "rewardedVideo", r)) {
+        r.readBool(*v, "rewardedVideo", "available", s.rewardedVideo.available);
+        r.readNumber(*v, "rewardedVideo", "loadDelay", s.rewardedVideo.loadDelay);
+        r.readNumber(*v, "rewardedVideo", "duration", s.rewardedVideo.duration);
+        r.readBool(*v, "rewardedVideo", "watchToEnd", s.rewardedVideo.watchToEnd);
+        r.readInt(*v, "rewardedVideo", "rewardValue", s.rewardedVideo.rewardValue);
+    }
+    if (const Value* v = section(doc, "interstitial", r)) {
+        r.readBool(*v, "interstitial", "available", s.interstitial.available);
+        r.readNumber(*v, "interstitial", "loadDelay", s.interstitial.loadDelay);
+        r.readNumber(*v, "interstitial", "duration", s.interstitial.duration);
+    }
+    if (const Value* v = section(doc, "remoteConfig", r)) {
+        r.readBool(*v, "remoteConfig", "available", s.remoteConfig.available);
+        r.readNumber(*v, "remoteConfig", "fetchDelay", s.remoteConfig.fetchDelay);
+        if (const Value* values = Reader::member(*v, "values")) {
+            if (!values->IsObject()) {
+                r.wrongType("remoteConfig", "values", "an object of numbers");
+            } else {
+                s.remoteConfig.values.clear();
+                for (const auto& m : values->GetObject()) {
+                    if (m.value.IsNumber())
+                        s.remoteConfig.values[m.name.GetString()] = m.value.GetDouble();
+                    else
+                        engine::log("desktop host: %s: remote value \"%s\" is not a number; left out",
+                                    origin.c_str(), m.name.GetString());
+                }
+            }
+        }
+    }
+    if (const Value* v = section(doc, "facebook", r)) {
+        r.readBool(*v, "facebook", "answer", s.facebook.answer);
+        r.readNumber(*v, "facebook", "delay", s.facebook.delay);
+        if (const Value* friends = Reader::member(*v, "friends")) {
+            if (!friends->IsArray()) {
+                r.wrongType("facebook", "friends", "an array of strings");
+            } else {
+                s.facebook.friends.clear();
+                for (const auto& f : friends->GetArray()) {
+                    if (f.IsString()) s.facebook.friends.emplace_back(f.GetString(), f.GetStringLength());
+                }
+            }
+        }
+    }
+    return s;
+}
+
+std::string DesktopHostSettings::toJson() const {
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
+    w.SetIndent(' ', 2);
+    w.StartObject();
+    w.Key("rewardedVideo");
+    w.StartObject();
+    w.Key("available");
+    w.Bool(rewardedVideo.available);
+    w.Key("loadDelay");
+    w.Double(rewardedVideo.loadDelay);
+    w.Key("duration");
+    w.Double(rewardedVideo.duration);
+    w.Key("watchToEnd");
+    w.Bool(rewardedVideo.watchToEnd);
+    w.Key("rewardValue");
+    w.Int(rewardedVideo.rewardValue);
+    w.EndObject();
+    w.Key("interstitial");
+    w.StartObject();
+    w.Key("available");
+    w.Bool(interstitial.available);
+    w.Key("loadDelay");
+    w.Double(interstitial.loadDelay);
+    w.Key("duration");
+    w.Double(interstitial.duration);
+    w.EndObject();
+    w.Key("remoteConfig");
+    w.StartObject();
+    w.Key("available");
+    w.Bool(remoteConfig.available);
+    w.Key("fetchDelay");
+    w.Double(remoteConfig.fetchDelay);
+    w.Key("values");
+    w.StartObject();
+    for (const auto& [k, v] : remoteConfig.values) {
+        w.Key(k.c_str(), rapidjson::SizeType(k.size()));
+        w.Double(v);
+    }
+    w.EndObject();
+    w.EndObject();
+    w.Key("facebook");
+    w.StartObject();
+    w.Key("answer");
+    w.Bool(facebook.answer);
+    w.Key("delay");
+    w.Double(facebook.delay);
+    w.Key("friends");
+    w.StartArray();
+    for (const auto& f : facebook.friends)
+        w.String(f.c_str(), rapidjson::SizeType(f.size()));
+    w.EndArray();
+    w.EndObject();
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+} // namespace tarbo::desktop

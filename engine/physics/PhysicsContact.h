@@ -1,0 +1,91 @@
+#pragma once
+// A contact between two shapes, from the step in which they begin to touch until they separate.
+//
+// The world owns contacts. One contact (and its data record) keeps its address from begin to
+// separate, so the address of getContactData() identifies a contact in tables kept by the game.
+// Its shapes stay alive at least until its separate callback has run.
+
+#include "engine/core/Geometry.h"
+
+struct cpArbiter;
+
+namespace engine {
+
+class PhysicsShape;
+class PhysicsWorld;
+
+/// Where two shapes touch: up to four points in world space, their count, and the unit normal that
+/// points from shape A into shape B.
+struct PhysicsContactData {
+    static constexpr int POINT_MAX = 4;
+    Vec2 points[POINT_MAX];
+    int count = 0;
+    Vec2 normal;
+};
+
+class PhysicsContact {
+public:
+    enum class EventCode { NONE, BEGIN, PRESOLVE, POSTSOLVE, SEPARATE };
+
+    PhysicsShape* getShapeA() const { return _shapeA; }
+    PhysicsShape* getShapeB() const { return _shapeB; }
+    /// The contact's data: as at begin, refreshed before each pre-solve and post-solve callback.
+    const PhysicsContactData* getContactData() const { return &_data; }
+    /// The callback being run.
+    EventCode getEventCode() const { return _eventCode; }
+    PhysicsWorld* getWorld() const { return _world; }
+    /// A pointer the game may attach to the contact (not owned).
+    void setData(void* data) { _userData = data; }
+    void* getData() const { return _userData; }
+
+    PhysicsContact(const PhysicsContact&) = delete;
+    PhysicsContact& operator=(const PhysicsContact&) = delete;
+
+private:
+    friend class PhysicsWorld;
+    friend struct PhysicsWorldCallbacks;
+    PhysicsContact(PhysicsWorld* world, PhysicsShape* a, PhysicsShape* b);
+    ~PhysicsContact();
+    void read(const cpArbiter* arb);
+
+    PhysicsWorld* _world;
+    PhysicsShape* _shapeA; // retained
+    PhysicsShape* _shapeB; // retained
+    PhysicsContactData _data;
+    EventCode _eventCode = EventCode::NONE;
+    void* _userData = nullptr;
+};
+
+/// What a pre-solve callback may change for this step of the contact.
+class PhysicsContactPreSolve {
+public:
+    explicit PhysicsContactPreSolve(cpArbiter* arb) : _arb(arb) {}
+    float getRestitution() const;
+    void setRestitution(float restitution);
+    float getFriction() const;
+    void setFriction(float friction);
+    /// Relative surface velocity of the two shapes (conveyor belts), points per second.
+    Vec2 getSurfaceVelocity() const;
+    void setSurfaceVelocity(const Vec2& velocity);
+    /// Skips the contact until the shapes separate.
+    void ignore();
+
+private:
+    cpArbiter* _arb;
+};
+
+/// What a post-solve callback can read about the step's collision response.
+class PhysicsContactPostSolve {
+public:
+    explicit PhysicsContactPostSolve(cpArbiter* arb) : _arb(arb) {}
+    float getRestitution() const;
+    float getFriction() const;
+    Vec2 getSurfaceVelocity() const;
+    /// The impulse the solver applied this step (mass × points per second).
+    Vec2 getTotalImpulse() const;
+
+private:
+    cpArbiter* _arb;
+};
+
+} // namespace engine

@@ -1,0 +1,96 @@
+#include "engine/physics/PhysicsJoint.h"
+
+#include <chipmunk/chipmunk.h>
+
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+namespace {
+cpVect cp(const Vec2& v) { return cpv(v.x, v.y); }
+} // namespace
+
+PhysicsJoint* PhysicsJoint::finish(PhysicsJoint* joint, PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint) {
+    if (joint && joint->init(a, b, constraint)) {
+        joint->autorelease();
+        return joint;
+    }
+    if (constraint && (!joint || !joint->_constraint)) cpConstraintFree(constraint);
+    delete joint;
+    return nullptr;
+}
+
+PhysicsJoint::~PhysicsJoint() {
+    // The world retains joints while their constraint is in its space.
+    if (_constraint) cpConstraintFree(_constraint);
+    if (_bodyA) _bodyA->release();
+    if (_bodyB) _bodyB->release();
+}
+
+bool PhysicsJoint::init(PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint) {
+    if (!constraint) return false;
+    _constraint = constraint;
+    _bodyA = a;
+    _bodyB = b;
+    a->retain();
+    b->retain();
+    cpConstraintSetUserData(constraint, this);
+    cpConstraintSetCollideBodies(constraint, _collisionEnabled);
+    return true;
+}
+
+bool PhysicsJoint::checkBodies(const char* kind, PhysicsBody* a, PhysicsBody* b) {
+    if (!a || !b) {
+        log("physics: %s joint refused: it needs two bodies, got a null one", kind);
+        return false;
+    }
+    if (a == b) {
+        log("physics: %s joint refused: both ends are the same body", kind);
+        return false;
+    }
+    a->syncFromNode(false);
+    b->syncFromNode(false);
+    return true;
+}
+
+void PhysicsJoint::setCollisionEnable(bool enable) {
+    _collisionEnabled = enable;
+    cpConstraintSetCollideBodies(_constraint, enable);
+}
+
+void PhysicsJoint::setMaxForce(float force) { cpConstraintSetMaxForce(_constraint, force); }
+float PhysicsJoint::getMaxForce() const { return float(cpConstraintGetMaxForce(_constraint)); }
+
+void PhysicsJoint::removeFromWorld() {
+    if (_world) _world->removeJoint(this);
+}
+
+PhysicsJointPin* PhysicsJointPin::create(PhysicsBody* a, PhysicsBody* b, const Vec2& worldAnchor) {
+    if (!checkBodies("pin", a, b)) return nullptr;
+    cpVect anchorA = cpBodyWorldToLocal(a->getCPBody(), cp(worldAnchor));
+    cpVect anchorB = cpBodyWorldToLocal(b->getCPBody(), cp(worldAnchor));
+    return static_cast<PhysicsJointPin*>(
+        finish(new (std::nothrow) PhysicsJointPin(), a, b, cpPivotJointNew2(a->getCPBody(), b->getCPBody(), anchorA, anchorB)));
+}
+
+PhysicsJointPin* PhysicsJointPin::create(PhysicsBody* a, PhysicsBody* b, const Vec2& anchorA, const Vec2& anchorB) {
+    if (!checkBodies("pin", a, b)) return nullptr;
+    return static_cast<PhysicsJointPin*>(finish(new (std::nothrow) PhysicsJointPin(), a, b,
+                                                cpPivotJointNew2(a->getCPBody(), b->getCPBody(), cp(anchorA), cp(anchorB))));
+}
+
+PhysicsJointGroove* PhysicsJointGroove::create(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA1,
+                                               const Vec2& grooveA2, const Vec2& anchorB) {
+    if (!checkBodies("groove", a, b)) return nullptr;
+    if (grooveA1 == grooveA2) {
+        log("physics: groove joint refused: its two groove ends are the same point");
+        return nullptr;
+    }
+    return static_cast<PhysicsJointGroove*>(
+        finish(new (std::nothrow) PhysicsJointGroove(), a, b,
+               cpGrooveJointNew(a->getCPBody(), b->getCPBody(), cp(grooveA1), cp(grooveA2), cp(anchorB))));
+}
+
+} // namespace engine

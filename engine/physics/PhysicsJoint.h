@@ -1,0 +1,82 @@
+#pragma once
+// Joints between two bodies: the pin (the bodies share a point and turn freely about it) and the
+// groove (a point of body B slides along a line fixed on body A).
+//
+// A joint acts once it is added to the world of its bodies (PhysicsWorld::addJoint); it leaves the
+// world, and is released by it, when either body leaves. The two bodies of a joint do not collide
+// with each other unless collision is enabled.
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+
+struct cpConstraint;
+
+namespace engine {
+
+class PhysicsBody;
+class PhysicsWorld;
+
+class PhysicsJoint : public Ref {
+public:
+    ~PhysicsJoint() override;
+
+    PhysicsBody* getBodyA() const { return _bodyA; }
+    PhysicsBody* getBodyB() const { return _bodyB; }
+    /// The world the joint acts in, or nullptr.
+    PhysicsWorld* getWorld() const { return _world; }
+    /// Whether the two bodies collide with each other (false by default).
+    void setCollisionEnable(bool enable);
+    bool isCollisionEnabled() const { return _collisionEnabled; }
+    /// The largest force the joint may use (infinite by default), in physics units.
+    void setMaxForce(float force);
+    float getMaxForce() const;
+    void setTag(int tag) { _tag = tag; }
+    int getTag() const { return _tag; }
+    /// Takes the joint out of its world (inside a step, at the end of the step).
+    void removeFromWorld();
+    /// The Chipmunk constraint, for what this class does not offer.
+    cpConstraint* getCPConstraint() const { return _constraint; }
+
+protected:
+    PhysicsJoint() = default;
+    /// Takes ownership of the constraint and retains both bodies.
+    bool init(PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint);
+    /// init, then autorelease; on failure frees what it was given and returns nullptr.
+    static PhysicsJoint* finish(PhysicsJoint* joint, PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint);
+    /// A body's place is brought up to date with its node before anchors are read from it.
+    static bool checkBodies(const char* kind, PhysicsBody* a, PhysicsBody* b);
+
+private:
+    friend class PhysicsWorld;
+    PhysicsBody* _bodyA = nullptr; // retained
+    PhysicsBody* _bodyB = nullptr; // retained
+    cpConstraint* _constraint = nullptr; // owned
+    PhysicsWorld* _world = nullptr;
+    bool _inSpace = false;
+    bool _collisionEnabled = false;
+    int _tag = 0;
+};
+
+class PhysicsJointPin : public PhysicsJoint {
+public:
+    /// Joins a and b at a point given in world space (read from where the bodies stand now).
+    /// nullptr (and a log line) when a body is missing or both are the same.
+    static PhysicsJointPin* create(PhysicsBody* a, PhysicsBody* b, const Vec2& worldAnchor);
+    /// Joins the point anchorA of a to the point anchorB of b (each in its body's space).
+    static PhysicsJointPin* create(PhysicsBody* a, PhysicsBody* b, const Vec2& anchorA, const Vec2& anchorB);
+
+private:
+    PhysicsJointPin() = default;
+};
+
+class PhysicsJointGroove : public PhysicsJoint {
+public:
+    /// The point anchorB of b (in b's space) slides on the line grooveA1–grooveA2 of a (in a's space).
+    static PhysicsJointGroove* create(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA1, const Vec2& grooveA2,
+                                      const Vec2& anchorB);
+
+private:
+    PhysicsJointGroove() = default;
+};
+
+} // namespace engine

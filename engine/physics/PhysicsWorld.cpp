@@ -1,0 +1,482 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <chipmunk/chipmunk.h>
+
+#include <algorithm>
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/physics/EventListenerPhysicsContact.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsJoint.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+// Chipmunk's own pre- and post-solve functions of a default handler, put back while no listener
+// wants those callbacks so that a step pays nothing for them.
+cpCollisionPreSolveFunc g_plainPreSolve = nullptr;
+cpCollisionPostSolveFunc g_plainPostSolve = nullptr;
+
+PhysicsShape* shapeOf(const cpShape* s) { return static_cast<PhysicsShape*>(cpShapeGetUserData(s)); }
+} // namespace
+
+// ---- contact dispatch -----------------------------------------------------------------------
+
+struct PhysicsWorldCallbacks {
+    static cpBool begin(cpArbiter* arb, cpSpace*, cpDataPointer data) {
+        auto* world = static_cast<PhysicsWorld*>(data);
+        CP_ARBITER_GET_SHAPES(arb, a, b);
+        PhysicsShape* shapeA = shapeOf(a);
+        PhysicsShape* shapeB = shapeOf(b);
+        if (!shapeA || !shapeB) return cpTrue;
+        // Kinematic against kinematic: Chipmunk would report a touch that can never push anything.
+        if (cpBodyGetType(cpShapeGetBody(a)) != CP_BODY_TYPE_DYNAMIC &&
+            cpBodyGetType(cpShapeGetBody(b)) != CP_BODY_TYPE_DYNAMIC)
+            return cpFalse;
+        // Chipmunk has filtered by negative groups and masks; positive groups are decided here.
+        if (!PhysicsShape::collides(*shapeA, *shapeB)) return cpFalse;
+        if (world->_destroying || !PhysicsShape::reports(*shapeA, *shapeB)) return cpTrue;
+        auto* contact = new (std::nothrow) PhysicsContact(world, shapeA, shapeB);
+        if (!contact) return cpTrue;
+        contact->read(arb);
+        cpArbiterSetUserData(arb, contact);
+        contact->_eventCode = PhysicsContact::EventCode::BEGIN;
+        bool accept = true;
+        world->forEachListener([&](EventListenerPhysicsContact* l) {
+            if (l->onContactBegin) accept = l->onContactBegin(*contact) && accept;
+        });
+        contact->_eventCode = PhysicsContact::EventCode::NONE;
+        return accept;
+    }
+
+    static cpBool preSolve(cpArbiter* arb, cpSpace*, cpDataPointer data) {
+        auto* world = static_cast<PhysicsWorld*>(data);
+        auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
+        if (!contact || world->_destroying) return cpTrue;
+        contact->read(arb);
+        contact->_eventCode = PhysicsContact::EventCode::PRESOLVE;
+        PhysicsContactPreSolve solve(arb);
+        bool accept = true;
+        world->forEachListener([&](EventListenerPhysicsContact* l) {
+            if (l->onContactPreSolve) accept = l->onContactPreSolve(*contact, solve) && accept;
+        });
+        contact->_eventCode = PhysicsContact::EventCode::NONE;
+        return accept;
+    }
+
+    static void postSolve(cpArbiter* arb, cpSpace*, cpDataPointer data) {
+        auto* world = static_cast<PhysicsWorld*>(data);
+        auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
+        if (!contact || world->_destroying) return;
+        contact->read(arb);
+        contact->_eventCode = PhysicsContact::EventCode::POSTSOLVE;
+        PhysicsContactPostSolve solve(arb);
+        world->forEachListener([&](EventListenerPhysicsContact* l) {
+            if (l->onContactPostSolve) l->onContactPostSolve(*contact, solve);
+        });
+        contact->_eventCode = PhysicsContact::EventCode::NONE;
+    }
+
+    static void separate(cpArbiter* arb, cpSpace*, cpDataPointer data) {
+        auto* world = static_cast<PhysicsWorld*>(data);
+        auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
+        if (!contact) return;
+        cpArbiterSetUserData(arb, nullptr);
+        if (!world->_destroying) {
+            contact->_eventCode = PhysicsContact::EventCode::SEPARATE;
+            world->forEachListener([&](EventListenerPhysicsContact* l) {
+                if (l->onContactSeparate) l->onContactSeparate(*contact);
+            });
+        }
+        delete contact;
+    }
+};
+
+template <class F>
+void PhysicsWorld::forEachListener(F&& f) {
+    Director* director = Director::getInstanceIfExists();
+    if (!director) return;
+    EventDispatcher* dispatcher = director->getEventDispatcher();
+    std::vector<EventListener*> listeners = dispatcher->getEventListeners(EventListener::Type::PHYSICS_CONTACT);
+    if (listeners.empty()) return;
+    // A callback may remove listeners (and so release them): hold them for the walk.
+    for (EventListener* l : listeners) l->retain();
+    for (EventListener* l : listeners) {
+        if (!dispatcher->isListening(l)) continue;
+        Node* node = l->getAssociatedNode();
+        if (node && node->getScene() != _scene) continue;
+        f(static_cast<EventListenerPhysicsContact*>(l));
+    }
+    for (EventListener* l : listeners) l->release();
+}
+
+void PhysicsWorld::refreshSolveCallbacks() {
+    _wantPreSolve = _wantPostSolve = false;
+    forEachListener([this](EventListenerPhysicsContact* l) {
+        if (l->onContactPreSolve) _wantPreSolve = true;
+        if (l->onContactPostSolve) _wantPostSolve = true;
+    });
+    _handler->preSolveFunc = _wantPreSolve ? PhysicsWorldCallbacks::preSolve : g_plainPreSolve;
+    _handler->postSolveFunc = _wantPostSolve ? PhysicsWorldCallbacks::postSolve : g_plainPostSolve;
+}
+
+// ---- life -----------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Scene* scene) : _scene(scene) {
+    _space = cpSpaceNew();
+    cpSpaceSetUserData(_space, this);
+    cpSpaceSetGravity(_space, cpv(0, DEFAULT_GRAVITY_Y));
+    _handler = cpSpaceAddDefaultCollisionHandler(_space);
+    if (!g_plainPreSolve) {
+        g_plainPreSolve = _handler->preSolveFunc;
+        g_plainPostSolve = _handler->postSolveFunc;
+    }
+    _handler->beginFunc = PhysicsWorldCallbacks::begin;
+    _handler->separateFunc = PhysicsWorldCallbacks::separate;
+    _handler->userData = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Nobody hears the contacts that end because the world goes away.
+    _destroying = true;
+    _lockDepth = 0;
+    removeAllJoints();
+    removeAllBodies();
+    flush();
+    cpSpaceFree(_space);
+}
+
+// ---- settings -------------------------------------------------------------------------------
+
+void PhysicsWorld::setGravity(const Vec2& gravity) { cpSpaceSetGravity(_space, cpv(gravity.x, gravity.y)); }
+
+Vec2 PhysicsWorld::getGravity() const {
+    cpVect g = cpSpaceGetGravity(_space);
+    return Vec2(float(g.x), float(g.y));
+}
+
+void PhysicsWorld::setSpeed(float speed) {
+    if (!(speed >= 0)) {
+        log("physics: world speed %g refused; use 0 or more (0 freezes the world)", speed);
+        return;
+    }
+    _speed = speed;
+}
+
+void PhysicsWorld::setSubsteps(int substeps) {
+    if (substeps < 1) {
+        log("physics: %d substeps refused; using 1", substeps);
+        substeps = 1;
+    }
+    _substeps = substeps;
+}
+
+void PhysicsWorld::setIterations(int iterations) {
+    if (iterations < 1) {
+        log("physics: %d solver iterations refused; using 1", iterations);
+        iterations = 1;
+    }
+    cpSpaceSetIterations(_space, iterations);
+}
+
+int PhysicsWorld::getIterations() const { return cpSpaceGetIterations(_space); }
+
+// ---- stepping -------------------------------------------------------------------------------
+
+void PhysicsWorld::update(float dt) {
+    if (_autoStep) {
+        step(dt);
+        return;
+    }
+    // Frozen: nothing advances, but bodies still stand where their nodes are (for queries).
+    for (PhysicsBody* b : _bodies) b->syncFromNode(false);
+}
+
+void PhysicsWorld::step(float dt) {
+    for (PhysicsBody* b : _bodies) b->syncFromNode(false);
+    if (dt > 0 && _speed > 0) {
+        refreshSolveCallbacks();
+        cpFloat h = cpFloat(dt) * _speed / _substeps;
+        for (int i = 0; i < _substeps; ++i) {
+            ++_lockDepth;
+            cpSpaceStep(_space, h);
+            --_lockDepth;
+            _indexStale = false; // the step placed every shape
+            flush();
+        }
+    }
+    // Node setters are virtual; hold the bodies in case one of them changes the world.
+    std::vector<RefPtr<PhysicsBody>> bodies(_bodies.begin(), _bodies.end());
+    for (auto& b : bodies)
+        if (b->_world == this) b->syncToNode();
+}
+
+// ---- structural changes ---------------------------------------------------------------------
+
+void PhysicsWorld::later(std::function<void()> op) { _pending.push_back(std::move(op)); }
+
+void PhysicsWorld::flush() {
+    if (_lockDepth > 0 || _flushing) return;
+    _flushing = true;
+    while (!_pending.empty()) {
+        std::vector<std::function<void()>> ops;
+        ops.swap(_pending);
+        for (auto& op : ops) op();
+    }
+    _flushing = false;
+}
+
+namespace {
+void detachShape(PhysicsShape* s) {
+    for (cpShape* c : s->getCPShapes()) cpShapeSetBody(c, nullptr);
+}
+} // namespace
+
+void PhysicsWorld::applyBody(PhysicsBody* body) {
+    bool want = body->_world == this;
+    if (want && !body->_spaceWorld) {
+        ++_lockDepth;
+        body->applyKind();
+        cpSpaceAddBody(_space, body->_cpBody);
+        body->_spaceWorld = this;
+        for (PhysicsShape* s : body->_shapes) {
+            if (s->_inSpace) continue;
+            for (cpShape* c : s->_cpShapes) cpSpaceAddShape(_space, c);
+            s->_inSpace = true;
+        }
+        --_lockDepth;
+        for (PhysicsJoint* j : std::vector<PhysicsJoint*>(body->_joints)) applyJoint(j);
+    } else if (!want && body->_spaceWorld == this) {
+        ++_lockDepth;
+        std::vector<cpConstraint*> constraints;
+        cpBodyEachConstraint(
+            body->_cpBody, [](cpBody*, cpConstraint* c, void* out) { static_cast<std::vector<cpConstraint*>*>(out)->push_back(c); },
+            &constraints);
+        for (cpConstraint* c : constraints) {
+            cpSpaceRemoveConstraint(_space, c);
+            if (auto* j = static_cast<PhysicsJoint*>(cpConstraintGetUserData(c))) j->_inSpace = false;
+        }
+        // Every shape Chipmunk holds for the body, also those already taken off it in this step.
+        std::vector<RefPtr<PhysicsShape>> shapes;
+        cpBodyEachShape(
+            body->_cpBody,
+            [](cpBody*, cpShape* c, void* out) {
+                auto& v = *static_cast<std::vector<RefPtr<PhysicsShape>>*>(out);
+                PhysicsShape* s = shapeOf(c);
+                if (s && std::find(v.begin(), v.end(), s) == v.end()) v.emplace_back(s);
+            },
+            &shapes);
+        for (auto& s : shapes) {
+            // Removing a shape ends its contacts: separate callbacks run here.
+            for (cpShape* c : s->_cpShapes)
+                if (cpSpaceContainsShape(_space, c)) cpSpaceRemoveShape(_space, c);
+            s->_inSpace = false;
+        }
+        cpSpaceRemoveBody(_space, body->_cpBody);
+        body->_spaceWorld = nullptr;
+        --_lockDepth;
+        for (auto& s : shapes) {
+            if (!s->_onBody && s->_body == body) {
+                detachShape(s.get());
+                s->_body = nullptr;
+                s->release(); // the body's reference, kept while the shape was leaving
+            }
+        }
+        // A body that moved to another world during our step joins it now.
+        if (body->_world && body->_world != this) body->_world->applyBody(body);
+    }
+}
+
+void PhysicsWorld::applyShape(PhysicsShape* shape) {
+    PhysicsBody* body = shape->_body;
+    if (!body) return;
+    bool want = shape->_onBody && body->_spaceWorld == this;
+    if (want && !shape->_inSpace) {
+        ++_lockDepth;
+        for (cpShape* c : shape->_cpShapes) cpSpaceAddShape(_space, c);
+        shape->_inSpace = true;
+        --_lockDepth;
+    } else if (!want && shape->_inSpace && body->_spaceWorld == this) {
+        ++_lockDepth;
+        for (cpShape* c : shape->_cpShapes)
+            if (cpSpaceContainsShape(_space, c)) cpSpaceRemoveShape(_space, c);
+        shape->_inSpace = false;
+        --_lockDepth;
+    }
+    if (!shape->_onBody && !shape->_inSpace && shape->_body == body) {
+        detachShape(shape);
+        shape->_body = nullptr;
+        shape->release(); // the body's reference, kept while the shape was leaving
+    }
+}
+
+void PhysicsWorld::applyJoint(PhysicsJoint* joint) {
+    bool want = joint->_world == this && joint->_bodyA->_spaceWorld == this && joint->_bodyB->_spaceWorld == this;
+    if (want && !joint->_inSpace) {
+        cpSpaceAddConstraint(_space, joint->_constraint);
+        joint->_inSpace = true;
+    } else if (!want && joint->_inSpace && cpConstraintGetSpace(joint->_constraint) == _space) {
+        cpSpaceRemoveConstraint(_space, joint->_constraint);
+        joint->_inSpace = false;
+    }
+}
+
+void PhysicsWorld::applyKind(PhysicsBody* body) { body->applyKind(); }
+
+void PhysicsWorld::shapeAdded(PhysicsShape* shape) {
+    RefPtr<PhysicsShape> s(shape);
+    RefPtr<PhysicsBody> b(shape->_body);
+    if (isLocked()) {
+        later([this, s, b] { applyShape(s.get()); });
+        return;
+    }
+    applyShape(shape);
+    flush();
+}
+
+void PhysicsWorld::shapeRemoved(PhysicsShape* shape) { shapeAdded(shape); }
+
+void PhysicsWorld::kindChanged(PhysicsBody* body) {
+    RefPtr<PhysicsBody> b(body);
+    if (isLocked()) {
+        later([this, b] { applyKind(b.get()); });
+        return;
+    }
+    applyKind(body);
+    flush();
+}
+
+// ---- bodies and joints ----------------------------------------------------------------------
+
+void PhysicsWorld::addBody(PhysicsBody* body) {
+    if (!body || body->_world == this) return;
+    if (body->_world) body->_world->removeBody(body);
+    body->retain();
+    _bodies.push_back(body);
+    body->_world = this;
+    body->syncFromNode(true);
+    RefPtr<PhysicsBody> b(body);
+    if (isLocked()) {
+        later([this, b] { applyBody(b.get()); });
+        return;
+    }
+    if (body->_spaceWorld && body->_spaceWorld != this) {
+        // Still leaving another world's space during its step; that world hands it over.
+        return;
+    }
+    applyBody(body);
+    flush();
+}
+
+void PhysicsWorld::removeBody(PhysicsBody* body) {
+    if (!body || body->_world != this) return;
+    for (PhysicsJoint* j : std::vector<PhysicsJoint*>(body->_joints)) removeJoint(j);
+    RefPtr<PhysicsBody> b(body);
+    body->_world = nullptr;
+    _bodies.erase(std::find(_bodies.begin(), _bodies.end(), body));
+    body->release();
+    if (isLocked()) {
+        // Keep the node too: separate callbacks at the end of the step may still ask for it.
+        RefPtr<Node> node(body->_node);
+        later([this, b, node] { applyBody(b.get()); });
+        return;
+    }
+    applyBody(body);
+    flush();
+}
+
+void PhysicsWorld::removeAllBodies() {
+    while (!_bodies.empty()) removeBody(_bodies.back());
+}
+
+PhysicsBody* PhysicsWorld::getBody(int tag) const {
+    for (PhysicsBody* b : _bodies)
+        if (b->getTag() == tag) return b;
+    return nullptr;
+}
+
+bool PhysicsWorld::addJoint(PhysicsJoint* joint) {
+    if (!joint) return false;
+    if (joint->_world == this) return true;
+    if (joint->_world) {
+        log("physics: addJoint refused: the joint is in another world; remove it there first");
+        return false;
+    }
+    if (joint->_bodyA->_world != this || joint->_bodyB->_world != this) {
+        log("physics: addJoint refused: both bodies must be in this world first "
+            "(attach them to nodes of the running scene)");
+        return false;
+    }
+    joint->retain();
+    _joints.push_back(joint);
+    joint->_world = this;
+    joint->_bodyA->_joints.push_back(joint);
+    joint->_bodyB->_joints.push_back(joint);
+    RefPtr<PhysicsJoint> j(joint);
+    if (isLocked()) later([this, j] { applyJoint(j.get()); });
+    else applyJoint(joint);
+    return true;
+}
+
+void PhysicsWorld::removeJoint(PhysicsJoint* joint) {
+    if (!joint || joint->_world != this) return;
+    RefPtr<PhysicsJoint> j(joint);
+    std::erase(joint->_bodyA->_joints, joint);
+    std::erase(joint->_bodyB->_joints, joint);
+    _joints.erase(std::find(_joints.begin(), _joints.end(), joint));
+    joint->_world = nullptr;
+    joint->release();
+    if (isLocked()) later([this, j] { applyJoint(j.get()); });
+    else applyJoint(joint);
+}
+
+void PhysicsWorld::removeAllJoints() {
+    while (!_joints.empty()) removeJoint(_joints.back());
+}
+
+// ---- queries --------------------------------------------------------------------------------
+
+void PhysicsWorld::refreshIndex() {
+    // Bodies that followed their nodes since the last step have stale bounds in Chipmunk's index.
+    if (!_indexStale || isLocked()) return;
+    for (PhysicsBody* b : _bodies)
+        if (b->_spaceWorld == this) cpSpaceReindexShapesForBody(_space, b->_cpBody);
+    _indexStale = false;
+}
+
+std::vector<PhysicsShape*> PhysicsWorld::getShapesAtPoint(const Vec2& point) {
+    refreshIndex();
+    std::vector<PhysicsShape*> shapes;
+    ++_lockDepth;
+    cpSpacePointQuery(
+        _space, cpv(point.x, point.y), 0, CP_SHAPE_FILTER_ALL,
+        [](cpShape* c, cpVect, cpFloat, cpVect, void* out) {
+            auto& v = *static_cast<std::vector<PhysicsShape*>*>(out);
+            PhysicsShape* s = shapeOf(c);
+            if (s && std::find(v.begin(), v.end(), s) == v.end()) v.push_back(s);
+        },
+        &shapes);
+    --_lockDepth;
+    return shapes;
+}
+
+PhysicsShape* PhysicsWorld::getShapeAtPoint(const Vec2& point) {
+    std::vector<PhysicsShape*> shapes = getShapesAtPoint(point);
+    return shapes.empty() ? nullptr : shapes.front();
+}
+
+void PhysicsWorld::queryPoint(const std::function<bool(PhysicsWorld&, PhysicsShape&)>& func, const Vec2& point) {
+    if (!func) return;
+    std::vector<PhysicsShape*> found = getShapesAtPoint(point);
+    std::vector<RefPtr<PhysicsShape>> shapes(found.begin(), found.end());
+    for (auto& s : shapes)
+        if (!func(*this, *s)) break;
+}
+
+} // namespace engine

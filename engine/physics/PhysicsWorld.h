@@ -1,0 +1,140 @@
+#pragma once
+// The physics world of a scene, over a Chipmunk space.
+//
+// Stepping: each frame the scene calls update(dt). Bodies first follow nodes that moved; then, when
+// automatic stepping is on, the world advances dt × speed in `substeps` equal Chipmunk steps
+// (contact callbacks run inside them); then nodes take their bodies' positions. With automatic
+// stepping off the world does not advance (the game's pause flag).
+//
+// Contacts go to every EventListenerPhysicsContact registered with the Director's event dispatcher
+// whose node is running in this world's scene (or that has a fixed priority), in the order they
+// were registered.
+//
+// Changes made while the world is locked (inside a step or a contact callback) — adding or removing
+// bodies, shapes and joints, changing a body's kind — take effect at the end of that step, in the
+// order they were made. The objects involved are kept alive until then.
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+
+struct cpSpace;
+struct cpCollisionHandler;
+
+namespace engine {
+
+class Node;
+class Scene;
+class PhysicsBody;
+class PhysicsShape;
+class PhysicsJoint;
+class PhysicsContact;
+
+class PhysicsWorld {
+public:
+    static constexpr float DEFAULT_GRAVITY_Y = -98;
+
+    /// A world for `scene` (which owns it; the scene may be nullptr for a world used alone).
+    explicit PhysicsWorld(Scene* scene);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // ---- settings --------------------------------------------------------------------------------
+    /// Points per second² of physics time; (0, −98) by default.
+    void setGravity(const Vec2& gravity);
+    Vec2 getGravity() const;
+    /// Physics seconds per frame second (1 by default); 0 freezes the world.
+    void setSpeed(float speed);
+    float getSpeed() const { return _speed; }
+    /// Chipmunk steps per frame (1 by default, at least 1).
+    void setSubsteps(int substeps);
+    int getSubsteps() const { return _substeps; }
+    /// The automatic-stepping switch (on by default): off, update() advances nothing.
+    void setAutoStep(bool autoStep) { _autoStep = autoStep; }
+    bool isAutoStep() const { return _autoStep; }
+    /// Solver iterations per Chipmunk step (10 by default).
+    void setIterations(int iterations);
+    int getIterations() const;
+
+    // ---- stepping --------------------------------------------------------------------------------
+    /// The frame's physics step (called by the scene): follow nodes, step when automatic stepping is
+    /// on, move nodes. dt in frame seconds.
+    void update(float dt);
+    /// Advances one frame of dt now, whatever the automatic-stepping switch says.
+    void step(float dt);
+    /// True inside a step or a contact callback: structural changes wait for the end of the step.
+    bool isLocked() const { return _lockDepth > 0; }
+
+    // ---- bodies and joints -----------------------------------------------------------------------
+    /// Adds a body (retained; taken from any other world). Bodies on nodes join by themselves.
+    void addBody(PhysicsBody* body);
+    /// Takes a body out with its joints (released).
+    void removeBody(PhysicsBody* body);
+    void removeAllBodies();
+    /// Bodies in the order they joined.
+    const std::vector<PhysicsBody*>& getAllBodies() const { return _bodies; }
+    /// The first body with that tag, or nullptr.
+    PhysicsBody* getBody(int tag) const;
+    /// Adds a joint (retained). Both its bodies must be in this world; otherwise false and a log line.
+    bool addJoint(PhysicsJoint* joint);
+    /// Takes a joint out (released).
+    void removeJoint(PhysicsJoint* joint);
+    void removeAllJoints();
+    const std::vector<PhysicsJoint*>& getAllJoints() const { return _joints; }
+
+    // ---- queries ---------------------------------------------------------------------------------
+    /// Shapes that contain the world point, each once (not retained).
+    std::vector<PhysicsShape*> getShapesAtPoint(const Vec2& point);
+    /// The first of them, or nullptr.
+    PhysicsShape* getShapeAtPoint(const Vec2& point);
+    /// Calls func for each shape at the point until it returns false.
+    void queryPoint(const std::function<bool(PhysicsWorld&, PhysicsShape&)>& func, const Vec2& point);
+
+    Scene* getScene() const { return _scene; }
+    /// The Chipmunk space, for what this class does not offer.
+    cpSpace* getCPSpace() const { return _space; }
+
+private:
+    friend class PhysicsBody;
+    friend class PhysicsShape;
+
+    // Structural changes: the caller changes the logical state; these make the Chipmunk space agree,
+    // now or (when locked) at the end of the step.
+    void applyBody(PhysicsBody* body);
+    void applyShape(PhysicsShape* shape);
+    void applyJoint(PhysicsJoint* joint);
+    void applyKind(PhysicsBody* body);
+    void later(std::function<void()> op);
+    void flush();
+    void shapeAdded(PhysicsShape* shape);
+    void shapeRemoved(PhysicsShape* shape);
+    void kindChanged(PhysicsBody* body);
+    void refreshIndex();
+    void refreshSolveCallbacks();
+
+    // Contact dispatch: Chipmunk's collision handler calls these through PhysicsWorldCallbacks.
+    friend struct PhysicsWorldCallbacks;
+    template <class F>
+    void forEachListener(F&& f);
+
+    Scene* _scene;
+    cpSpace* _space = nullptr;
+    cpCollisionHandler* _handler = nullptr;
+    bool _wantPreSolve = false;
+    bool _wantPostSolve = false;
+    float _speed = 1;
+    int _substeps = 1;
+    bool _autoStep = true;
+    int _lockDepth = 0;
+    bool _flushing = false;
+    bool _destroying = false;
+    bool _indexStale = false;
+    std::vector<PhysicsBody*> _bodies;  // retained
+    std::vector<PhysicsJoint*> _joints; // retained
+    std::vector<std::function<void()>> _pending;
+};
+
+} // namespace engine

@@ -1,0 +1,29 @@
+#include "services/NDKHelperJni.h"
+
+#if TARBO_HAVE_JNI
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
+#include "engine/platform/JniJvmBackend.h"
+#include "services/NDKHelper.h"
+
+extern "C" JNIEXPORT void JNICALL
+Java_com_orvik_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler(JNIEnv* env, jclass, jstring json) {
+    if (!json) {
+        engine::log("bridge: CPPNativeCallHandler called with a null message; ignored");
+        return;
+    }
+    std::string text = engine::JniJvmBackend::toStdString(env, json);
+    auto* director = engine::Director::getInstanceIfExists();
+    // Handlers change game state and scene nodes, so they run on the main thread only. A Java side
+    // that answers from an SDK thread is queued onto the next frame instead of racing it.
+    if (!director || director->isMainThread()) {
+        NDKHelper::receiveMessage(text);
+        return;
+    }
+    director->getScheduler()->performFunctionInMainThread(
+        [text = std::move(text)] { NDKHelper::receiveMessage(text); });
+}
+
+#endif // TARBO_HAVE_JNI
