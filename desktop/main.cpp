@@ -1,23 +1,23 @@
-// tarbo: the desktop front end.
+// tarbo: the desktop front end. The options are those of `tarbo --help`.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 
-#include "engine/engine.h"
+#include "desktop/CommandLine.h"
+#include "desktop/DemoApp.h"
+#include "desktop/DesktopApp.h"
 
 int main(int argc, char** argv) {
-    int frames = 600;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::atoi(argv[++i]);
+    desktop::ParseResult parsed = desktop::CommandLine::parse(argc, argv);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        return desktop::DesktopApp::kExitBadSetup;
     }
-    auto* director = engine::Director::getInstance();
-    auto view = std::make_shared<engine::View>("Tarbo", engine::Size(1280, 720));
-    view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
-    director->setOpenGLView(view);
-    director->runWithScene(engine::Scene::create());
-    for (int i = 0; i < frames; ++i) director->mainLoop(1.0f / 60.0f);
-    std::printf("tarbo: the engine ran %d frames headless; the game's screens are not built yet\n", frames);
-    engine::Director::destroyInstance();
-    return 0;
+    if (parsed.help) {
+        std::fputs(desktop::CommandLine::usage().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.options.level > 0)
+        std::fprintf(stderr, "tarbo: --level %d: this build has no game screens yet; showing the demo scene\n",
+                     parsed.options.level);
+    desktop::DemoApp app;
+    return desktop::DesktopApp(parsed.options, app).run();
 }

@@ -1,4 +1,4 @@
-// The tile-gid table and the skin table, fed any bytes as their file.
+// The data tables, fed any bytes as their file: the tile-gid table, the skin table and the sound list.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include "assets/DataSkin.h"
 #include "assets/TmxGidData.h"
 #include "engine/core/Log.h"
+#include "shell/Sound.h"
 
 namespace fs = std::filesystem;
 
@@ -48,5 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string id = skins->getPackIdDefault();
     if (!id.empty() && skins->getDataDefault() != skins->at(id)) std::abort();
     (void)skins->getDataByPackId("pack_1");
+
+    Sound::PreloadSound(tableFile());
+    for (const auto& [name, file] : Sound::_datSound) {
+        if (name.empty() || file.empty()) std::abort();
+    }
     return 0;
 }

@@ -16,8 +16,12 @@ namespace engine {
 namespace {
 constexpr double kDegreesPerRadian = 180.0 / M_PI;
 
-cpVect cp(const Vec2& v) { return cpv(v.x, v.y); }
-Vec2 vec(const cpVect& v) { return Vec2(float(v.x), float(v.y)); }
+cpVect cp(const Vec2& v) {
+    return cpv(v.x, v.y);
+}
+Vec2 vec(const cpVect& v) {
+    return Vec2(float(v.x), float(v.y));
+}
 
 cpVect rotated(const Vec2& v, double angle) {
     if (v.x == 0 && v.y == 0) return cpvzero;
@@ -28,7 +32,8 @@ cpVect rotated(const Vec2& v, double angle) {
 /// Clockwise degrees of a node in world space (the sum along its ancestors).
 float worldRotation(const Node* node) {
     float r = 0;
-    for (; node; node = node->getParent()) r += node->getRotation();
+    for (; node; node = node->getParent())
+        r += node->getRotation();
     return r;
 }
 
@@ -57,7 +62,8 @@ bool PhysicsBody::init() {
 PhysicsBody::~PhysicsBody() {
     // Worlds and their pending changes retain bodies, so a body dies outside every space.
     for (PhysicsShape* s : _shapes) {
-        for (cpShape* c : s->_cpShapes) cpShapeSetBody(c, nullptr);
+        for (cpShape* c : s->_cpShapes)
+            cpShapeSetBody(c, nullptr);
         s->_body = nullptr;
         s->_onBody = false;
         s->release();
@@ -116,7 +122,8 @@ PhysicsShape* PhysicsBody::addShape(PhysicsShape* shape) {
     shape->retain();
     shape->_body = this;
     shape->_onBody = true;
-    for (cpShape* c : shape->_cpShapes) cpShapeSetBody(c, _cpBody);
+    for (cpShape* c : shape->_cpShapes)
+        cpShapeSetBody(c, _cpBody);
     if (_groupSet) shape->_group = _group;
     if (_categorySet) shape->_categoryBitmask = _categoryBitmask;
     if (_collisionSet) shape->_collisionBitmask = _collisionBitmask;
@@ -124,7 +131,7 @@ PhysicsShape* PhysicsBody::addShape(PhysicsShape* shape) {
     shape->applyFilter();
     _shapes.push_back(shape);
     updateMass();
-    if (_world) _world->shapeAdded(shape);
+    if (_world) _world->shapeChanged(shape);
     return shape;
 }
 
@@ -136,10 +143,11 @@ void PhysicsBody::removeShape(PhysicsShape* shape) {
     updateMass();
     if (shape->_inSpace && _spaceWorld) {
         // The world takes the shape out of its space (now or after the step) and then detaches it.
-        _spaceWorld->shapeRemoved(shape);
+        _spaceWorld->shapeChanged(shape);
         return;
     }
-    for (cpShape* c : shape->_cpShapes) cpShapeSetBody(c, nullptr);
+    for (cpShape* c : shape->_cpShapes)
+        cpShapeSetBody(c, nullptr);
     shape->_body = nullptr;
     shape->release();
 }
@@ -149,7 +157,8 @@ void PhysicsBody::removeShape(int tag) {
 }
 
 void PhysicsBody::removeAllShapes() {
-    while (!_shapes.empty()) removeShape(_shapes.back());
+    while (!_shapes.empty())
+        removeShape(_shapes.back());
 }
 
 PhysicsShape* PhysicsBody::getShape(int tag) const {
@@ -174,7 +183,8 @@ void PhysicsBody::updateMass() {
         // Shapes without density: a body of mass 1 spread over its shapes by area.
         mass = 1;
         if (area > 0)
-            for (const PhysicsShape* s : _shapes) moment += s->momentFor(s->_area / area);
+            for (const PhysicsShape* s : _shapes)
+                moment += s->momentFor(s->_area / area);
     }
     if (!(moment > 0) || !std::isfinite(moment)) moment = mass; // a point-like body still needs a moment
     _mass = mass;
@@ -201,8 +211,10 @@ void PhysicsBody::applyKind() {
 void PhysicsBody::setDynamic(bool dynamic) {
     if (dynamic == _dynamic) return;
     _dynamic = dynamic;
-    if (_spaceWorld) _spaceWorld->kindChanged(this);
-    else applyKind();
+    if (_spaceWorld)
+        _spaceWorld->kindChanged(this);
+    else
+        applyKind();
 }
 
 void PhysicsBody::setRotationEnable(bool enable) {
@@ -217,10 +229,18 @@ void PhysicsBody::setGravityEnable(bool enable) {
 
 // ---- motion ---------------------------------------------------------------------------------
 
-void PhysicsBody::setVelocity(const Vec2& velocity) { cpBodySetVelocity(_cpBody, cp(velocity)); }
-Vec2 PhysicsBody::getVelocity() const { return vec(cpBodyGetVelocity(_cpBody)); }
-void PhysicsBody::setAngularVelocity(float w) { cpBodySetAngularVelocity(_cpBody, w); }
-float PhysicsBody::getAngularVelocity() const { return float(cpBodyGetAngularVelocity(_cpBody)); }
+void PhysicsBody::setVelocity(const Vec2& velocity) {
+    cpBodySetVelocity(_cpBody, cp(velocity));
+}
+Vec2 PhysicsBody::getVelocity() const {
+    return vec(cpBodyGetVelocity(_cpBody));
+}
+void PhysicsBody::setAngularVelocity(float w) {
+    cpBodySetAngularVelocity(_cpBody, w);
+}
+float PhysicsBody::getAngularVelocity() const {
+    return float(cpBodyGetAngularVelocity(_cpBody));
+}
 
 void PhysicsBody::applyForce(const Vec2& force, const Vec2& offset) {
     // Chipmunk would keep a kinematic body's force until it turns dynamic again; forces never move it.
@@ -243,40 +263,50 @@ Vec2 PhysicsBody::getPosition() const {
     return Vec2(float(p.x - off.x), float(p.y - off.y));
 }
 
-float PhysicsBody::getRotation() const { return float(-cpBodyGetAngle(_cpBody) * kDegreesPerRadian); }
+float PhysicsBody::getRotation() const {
+    return float(-cpBodyGetAngle(_cpBody) * kDegreesPerRadian);
+}
 
 void PhysicsBody::setPositionOffset(const Vec2& offset) {
     _positionOffset = offset;
     syncFromNode(true);
 }
 
-Vec2 PhysicsBody::local2World(const Vec2& point) const { return vec(cpBodyLocalToWorld(_cpBody, cp(point))); }
-Vec2 PhysicsBody::world2Local(const Vec2& point) const { return vec(cpBodyWorldToLocal(_cpBody, cp(point))); }
+Vec2 PhysicsBody::local2World(const Vec2& point) const {
+    return vec(cpBodyLocalToWorld(_cpBody, cp(point)));
+}
+Vec2 PhysicsBody::world2Local(const Vec2& point) const {
+    return vec(cpBodyWorldToLocal(_cpBody, cp(point)));
+}
 
 // ---- filtering ------------------------------------------------------------------------------
 
 void PhysicsBody::setGroup(int group) {
     _group = group;
     _groupSet = true;
-    for (PhysicsShape* s : _shapes) s->setGroup(group);
+    for (PhysicsShape* s : _shapes)
+        s->setGroup(group);
 }
 
 void PhysicsBody::setCategoryBitmask(int bitmask) {
     _categoryBitmask = bitmask;
     _categorySet = true;
-    for (PhysicsShape* s : _shapes) s->setCategoryBitmask(bitmask);
+    for (PhysicsShape* s : _shapes)
+        s->setCategoryBitmask(bitmask);
 }
 
 void PhysicsBody::setCollisionBitmask(int bitmask) {
     _collisionBitmask = bitmask;
     _collisionSet = true;
-    for (PhysicsShape* s : _shapes) s->setCollisionBitmask(bitmask);
+    for (PhysicsShape* s : _shapes)
+        s->setCollisionBitmask(bitmask);
 }
 
 void PhysicsBody::setContactTestBitmask(int bitmask) {
     _contactTestBitmask = bitmask;
     _contactTestSet = true;
-    for (PhysicsShape* s : _shapes) s->setContactTestBitmask(bitmask);
+    for (PhysicsShape* s : _shapes)
+        s->setContactTestBitmask(bitmask);
 }
 
 // ---- node and world -------------------------------------------------------------------------
@@ -331,12 +361,24 @@ void PhysicsBody::syncToNode() {
     bool moved = p.x != _bodyX || p.y != _bodyY;
     bool turned = a != _bodyAngle;
     if (!moved && !turned) return;
+    if (!_node) {
+        _bodyX = p.x;
+        _bodyY = p.y;
+        _bodyAngle = a;
+        return;
+    }
+    Node* parent = _node->getParent();
+    AffineTransform toWorld = parent ? parent->getNodeToWorldTransform() : AffineTransform::IDENTITY;
+    if (_synced && (toWorld.apply(_node->getPosition()) != _nodeWorldPosition ||
+                    worldRotation(_node) != _nodeWorldRotation)) {
+        // The game moved the node during the step (in a contact callback): the node wins, as it
+        // would have before the next step.
+        syncFromNode(false);
+        return;
+    }
     _bodyX = p.x;
     _bodyY = p.y;
     _bodyAngle = a;
-    if (!_node) return;
-    Node* parent = _node->getParent();
-    AffineTransform toWorld = parent ? parent->getNodeToWorldTransform() : AffineTransform::IDENTITY;
     cpVect off = rotated(_positionOffset, a);
     Vec2 wp(float(p.x - off.x), float(p.y - off.y));
     if (turned) _node->setRotation(float(-a * kDegreesPerRadian) - (parent ? worldRotation(parent) : 0.f));

@@ -43,18 +43,23 @@ public:
                                      const Vec2& offset = Vec2::ZERO);
     static PhysicsBody* createBox(const Size& size, const PhysicsMaterial& material = PhysicsMaterial(),
                                   const Vec2& offset = Vec2::ZERO);
-    static PhysicsBody* createPolygon(const Vec2* points, int count, const PhysicsMaterial& material = PhysicsMaterial(),
+    static PhysicsBody* createPolygon(const Vec2* points, int count,
+                                      const PhysicsMaterial& material = PhysicsMaterial(),
                                       const Vec2& offset = Vec2::ZERO);
-    static PhysicsBody* createPolygon(const std::vector<Vec2>& points, const PhysicsMaterial& material = PhysicsMaterial(),
+    static PhysicsBody* createPolygon(const std::vector<Vec2>& points,
+                                      const PhysicsMaterial& material = PhysicsMaterial(),
                                       const Vec2& offset = Vec2::ZERO) {
         return createPolygon(points.data(), int(points.size()), material, offset);
     }
     /// Edge bodies are ground: they are made not dynamic.
-    static PhysicsBody* createEdgeSegment(const Vec2& a, const Vec2& b, const PhysicsMaterial& material = PhysicsMaterial(),
+    static PhysicsBody* createEdgeSegment(const Vec2& a, const Vec2& b,
+                                          const PhysicsMaterial& material = PhysicsMaterial(),
                                           float border = 1);
-    static PhysicsBody* createEdgeChain(const Vec2* points, int count, const PhysicsMaterial& material = PhysicsMaterial(),
+    static PhysicsBody* createEdgeChain(const Vec2* points, int count,
+                                        const PhysicsMaterial& material = PhysicsMaterial(),
                                         float border = 1);
-    static PhysicsBody* createEdgeChain(const std::vector<Vec2>& points, const PhysicsMaterial& material = PhysicsMaterial(),
+    static PhysicsBody* createEdgeChain(const std::vector<Vec2>& points,
+                                        const PhysicsMaterial& material = PhysicsMaterial(),
                                         float border = 1) {
         return createEdgeChain(points.data(), int(points.size()), material, border);
     }
@@ -165,11 +170,11 @@ private:
     /// Puts the node where the body is when the body moved since the last sync.
     void syncToNode();
 
-    cpBody* _cpBody = nullptr; // owned
-    std::vector<PhysicsShape*> _shapes; // retained
-    std::vector<PhysicsJoint*> _joints; // not retained: the world holds joints
-    Node* _node = nullptr;              // not retained: the node holds the body
-    PhysicsWorld* _world = nullptr;     // the world it belongs to
+    cpBody* _cpBody = nullptr;           // owned
+    std::vector<PhysicsShape*> _shapes;  // retained
+    std::vector<PhysicsJoint*> _joints;  // not retained: the world holds joints
+    Node* _node = nullptr;               // not retained: the node holds the body
+    PhysicsWorld* _world = nullptr;      // the world it belongs to
     PhysicsWorld* _spaceWorld = nullptr; // the world whose Chipmunk space holds it now
     bool _dynamic = true;
     bool _rotationEnabled = true;

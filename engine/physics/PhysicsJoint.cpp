@@ -9,10 +9,13 @@
 namespace engine {
 
 namespace {
-cpVect cp(const Vec2& v) { return cpv(v.x, v.y); }
+cpVect cp(const Vec2& v) {
+    return cpv(v.x, v.y);
+}
 } // namespace
 
-PhysicsJoint* PhysicsJoint::finish(PhysicsJoint* joint, PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint) {
+PhysicsJoint* PhysicsJoint::finish(PhysicsJoint* joint, PhysicsBody* a, PhysicsBody* b,
+                                   cpConstraint* constraint) {
     if (joint && joint->init(a, b, constraint)) {
         joint->autorelease();
         return joint;
@@ -60,8 +63,12 @@ void PhysicsJoint::setCollisionEnable(bool enable) {
     cpConstraintSetCollideBodies(_constraint, enable);
 }
 
-void PhysicsJoint::setMaxForce(float force) { cpConstraintSetMaxForce(_constraint, force); }
-float PhysicsJoint::getMaxForce() const { return float(cpConstraintGetMaxForce(_constraint)); }
+void PhysicsJoint::setMaxForce(float force) {
+    cpConstraintSetMaxForce(_constraint, force);
+}
+float PhysicsJoint::getMaxForce() const {
+    return float(cpConstraintGetMaxForce(_constraint));
+}
 
 void PhysicsJoint::removeFromWorld() {
     if (_world) _world->removeJoint(this);
@@ -72,13 +79,16 @@ PhysicsJointPin* PhysicsJointPin::create(PhysicsBody* a, PhysicsBody* b, const V
     cpVect anchorA = cpBodyWorldToLocal(a->getCPBody(), cp(worldAnchor));
     cpVect anchorB = cpBodyWorldToLocal(b->getCPBody(), cp(worldAnchor));
     return static_cast<PhysicsJointPin*>(
-        finish(new (std::nothrow) PhysicsJointPin(), a, b, cpPivotJointNew2(a->getCPBody(), b->getCPBody(), anchorA, anchorB)));
+        finish(new (std::nothrow) PhysicsJointPin(), a, b,
+               cpPivotJointNew2(a->getCPBody(), b->getCPBody(), anchorA, anchorB)));
 }
 
-PhysicsJointPin* PhysicsJointPin::create(PhysicsBody* a, PhysicsBody* b, const Vec2& anchorA, const Vec2& anchorB) {
+PhysicsJointPin* PhysicsJointPin::create(PhysicsBody* a, PhysicsBody* b, const Vec2& anchorA,
+                                         const Vec2& anchorB) {
     if (!checkBodies("pin", a, b)) return nullptr;
-    return static_cast<PhysicsJointPin*>(finish(new (std::nothrow) PhysicsJointPin(), a, b,
-                                                cpPivotJointNew2(a->getCPBody(), b->getCPBody(), cp(anchorA), cp(anchorB))));
+    return static_cast<PhysicsJointPin*>(
+        finish(new (std::nothrow) PhysicsJointPin(), a, b,
+               cpPivotJointNew2(a->getCPBody(), b->getCPBody(), cp(anchorA), cp(anchorB))));
 }
 
 PhysicsJointGroove* PhysicsJointGroove::create(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA1,

@@ -139,9 +139,11 @@ class PhysicsShapePolygon : public PhysicsShape {
 public:
     /// A polygon of `count` points moved by `offset`. Two points make a segment without border;
     /// fewer give nullptr and a log line.
-    static PhysicsShapePolygon* create(const Vec2* points, int count, const PhysicsMaterial& material = PhysicsMaterial(),
+    static PhysicsShapePolygon* create(const Vec2* points, int count,
+                                       const PhysicsMaterial& material = PhysicsMaterial(),
                                        const Vec2& offset = Vec2::ZERO);
-    static PhysicsShapePolygon* create(const std::vector<Vec2>& points, const PhysicsMaterial& material = PhysicsMaterial(),
+    static PhysicsShapePolygon* create(const std::vector<Vec2>& points,
+                                       const PhysicsMaterial& material = PhysicsMaterial(),
                                        const Vec2& offset = Vec2::ZERO) {
         return create(points.data(), int(points.size()), material, offset);
     }
@@ -173,9 +175,11 @@ private:
 class PhysicsShapeEdgeChain : public PhysicsShape {
 public:
     /// Segments joining `count` points in order (at least 2; repeated points are skipped).
-    static PhysicsShapeEdgeChain* create(const Vec2* points, int count, const PhysicsMaterial& material = PhysicsMaterial(),
+    static PhysicsShapeEdgeChain* create(const Vec2* points, int count,
+                                         const PhysicsMaterial& material = PhysicsMaterial(),
                                          float border = 1);
-    static PhysicsShapeEdgeChain* create(const std::vector<Vec2>& points, const PhysicsMaterial& material = PhysicsMaterial(),
+    static PhysicsShapeEdgeChain* create(const std::vector<Vec2>& points,
+                                         const PhysicsMaterial& material = PhysicsMaterial(),
                                          float border = 1) {
         return create(points.data(), int(points.size()), material, border);
     }
@@ -194,7 +198,8 @@ protected:
 class PhysicsShapeEdgeSegment : public PhysicsShapeEdgeChain {
 public:
     /// The segment from a to b with a border (radius) of `border` points.
-    static PhysicsShapeEdgeSegment* create(const Vec2& a, const Vec2& b, const PhysicsMaterial& material = PhysicsMaterial(),
+    static PhysicsShapeEdgeSegment* create(const Vec2& a, const Vec2& b,
+                                           const PhysicsMaterial& material = PhysicsMaterial(),
                                            float border = 1);
     const Vec2& getPointA() const { return _points[0]; }
     const Vec2& getPointB() const { return _points[1]; }

@@ -23,7 +23,9 @@ namespace {
 cpCollisionPreSolveFunc g_plainPreSolve = nullptr;
 cpCollisionPostSolveFunc g_plainPostSolve = nullptr;
 
-PhysicsShape* shapeOf(const cpShape* s) { return static_cast<PhysicsShape*>(cpShapeGetUserData(s)); }
+PhysicsShape* shapeOf(const cpShape* s) {
+    return static_cast<PhysicsShape*>(cpShapeGetUserData(s));
+}
 } // namespace
 
 // ---- contact dispatch -----------------------------------------------------------------------
@@ -98,22 +100,24 @@ struct PhysicsWorldCallbacks {
     }
 };
 
-template <class F>
-void PhysicsWorld::forEachListener(F&& f) {
+template <class F> void PhysicsWorld::forEachListener(F&& f) {
     Director* director = Director::getInstanceIfExists();
     if (!director) return;
     EventDispatcher* dispatcher = director->getEventDispatcher();
-    std::vector<EventListener*> listeners = dispatcher->getEventListeners(EventListener::Type::PHYSICS_CONTACT);
+    std::vector<EventListener*> listeners =
+        dispatcher->getEventListeners(EventListener::Type::PHYSICS_CONTACT);
     if (listeners.empty()) return;
     // A callback may remove listeners (and so release them): hold them for the walk.
-    for (EventListener* l : listeners) l->retain();
+    for (EventListener* l : listeners)
+        l->retain();
     for (EventListener* l : listeners) {
         if (!dispatcher->isListening(l)) continue;
         Node* node = l->getAssociatedNode();
         if (node && node->getScene() != _scene) continue;
         f(static_cast<EventListenerPhysicsContact*>(l));
     }
-    for (EventListener* l : listeners) l->release();
+    for (EventListener* l : listeners)
+        l->release();
 }
 
 void PhysicsWorld::refreshSolveCallbacks() {
@@ -154,7 +158,9 @@ PhysicsWorld::~PhysicsWorld() {
 
 // ---- settings -------------------------------------------------------------------------------
 
-void PhysicsWorld::setGravity(const Vec2& gravity) { cpSpaceSetGravity(_space, cpv(gravity.x, gravity.y)); }
+void PhysicsWorld::setGravity(const Vec2& gravity) {
+    cpSpaceSetGravity(_space, cpv(gravity.x, gravity.y));
+}
 
 Vec2 PhysicsWorld::getGravity() const {
     cpVect g = cpSpaceGetGravity(_space);
@@ -185,7 +191,9 @@ void PhysicsWorld::setIterations(int iterations) {
     cpSpaceSetIterations(_space, iterations);
 }
 
-int PhysicsWorld::getIterations() const { return cpSpaceGetIterations(_space); }
+int PhysicsWorld::getIterations() const {
+    return cpSpaceGetIterations(_space);
+}
 
 // ---- stepping -------------------------------------------------------------------------------
 
@@ -195,11 +203,13 @@ void PhysicsWorld::update(float dt) {
         return;
     }
     // Frozen: nothing advances, but bodies still stand where their nodes are (for queries).
-    for (PhysicsBody* b : _bodies) b->syncFromNode(false);
+    for (PhysicsBody* b : _bodies)
+        b->syncFromNode(false);
 }
 
 void PhysicsWorld::step(float dt) {
-    for (PhysicsBody* b : _bodies) b->syncFromNode(false);
+    for (PhysicsBody* b : _bodies)
+        b->syncFromNode(false);
     if (dt > 0 && _speed > 0) {
         refreshSolveCallbacks();
         cpFloat h = cpFloat(dt) * _speed / _substeps;
@@ -219,7 +229,9 @@ void PhysicsWorld::step(float dt) {
 
 // ---- structural changes ---------------------------------------------------------------------
 
-void PhysicsWorld::later(std::function<void()> op) { _pending.push_back(std::move(op)); }
+void PhysicsWorld::later(std::function<void()> op) {
+    _pending.push_back(std::move(op));
+}
 
 void PhysicsWorld::flush() {
     if (_lockDepth > 0 || _flushing) return;
@@ -227,14 +239,16 @@ void PhysicsWorld::flush() {
     while (!_pending.empty()) {
         std::vector<std::function<void()>> ops;
         ops.swap(_pending);
-        for (auto& op : ops) op();
+        for (auto& op : ops)
+            op();
     }
     _flushing = false;
 }
 
 namespace {
 void detachShape(PhysicsShape* s) {
-    for (cpShape* c : s->getCPShapes()) cpShapeSetBody(c, nullptr);
+    for (cpShape* c : s->getCPShapes())
+        cpShapeSetBody(c, nullptr);
 }
 } // namespace
 
@@ -247,16 +261,21 @@ void PhysicsWorld::applyBody(PhysicsBody* body) {
         body->_spaceWorld = this;
         for (PhysicsShape* s : body->_shapes) {
             if (s->_inSpace) continue;
-            for (cpShape* c : s->_cpShapes) cpSpaceAddShape(_space, c);
+            for (cpShape* c : s->_cpShapes)
+                cpSpaceAddShape(_space, c);
             s->_inSpace = true;
         }
         --_lockDepth;
-        for (PhysicsJoint* j : std::vector<PhysicsJoint*>(body->_joints)) applyJoint(j);
+        for (PhysicsJoint* j : std::vector<PhysicsJoint*>(body->_joints))
+            applyJoint(j);
     } else if (!want && body->_spaceWorld == this) {
         ++_lockDepth;
         std::vector<cpConstraint*> constraints;
         cpBodyEachConstraint(
-            body->_cpBody, [](cpBody*, cpConstraint* c, void* out) { static_cast<std::vector<cpConstraint*>*>(out)->push_back(c); },
+            body->_cpBody,
+            [](cpBody*, cpConstraint* c, void* out) {
+                static_cast<std::vector<cpConstraint*>*>(out)->push_back(c);
+            },
             &constraints);
         for (cpConstraint* c : constraints) {
             cpSpaceRemoveConstraint(_space, c);
@@ -299,7 +318,8 @@ void PhysicsWorld::applyShape(PhysicsShape* shape) {
     bool want = shape->_onBody && body->_spaceWorld == this;
     if (want && !shape->_inSpace) {
         ++_lockDepth;
-        for (cpShape* c : shape->_cpShapes) cpSpaceAddShape(_space, c);
+        for (cpShape* c : shape->_cpShapes)
+            cpSpaceAddShape(_space, c);
         shape->_inSpace = true;
         --_lockDepth;
     } else if (!want && shape->_inSpace && body->_spaceWorld == this) {
@@ -317,7 +337,8 @@ void PhysicsWorld::applyShape(PhysicsShape* shape) {
 }
 
 void PhysicsWorld::applyJoint(PhysicsJoint* joint) {
-    bool want = joint->_world == this && joint->_bodyA->_spaceWorld == this && joint->_bodyB->_spaceWorld == this;
+    bool want =
+        joint->_world == this && joint->_bodyA->_spaceWorld == this && joint->_bodyB->_spaceWorld == this;
     if (want && !joint->_inSpace) {
         cpSpaceAddConstraint(_space, joint->_constraint);
         joint->_inSpace = true;
@@ -327,9 +348,11 @@ void PhysicsWorld::applyJoint(PhysicsJoint* joint) {
     }
 }
 
-void PhysicsWorld::applyKind(PhysicsBody* body) { body->applyKind(); }
+void PhysicsWorld::applyKind(PhysicsBody* body) {
+    body->applyKind();
+}
 
-void PhysicsWorld::shapeAdded(PhysicsShape* shape) {
+void PhysicsWorld::shapeChanged(PhysicsShape* shape) {
     RefPtr<PhysicsShape> s(shape);
     RefPtr<PhysicsBody> b(shape->_body);
     if (isLocked()) {
@@ -339,8 +362,6 @@ void PhysicsWorld::shapeAdded(PhysicsShape* shape) {
     applyShape(shape);
     flush();
 }
-
-void PhysicsWorld::shapeRemoved(PhysicsShape* shape) { shapeAdded(shape); }
 
 void PhysicsWorld::kindChanged(PhysicsBody* body) {
     RefPtr<PhysicsBody> b(body);
@@ -376,7 +397,8 @@ void PhysicsWorld::addBody(PhysicsBody* body) {
 
 void PhysicsWorld::removeBody(PhysicsBody* body) {
     if (!body || body->_world != this) return;
-    for (PhysicsJoint* j : std::vector<PhysicsJoint*>(body->_joints)) removeJoint(j);
+    for (PhysicsJoint* j : std::vector<PhysicsJoint*>(body->_joints))
+        removeJoint(j);
     RefPtr<PhysicsBody> b(body);
     body->_world = nullptr;
     _bodies.erase(std::find(_bodies.begin(), _bodies.end(), body));
@@ -392,7 +414,8 @@ void PhysicsWorld::removeBody(PhysicsBody* body) {
 }
 
 void PhysicsWorld::removeAllBodies() {
-    while (!_bodies.empty()) removeBody(_bodies.back());
+    while (!_bodies.empty())
+        removeBody(_bodies.back());
 }
 
 PhysicsBody* PhysicsWorld::getBody(int tag) const {
@@ -419,8 +442,10 @@ bool PhysicsWorld::addJoint(PhysicsJoint* joint) {
     joint->_bodyA->_joints.push_back(joint);
     joint->_bodyB->_joints.push_back(joint);
     RefPtr<PhysicsJoint> j(joint);
-    if (isLocked()) later([this, j] { applyJoint(j.get()); });
-    else applyJoint(joint);
+    if (isLocked())
+        later([this, j] { applyJoint(j.get()); });
+    else
+        applyJoint(joint);
     return true;
 }
 
@@ -432,12 +457,15 @@ void PhysicsWorld::removeJoint(PhysicsJoint* joint) {
     _joints.erase(std::find(_joints.begin(), _joints.end(), joint));
     joint->_world = nullptr;
     joint->release();
-    if (isLocked()) later([this, j] { applyJoint(j.get()); });
-    else applyJoint(joint);
+    if (isLocked())
+        later([this, j] { applyJoint(j.get()); });
+    else
+        applyJoint(joint);
 }
 
 void PhysicsWorld::removeAllJoints() {
-    while (!_joints.empty()) removeJoint(_joints.back());
+    while (!_joints.empty())
+        removeJoint(_joints.back());
 }
 
 // ---- queries --------------------------------------------------------------------------------
@@ -471,7 +499,8 @@ PhysicsShape* PhysicsWorld::getShapeAtPoint(const Vec2& point) {
     return shapes.empty() ? nullptr : shapes.front();
 }
 
-void PhysicsWorld::queryPoint(const std::function<bool(PhysicsWorld&, PhysicsShape&)>& func, const Vec2& point) {
+void PhysicsWorld::queryPoint(const std::function<bool(PhysicsWorld&, PhysicsShape&)>& func,
+                              const Vec2& point) {
     if (!func) return;
     std::vector<PhysicsShape*> found = getShapesAtPoint(point);
     std::vector<RefPtr<PhysicsShape>> shapes(found.begin(), found.end());

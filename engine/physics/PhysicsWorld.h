@@ -99,7 +99,6 @@ public:
 
 private:
     friend class PhysicsBody;
-    friend class PhysicsShape;
 
     // Structural changes: the caller changes the logical state; these make the Chipmunk space agree,
     // now or (when locked) at the end of the step.
@@ -109,16 +108,15 @@ private:
     void applyKind(PhysicsBody* body);
     void later(std::function<void()> op);
     void flush();
-    void shapeAdded(PhysicsShape* shape);
-    void shapeRemoved(PhysicsShape* shape);
+    /// A shape joined or left a body of this world.
+    void shapeChanged(PhysicsShape* shape);
     void kindChanged(PhysicsBody* body);
     void refreshIndex();
     void refreshSolveCallbacks();
 
     // Contact dispatch: Chipmunk's collision handler calls these through PhysicsWorldCallbacks.
     friend struct PhysicsWorldCallbacks;
-    template <class F>
-    void forEachListener(F&& f);
+    template <class F> void forEachListener(F&& f);
 
     Scene* _scene;
     cpSpace* _space = nullptr;

@@ -17,6 +17,19 @@ Rect Renderer::getVisibleWorldRect() const {
     return Rect(d->getVisibleOrigin(), d->getVisibleSize());
 }
 
+AffineTransform Renderer::worldToPixels(const Rect& visible, int width, int height) {
+    float sx = visible.size.width > 0 ? float(width) / visible.size.width : 1.0f;
+    float sy = visible.size.height > 0 ? float(height) / visible.size.height : 1.0f;
+    // y flips: the world's top edge is pixel row 0.
+    return {sx, 0, 0, -sy, -visible.origin.x * sx, (visible.origin.y + visible.size.height) * sy};
+}
+
+Rect Renderer::visibleWorldOr(int width, int height) {
+    Director* d = Director::getInstanceIfExists();
+    if (d && d->getOpenGLView()) return Rect(d->getVisibleOrigin(), d->getVisibleSize());
+    return Rect(0, 0, float(width), float(height));
+}
+
 void Renderer::visit(const Node* node, const AffineTransform& parentTransform) {
     if (!node->isVisible()) return;
     AffineTransform world = parentTransform * node->getNodeToParentTransform();

@@ -27,9 +27,12 @@ public:
 
     // ---- primitives (called by Node::draw) -------------------------------------------------
     /// Draws `source` (pixels in the texture, origin top-left) onto the rectangle (0, 0, size) of a
-    /// node's space mapped by `transform` (node → world, in points). `rotated`: the region is stored
-    /// turned 90° clockwise in the texture (`source` is then the region as it lies there: its width is
-    /// the drawn height). `color` multiplies the texels; its alpha is the opacity.
+    /// node's space mapped by `transform` (node → world, in points). `source` is the area the region
+    /// occupies in the texture; with `rotated` the region is stored turned 90° clockwise, so
+    /// `source` is size.height wide and size.width high in proportion (as a sprite sheet's "frame"
+    /// with its width and height swapped). `color` multiplies the texels (premultiplied: its alpha,
+    /// the opacity, scales all four channels). flipX / flipY mirror the picture inside the rectangle.
+    /// The texture's filter (linear or nearest) picks the sampling.
     virtual void drawTexture(const Texture2D& texture, const Rect& source, bool rotated, const AffineTransform& transform,
                              const Size& size, const Color4B& color, bool flipX = false, bool flipY = false) = 0;
     /// Fills the rectangle (0, 0, size) of a node's space mapped by `transform` with `color`.
@@ -41,9 +44,15 @@ public:
     virtual Rect getVisibleWorldRect() const;
 
 protected:
+    /// Called by render() before the tree walk (clear the target) and after it (present it).
     virtual void beginFrame() {}
     virtual void endFrame() {}
     void visit(const Node* node, const AffineTransform& parentTransform);
+    /// Maps world points onto a surface of width × height pixels (origin top-left, y down) so that
+    /// `visibleWorld` fills it.
+    static AffineTransform worldToPixels(const Rect& visibleWorld, int width, int height);
+    /// The director's visible rectangle, or (0, 0, width, height) when there is no view.
+    static Rect visibleWorldOr(int width, int height);
 };
 
 /// Draws nothing: tests and plain headless runs.

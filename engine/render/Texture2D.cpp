@@ -9,6 +9,9 @@ namespace engine {
 
 namespace {
 bool g_keepPixels = false;
+uint32_t g_textureKey[4] = {0, 0, 0, 0};
+bool g_compressedPremultiplied = false;
+bool g_pngPremultiplied = true;
 uint64_t g_nextId = 0;
 
 void premultiply(std::vector<uint8_t>& px) {
@@ -24,6 +27,15 @@ void premultiply(std::vector<uint8_t>& px) {
 Texture2D::Texture2D() : _id(++g_nextId) {}
 
 void Texture2D::setKeepPixels(bool keep) { g_keepPixels = keep; }
+
+void Texture2D::setCompressedTextureKeyPart(int part, uint32_t value) {
+    if (part >= 0 && part < 4) g_textureKey[part] = value;
+}
+uint32_t Texture2D::getCompressedTextureKeyPart(int part) { return part >= 0 && part < 4 ? g_textureKey[part] : 0; }
+void Texture2D::setCompressedTexturesPremultiplied(bool on) { g_compressedPremultiplied = on; }
+bool Texture2D::isCompressedTexturesPremultiplied() { return g_compressedPremultiplied; }
+void Texture2D::setPNGPremultipliedAlpha(bool on) { g_pngPremultiplied = on; }
+bool Texture2D::isPNGPremultipliedAlpha() { return g_pngPremultiplied; }
 bool Texture2D::getKeepPixels() { return g_keepPixels; }
 
 Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
@@ -49,7 +61,8 @@ Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
             SDL_memcpy(t->_pixels.data() + size_t(y) * size_t(rgba->w) * 4,
                        static_cast<uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(rgba->w) * 4);
         SDL_UnlockSurface(rgba);
-        premultiply(t->_pixels);
+        t->_premultiplied = g_pngPremultiplied;
+        if (t->_premultiplied) premultiply(t->_pixels);
     }
     SDL_FreeSurface(rgba);
     t->autorelease();

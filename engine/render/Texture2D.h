@@ -39,12 +39,26 @@ public:
     static void setKeepPixels(bool keep);
     static bool getKeepPixels();
 
+    // Texture settings fixed at start-up.
+    /// One 32-bit part (0..3) of the 128-bit key that encrypted compressed textures are read with.
+    static void setCompressedTextureKeyPart(int part, uint32_t value);
+    static uint32_t getCompressedTextureKeyPart(int part);
+    /// Whether compressed textures hold premultiplied alpha.
+    static void setCompressedTexturesPremultiplied(bool on);
+    static bool isCompressedTexturesPremultiplied();
+    /// Whether PNG images are premultiplied as they load (the drawing back ends expect it; on by default).
+    static void setPNGPremultipliedAlpha(bool on);
+    static bool isPNGPremultipliedAlpha();
+    /// Whether this texture's pixels carry premultiplied alpha.
+    bool hasPremultipliedAlpha() const { return _premultiplied; }
+
 private:
     Texture2D();
     int _width = 0, _height = 0;
     std::vector<uint8_t> _pixels;
     std::string _path;
     bool _linear = true;
+    bool _premultiplied = true;
     uint64_t _id;
 };
 

@@ -38,7 +38,9 @@ struct FilterCase {
     bool collide;
     bool report;
 };
-void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PhysicsFilterTest : public PhysicsContactTest, public ::testing::WithParamInterface<FilterCase> {};
 
@@ -66,14 +68,17 @@ TEST_P(PhysicsFilterTest, GroupsAndMasksDecideCollisionAndReporting) {
     EXPECT_EQ(log.beginsBetween(d.box, d.slab), c.report ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PhysicsFilterTest,
+INSTANTIATE_TEST_SUITE_P(
+    Table, PhysicsFilterTest,
     ::testing::Values(
         FilterCase{"SameNegativeGroup", -1, ALL, ALL, ALL, -1, ALL, ALL, ALL, false, false, false},
         FilterCase{"DifferentNegativeGroups", -1, ALL, ALL, ALL, -2, ALL, ALL, ALL, false, true, true},
         FilterCase{"SamePositiveGroupBeatsMasks", 3, 1, 0, ALL, 3, 2, 0, ALL, false, true, true},
         FilterCase{"DifferentPositiveGroupsUseMasks", 3, 1, 0, ALL, 4, 2, 0, ALL, false, false, false},
-        FilterCase{"ContactTestZeroSilencesButCollides", 0, ALL, ALL, ALL, 0, ALL, ALL, 0, false, true, false},
-        FilterCase{"ContactTestMustMeetTheOthersCategory", 0, ALL, ALL, 2, 0, 1, ALL, ALL, false, true, false},
+        FilterCase{"ContactTestZeroSilencesButCollides", 0, ALL, ALL, ALL, 0, ALL, ALL, 0, false, true,
+                   false},
+        FilterCase{"ContactTestMustMeetTheOthersCategory", 0, ALL, ALL, 2, 0, 1, ALL, ALL, false, true,
+                   false},
         FilterCase{"CollisionMaskMissesCategory", 0, 1, 2, ALL, 0, 1, ALL, ALL, false, false, false},
         FilterCase{"DefaultsCollideSilently", 0, ALL, ALL, 0, 0, ALL, ALL, 0, false, true, false},
         FilterCase{"SensorReportsWithoutPushing", 0, ALL, ALL, ALL, 0, ALL, ALL, ALL, true, false, true}),
@@ -102,16 +107,19 @@ TEST_F(PhysicsContactTest, ABodyRisingThroughARejectingSegmentPassesAndLandsOnIt
     EXPECT_GT(highest, 330) << "it came out on top";
     EXPECT_NEAR(ball->getPositionY(), 310, 0.5) << "resting on the platform";
     EXPECT_NEAR(ballBody->getVelocity().y, 0, 0.5);
-    ASSERT_EQ(log.beginsBetween(ballBody->getFirstShape(), platform), 2) << "rejected going up, accepted coming down";
+    ASSERT_EQ(log.beginsBetween(ballBody->getFirstShape(), platform), 2)
+        << "rejected going up, accepted coming down";
     EXPECT_EQ(log.separates.size(), 1u) << "the rejected contact ended when the ball came out";
 }
 
 struct NormalCase {
     const char* name;
-    bool circleOnTop; // else a 20 × 20 box
+    bool circleOnTop;  // else a 20 × 20 box
     bool segmentBelow; // else a box slab
 };
-void PrintTo(const NormalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NormalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PhysicsNormalTest : public PhysicsContactTest, public ::testing::WithParamInterface<NormalCase> {};
 
@@ -143,15 +151,18 @@ TEST_P(PhysicsNormalTest, TheNormalPointsFromShapeAToShapeB) {
     EXPECT_NEAR(e.data.normal.y, aIsTop ? -1 : 1, 1e-4);
     EXPECT_NEAR(e.data.normal.x, 0, 1e-4);
     EXPECT_EQ(e.data.count, c.circleOnTop ? 1 : 2);
-    for (int i = 0; i < e.data.count; ++i) EXPECT_NEAR(e.data.points[i].y, 100, 0.5);
+    for (int i = 0; i < e.data.count; ++i)
+        EXPECT_NEAR(e.data.points[i].y, 100, 0.5);
     if (!c.circleOnTop) {
         EXPECT_LT(std::fabs(e.data.points[0].y - e.data.points[1].y), 0.01) << "a flat landing";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PhysicsNormalTest,
-                         ::testing::Values(NormalCase{"BoxOnSegment", false, true}, NormalCase{"CircleOnSegment", true, true},
-                                           NormalCase{"BoxOnBox", false, false}, NormalCase{"CircleOnBox", true, false}),
+                         ::testing::Values(NormalCase{"BoxOnSegment", false, true},
+                                           NormalCase{"CircleOnSegment", true, true},
+                                           NormalCase{"BoxOnBox", false, false},
+                                           NormalCase{"CircleOnBox", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Which shape is A is Chipmunk's choice; the table above must contain both orders so that the sign
@@ -200,6 +211,25 @@ TEST_F(PhysicsContactTest, TheRecordKeepsItsAddressFromBeginToSeparate) {
     ASSERT_EQ(log.separates.size(), 1u);
     EXPECT_EQ(log.separates[0].key, log.begins[0].key);
     EXPECT_EQ(log.separates[0].a, log.begins[0].a);
+}
+
+TEST_F(PhysicsContactTest, ANodeMovedInsideACallbackTakesItsBodyAlong) {
+    gameSettings();
+    ground(100);
+    auto* ballBody = PhysicsBody::createCircle(10);
+    ballBody->setContactTestBitmask(ALL);
+    Node* ball = place(ballBody, {500, 112});
+    ContactLog log;
+    listen(log, [&](PhysicsContact&) {
+        ball->setPosition(800, 500);
+        return true;
+    });
+    frames(6);
+    ASSERT_EQ(log.begins.size(), 1u);
+    EXPECT_EQ(ball->getPositionX(), 800);
+    EXPECT_GT(ball->getPositionY(), 450) << "it falls from where the callback put it";
+    EXPECT_NEAR(ballBody->getPosition().x, 800, 1e-3);
+    EXPECT_EQ(log.separates.size(), 1u);
 }
 
 TEST_F(PhysicsContactTest, TwoBodiesThatAreNotDynamicNeverReport) {

@@ -20,12 +20,15 @@ struct RemovalCase {
     When when;
     How how;
 };
-void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RemovalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PhysicsRemovalTest : public PhysicsFixture, public ::testing::WithParamInterface<RemovalCase> {
 protected:
     static bool hasTag(const std::vector<PhysicsShape*>& shapes, int tag) {
-        return std::any_of(shapes.begin(), shapes.end(), [tag](PhysicsShape* s) { return s->getTag() == tag; });
+        return std::any_of(shapes.begin(), shapes.end(),
+                           [tag](PhysicsShape* s) { return s->getTag() == tag; });
     }
 };
 
@@ -44,11 +47,21 @@ TEST_P(PhysicsRemovalTest, ABallRemovesItselfFromInsideItsOwnContactCallback) {
         if (removed) return;
         removed = true;
         switch (c.how) {
-        case How::REMOVE_FROM_WORLD: ballBody->removeFromWorld(); break;
-        case How::DETACH_BODY: ball->setPhysicsBody(nullptr); break;
-        case How::REPLACE_BODY: ball->setPhysicsBody(PhysicsBody::createBox({10, 10})); break;
-        case How::REMOVE_NODE: ball->removeFromParent(); break;
-        case How::REMOVE_SHAPE: ballBody->removeShape(ballBody->getFirstShape()); break;
+        case How::REMOVE_FROM_WORLD:
+            ballBody->removeFromWorld();
+            break;
+        case How::DETACH_BODY:
+            ball->setPhysicsBody(nullptr);
+            break;
+        case How::REPLACE_BODY:
+            ball->setPhysicsBody(PhysicsBody::createBox({10, 10}));
+            break;
+        case How::REMOVE_NODE:
+            ball->removeFromParent();
+            break;
+        case How::REMOVE_SHAPE:
+            ballBody->removeShape(ballBody->getFirstShape());
+            break;
         }
         // Still inside the step: the contact's shapes and bodies must answer as before.
         EXPECT_TRUE(world()->isLocked());

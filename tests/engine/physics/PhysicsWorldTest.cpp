@@ -27,7 +27,10 @@ TEST_F(PhysicsWorldTest, DefaultsAndTheGameSettings) {
 // Free fall integrates in physics time: after one frame of dt at speed s the velocity is g·dt·s
 // whatever the substeps.
 TEST_F(PhysicsWorldTest, AFrameAdvancesDtTimesSpeedInSubsteps) {
-    struct Case { float speed; int substeps; };
+    struct Case {
+        float speed;
+        int substeps;
+    };
     for (Case c : {Case{1, 1}, Case{5, 10}, Case{2, 3}}) {
         world()->setSpeed(c.speed);
         world()->setSubsteps(c.substeps);
@@ -80,7 +83,8 @@ TEST_F(PhysicsWorldTest, MovingAnAncestorMovesEveryBodyUnderItAndKeepsTheirVeloc
     auto* b = PhysicsBody::createBox({10, 10});
     auto* k = PhysicsBody::createBox({10, 10});
     k->setDynamic(false);
-    for (PhysicsBody* body : {a, b}) body->setGravityEnable(false);
+    for (PhysicsBody* body : {a, b})
+        body->setGravityEnable(false);
     a->setVelocity({12, 0});
     b->setVelocity({0, -6});
     b->setPositionOffset({0, 5});
@@ -128,7 +132,7 @@ TEST_F(PhysicsWorldTest, ARotatingBodyTurnsItsNodeAndATurnedNodeTurnsItsBody) {
     body->setGravityEnable(false);
     Node* n = place(body, {400, 400});
     body->setAngularVelocity(-float(M_PI)); // half a turn clockwise per physics second
-    frames(6);                               // half a physics second
+    frames(6);                              // half a physics second
     EXPECT_NEAR(n->getRotation(), 90, 0.01);
     EXPECT_NEAR(body->getRotation(), 90, 0.01);
     body->setAngularVelocity(0);

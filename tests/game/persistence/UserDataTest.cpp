@@ -221,6 +221,23 @@ TEST_F(UserDataTest, TotalsCountCompletedLevelsOnly) {
     EXPECT_EQ(user->getTotalStar(), 8);
 }
 
+// Without a save file to write to, changes stay pending and reach the file at the next save that can.
+TEST_F(UserDataTest, SaveWithoutAFileKeepsChangesPending) {
+    const std::string blocker = writable().file("blocker");
+    writeBytes(blocker, "a file, not a folder");
+    engine::FileUtils::getInstance()->setWritablePath(blocker + "/saves");
+    restart();
+    user->setCoin(70);
+    user->save();
+    EXPECT_EQ(logsWith("progress is kept in memory"), 1);
+    EXPECT_EQ(user->getCoin(), 70);
+
+    engine::FileUtils::getInstance()->setWritablePath(writable().path());
+    SaveXml::destroyInstance();
+    user->save();
+    EXPECT_EQ(saveText(), saveFileText({{"dfsdsss654dffsdf", "70"}}));
+}
+
 // The player's progress survives a damaged file: the store starts from defaults, and the first save
 // keeps the damaged bytes beside the new file before replacing it.
 TEST_F(UserDataTest, DamagedFileIsKeptAndPlayGoesOn) {

@@ -1,0 +1,167 @@
+#include "desktop/CommandLine.h"
+
+#include <charconv>
+#include <limits>
+
+namespace desktop {
+
+namespace {
+
+bool parseInt(const std::string& text, long long min, long long max, long long& out) {
+    if (text.empty()) return false;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (*begin == '+') ++begin;
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end && out >= min && out <= max;
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    long long a = 0, b = 0;
+    if (!parseInt(text.substr(0, x), 1, 16384, a) || !parseInt(text.substr(x + 1), 1, 16384, b)) return false;
+    w = int(a), h = int(b);
+    return true;
+}
+
+ParseResult fail(const std::string& message) {
+    ParseResult r;
+    r.error = message + "; see tarbo --help";
+    return r;
+}
+
+} // namespace
+
+ParseResult CommandLine::parse(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return parse(args);
+}
+
+ParseResult CommandLine::parse(const std::vector<std::string>& args) {
+    ParseResult r;
+    DesktopOptions& o = r.options;
+    bool framesGiven = false, atFrameGiven = false, windowGiven = false;
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        bool inlineValue = false;
+        if (name.rfind("--", 0) == 0) {
+            auto eq = name.find('=');
+            if (eq != std::string::npos) {
+                value = name.substr(eq + 1);
+                name = name.substr(0, eq);
+                inlineValue = true;
+            }
+        }
+        // Takes the option's value from "=value" or the next argument.
+        auto takeValue = [&](const char* what) -> bool {
+            if (inlineValue) return true;
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                r.error = "tarbo: " + name + " needs " + what + "; see tarbo --help";
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        auto noValue = [&]() -> bool {
+            if (!inlineValue) return true;
+            r.error = "tarbo: " + name + " takes no value; see tarbo --help";
+            return false;
+        };
+        long long n = 0;
+
+        if (name == "--help" || name == "-h") {
+            r.ok = true;
+            r.help = true;
+            return r;
+        } else if (name == "--data") {
+            if (!takeValue("a folder (--data DIR)")) return r;
+            if (value.empty()) return fail("tarbo: --data needs a folder");
+            o.dataDir = value;
+        } else if (name == "--save-dir") {
+            if (!takeValue("a folder (--save-dir DIR)")) return r;
+            if (value.empty()) return fail("tarbo: --save-dir needs a folder");
+            o.saveDir = value;
+        } else if (name == "--level") {
+            if (!takeValue("a level number (--level N)")) return r;
+            if (!parseInt(value, 1, 9999, n)) return fail("tarbo: --level '" + value + "' is not a level number (1 or more)");
+            o.level = int(n);
+        } else if (name == "--headless") {
+            if (!noValue()) return r;
+            o.headless = true;
+        } else if (name == "--frames") {
+            if (!takeValue("a frame count (--frames N)")) return r;
+            if (!parseInt(value, 1, std::numeric_limits<int>::max(), n))
+                return fail("tarbo: --frames '" + value + "' is not a frame count (1 or more)");
+            o.frames = int(n);
+            framesGiven = true;
+        } else if (name == "--seed") {
+            if (!takeValue("a number (--seed S)")) return r;
+            if (!parseInt(value, 0, std::numeric_limits<uint32_t>::max(), n))
+                return fail("tarbo: --seed '" + value + "' is not a number from 0 to 4294967295");
+            o.seed = uint32_t(n);
+            o.seedGiven = true;
+        } else if (name == "--screenshot") {
+            if (!takeValue("a PNG file name (--screenshot FILE)")) return r;
+            if (value.empty()) return fail("tarbo: --screenshot needs a file name");
+            o.screenshot = value;
+        } else if (name == "--at-frame") {
+            if (!takeValue("a frame number (--at-frame N)")) return r;
+            if (!parseInt(value, 1, std::numeric_limits<int>::max(), n))
+                return fail("tarbo: --at-frame '" + value + "' is not a frame number (1 or more)");
+            o.atFrame = int(n);
+            atFrameGiven = true;
+        } else if (name == "--window") {
+            if (!takeValue("a size (--window WxH)")) return r;
+            if (!parseSize(value, o.windowWidth, o.windowHeight))
+                return fail("tarbo: --window '" + value + "' is not a size such as 1280x720");
+            windowGiven = true;
+        } else if (name == "--fullscreen") {
+            if (!noValue()) return r;
+            o.fullscreen = true;
+        } else if (name == "--mute") {
+            if (!noValue()) return r;
+            o.mute = true;
+        } else if (name == "--autoplay") {
+            return fail("tarbo: --autoplay needs the bot, which this build does not have yet");
+        } else if (name.rfind("-", 0) == 0) {
+            return fail("tarbo: unknown option '" + args[i] + "'");
+        } else {
+            return fail("tarbo: unexpected argument '" + args[i] + "' (options start with --)");
+        }
+    }
+
+    if (atFrameGiven && o.screenshot.empty()) return fail("tarbo: --at-frame needs --screenshot FILE");
+    if (o.headless && o.fullscreen) return fail("tarbo: --fullscreen needs a window; drop it or --headless");
+    if (o.fullscreen && windowGiven) return fail("tarbo: --fullscreen takes the screen's size; drop --window");
+    if (framesGiven && atFrameGiven && o.atFrame > o.frames)
+        return fail("tarbo: --at-frame " + std::to_string(o.atFrame) + " is after the last frame (--frames " +
+                    std::to_string(o.frames) + ")");
+    if (o.headless && !framesGiven) o.frames = atFrameGiven ? std::max(o.atFrame, kDefaultHeadlessFrames) : kDefaultHeadlessFrames;
+    if (!o.screenshot.empty() && !atFrameGiven) o.atFrame = o.frames > 0 ? o.frames : 1;
+    // A headless run is reproducible: it always seeds, with 1 unless told.
+    if (o.headless) o.seedGiven = true;
+    r.ok = true;
+    return r;
+}
+
+std::string CommandLine::usage() {
+    return "usage: tarbo [options]\n"
+           "  --data DIR          the game's data folder (res/, cos/, spine/); default: the installed or built-in one\n"
+           "  --save-dir DIR      where the save file and settings go; default: $XDG_DATA_HOME/tarbo/\n"
+           "  --level N           start straight in level N\n"
+           "  --headless          no window: fixed 1/60 s frames (600 unless --frames)\n"
+           "  --frames N          stop after N frames\n"
+           "  --seed S            seed of the random generator (headless default: 1)\n"
+           "  --screenshot FILE   write a PNG of one frame (works headless)\n"
+           "  --at-frame N        the frame to capture (default: the last one, or the first in a window)\n"
+           "  --window WxH        window size in pixels (default 1280x720)\n"
+           "  --fullscreen        fill the screen\n"
+           "  --mute              no sound\n"
+           "  --help              this text\n"
+           "input: left mouse button, a finger or Space = the touch; arrows and Enter = the remote's keys\n";
+}
+
+} // namespace desktop

@@ -1,0 +1,337 @@
+#include "desktop/DemoScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "engine/actions/ActionInterval.h"
+#include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/input/KeyCode.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/ParallaxNode.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace desktop {
+
+using namespace engine;
+
+namespace {
+
+constexpr float kGravity = -2400;     // points / s²
+constexpr float kJumpSpeed = 1000;    // points / s
+constexpr float kHeldGravity = 0.55f; // a held touch jumps higher
+constexpr float kWalkSpeed = 300;     // points / s
+constexpr float kScroll = 120;        // the world's drift, points / s
+constexpr float kWrap = 3200;         // the parallax layers repeat after this much scrolling
+constexpr int kTile = 64;
+
+/// Straight-alpha RGBA pixels painted by functions of the pixel centre.
+class Canvas {
+public:
+    Canvas(int w, int h) : _w(w), _h(h), _px(size_t(w) * size_t(h) * 4, 0) {}
+    /// Paints the region (x, y, w, h) with `at(u, v)` (coordinates inside the region), and repeats its
+    /// edge pixels two pixels outward so that smooth filtering on a GPU never picks up a neighbour.
+    void paint(int x, int y, int w, int h, const std::function<Color4B(float, float)>& at) {
+        constexpr int kExtrude = 2;
+        for (int j = -kExtrude; j < h + kExtrude; ++j)
+            for (int i = -kExtrude; i < w + kExtrude; ++i) {
+                Color4B c = at(float(std::clamp(i, 0, w - 1)) + 0.5f, float(std::clamp(j, 0, h - 1)) + 0.5f);
+                if (c.a == 0) continue;
+                uint8_t* p = &_px[(size_t(y + j) * size_t(_w) + size_t(x + i)) * 4];
+                p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+            }
+    }
+    Texture2D* texture(const std::string& name) { return Texture2D::createWithRGBA(_w, _h, std::move(_px), name); }
+
+private:
+    int _w, _h;
+    std::vector<uint8_t> _px;
+};
+
+/// Coverage of a disc of radius r at distance d from its centre, with a one-pixel soft edge.
+float disc(float d, float r) { return std::clamp(r - d + 0.5f, 0.0f, 1.0f); }
+
+Color4B withAlpha(Color4B c, float coverage) { return Color4B(c.r, c.g, c.b, uint8_t(float(c.a) * coverage)); }
+
+bool insideStar(float x, float y, float cx, float cy, float outer, float inner) {
+    // Even-odd test against the ten-point outline.
+    float px[10], py[10];
+    for (int k = 0; k < 10; ++k) {
+        float a = float(M_PI) / 2 + float(k) * float(M_PI) / 5;
+        float r = (k % 2) ? inner : outer;
+        px[k] = cx + r * std::cos(a);
+        py[k] = cy - r * std::sin(a);
+    }
+    bool in = false;
+    for (int i = 0, j = 9; i < 10; j = i++)
+        if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i]) in = !in;
+    return in;
+}
+
+Color4B hero(float u, float v, int frame) {
+    auto dist = [](float x, float y, float cx, float cy) { return std::hypot(x - cx, y - cy); };
+    // Legs, apart in one frame and together in the other.
+    float legA = frame ? 9 : 13, legB = frame ? 31 : 27;
+    if (v >= 38 && ((u >= legA && u < legA + 8) || (u >= legB && u < legB + 8))) return Color4B(60, 30, 30, 255);
+    // Eyes: white with dark pupils looking ahead.
+    for (float ex : {19.0f, 32.0f}) {
+        if (dist(u, v, ex + 1.5f, 16) < 2.5f) return Color4B(20, 20, 40, 255);
+        if (dist(u, v, ex, 16) < 5.5f) return Color4B(255, 255, 255, 255);
+    }
+    // A rounded body.
+    float out = std::hypot(std::max(0.0f, std::abs(u - 24) - 12), std::max(0.0f, std::abs(v - 22) - 12)) - 6;
+    float cover = std::clamp(0.5f - out, 0.0f, 1.0f);
+    Color4B body = v < 12 ? Color4B(240, 80, 60, 255) : Color4B(215, 50, 40, 255);
+    return withAlpha(body, cover);
+}
+
+} // namespace
+
+void DemoScene::loadSheet() {
+    auto* frames = SpriteFrameCache::getInstance();
+    if (frames->findSpriteFrame("demo/hero_0.png")) return;
+    // Regions sit 4 pixels apart, room for their extruded edges.
+    Canvas c(512, 128);
+    c.paint(2, 2, 48, 48, [](float u, float v) { return hero(u, v, 0); });
+    c.paint(54, 2, 48, 48, [](float u, float v) { return hero(u, v, 1); });
+    c.paint(106, 2, 32, 32, [](float u, float v) {
+        float d = std::hypot(u - 16, v - 16);
+        Color4B col = d < 11 ? Color4B(255, 215, 60, 255) : Color4B(215, 150, 25, 255);
+        if (d < 9 && std::abs(u - 16) < 2.5f && std::abs(v - 16) < 6) col = Color4B(215, 150, 25, 255);
+        return withAlpha(col, disc(d, 15));
+    });
+    // The star is 40 × 32 as drawn and stored turned 90° clockwise: the region is 32 wide, 40 high.
+    c.paint(142, 2, 32, 40, [](float sx, float sy) {
+        float u = sy, v = 32 - sx; // stored (sx, sy) shows the drawn point (u, v) from the top left
+        if (!insideStar(u, v, 20, 17, 16, 7)) return Color4B(0, 0, 0, 0);
+        return insideStar(u, v, 20, 17, 12, 5) ? Color4B(255, 235, 90, 255) : Color4B(235, 140, 30, 255);
+    });
+    c.paint(178, 2, kTile, kTile, [](float u, float v) {
+        int speck = (int(u) * 7 + int(v) * 13) % 17;
+        if (v < 14 - (int(u) % 3)) return Color4B(80, 185, 70, 255);
+        return speck == 0 ? Color4B(120, 70, 40, 255) : Color4B(160, 98, 56, 255);
+    });
+    c.paint(246, 2, kTile, kTile, [](float u, float v) {
+        int speck = (int(u) * 5 + int(v) * 11) % 19;
+        return speck == 0 ? Color4B(110, 64, 36, 255) : Color4B(145, 88, 50, 255);
+    });
+    c.paint(314, 2, 112, 56, [](float u, float v) {
+        float a = std::max({disc(std::hypot(u - 30, v - 34), 20), disc(std::hypot(u - 58, v - 24), 24),
+                            disc(std::hypot(u - 84, v - 34), 20)});
+        if (v > 52) a = std::min(a, std::clamp(54.5f - v, 0.0f, 1.0f));
+        return withAlpha(Color4B(255, 255, 255, 235), a);
+    });
+    Texture2D* sheet = c.texture("demo/sheet.png");
+    TextureCache::getInstance()->addTexture(sheet, "demo/sheet.png");
+    auto add = [&](const char* name, const Rect& r, bool rotated = false) {
+        frames->addSpriteFrame(SpriteFrame::createWithTexture(sheet, r, rotated, Vec2::ZERO, r.size), name);
+    };
+    add("demo/hero_0.png", Rect(2, 2, 48, 48));
+    add("demo/hero_1.png", Rect(54, 2, 48, 48));
+    add("demo/coin.png", Rect(106, 2, 32, 32));
+    add("demo/star.png", Rect(142, 2, 40, 32), true);
+    add("demo/grass.png", Rect(178, 2, kTile, kTile));
+    add("demo/dirt.png", Rect(246, 2, kTile, kTile));
+    add("demo/cloud.png", Rect(314, 2, 112, 56));
+}
+
+Scene* DemoScene::createScene() {
+    Scene* scene = Scene::create();
+    DemoScene* layer = DemoScene::create();
+    if (!scene || !layer) return nullptr;
+    scene->addChild(layer);
+    return scene;
+}
+
+Node* DemoScene::getHero() const { return _hero; }
+
+void DemoScene::buildBackground(const Size& visible) {
+    addChild(LayerColor::create(Color4B(92, 148, 252, 255), visible.width, visible.height), -20);
+    // Toward the horizon the sky pales: a few translucent bands.
+    for (int i = 0; i < 4; ++i) {
+        auto* band = LayerColor::create(Color4B(255, 255, 255, uint8_t(18 + 10 * i)), visible.width, 60);
+        band->setPosition(0, kGround + 60 + float(3 - i) * 60);
+        addChild(band, -19);
+    }
+
+    _parallax = ParallaxNode::create();
+    auto* clouds = Node::create();
+    for (int i = 0; i < 5; ++i) {
+        Sprite* cloud = Sprite::createWithSpriteFrameName("demo/cloud.png");
+        cloud->setPosition(float(i) * 640 + 200, visible.height - 110 - float((i * 53) % 90));
+        cloud->setScale(i % 2 ? 1.4f : 1.0f);
+        clouds->addChild(cloud);
+    }
+    _parallax->addChild(clouds, 1, Vec2(0.2f, 0), Vec2::ZERO);
+    auto* hills = Node::create();
+    for (int i = 0; i < 20; ++i) {
+        float h = 90 + 50 * float((i * 7) % 4);
+        auto* hill = LayerColor::create(Color4B(60, 160, 90, 255), 180, h);
+        hill->setPosition(float(i) * 160, kGround - 20);
+        auto* top = LayerColor::create(Color4B(90, 190, 110, 255), 180, 12);
+        top->setPosition(0, h - 12);
+        hill->addChild(top);
+        hills->addChild(hill);
+    }
+    _parallax->addChild(hills, 2, Vec2(0.5f, 0), Vec2::ZERO);
+    addChild(_parallax, -10);
+}
+
+void DemoScene::buildGround(const Size& visible) {
+    _ground = Node::create();
+    for (int col = 0; col * kTile < int(visible.width) + 6 * kTile; ++col)
+        for (int row = 0; row < int(kGround) / kTile; ++row) {
+            bool top = row == int(kGround) / kTile - 1;
+            Sprite* tile = Sprite::createWithSpriteFrameName(top ? "demo/grass.png" : "demo/dirt.png");
+            tile->setAnchorPoint(Vec2::ZERO);
+            tile->setPosition(float(col * kTile), float(row * kTile));
+            // Some earth tiles are tinted a little, as tile layers tint single tiles.
+            if (!top && col % 4 == 1) tile->setColor(Color3B(225, 215, 205));
+            _ground->addChild(tile);
+        }
+    addChild(_ground, -5);
+
+    _coins = Node::create();
+    for (int i = 0; i * 160 < int(visible.width) + 320; ++i) {
+        Sprite* coin = Sprite::createWithSpriteFrameName("demo/coin.png");
+        coin->setPosition(float(i) * 160 + 80, kGround + 200 + 30 * std::sin(float(i)));
+        coin->setScale(1.5f);
+        _coins->addChild(coin);
+    }
+    addChild(_coins, 2);
+}
+
+bool DemoScene::init() {
+    if (!Layer::init()) return false;
+    loadSheet();
+    Size visible = Director::getInstance()->getVisibleSize();
+    buildBackground(visible);
+    buildGround(visible);
+
+    Sprite* star = Sprite::createWithSpriteFrameName("demo/star.png");
+    star->setPosition(visible.width - 160, visible.height - 170);
+    star->setScale(2.5f);
+    star->runAction(RepeatForever::create(RotateBy::create(4, 360)));
+    star->runAction(RepeatForever::create(Sequence::create(FadeTo::create(1, 110), FadeTo::create(1, 255))));
+    addChild(star, 3);
+
+    _hero = Sprite::createWithSpriteFrameName("demo/hero_0.png");
+    _hero->setAnchorPoint(Vec2(0.5f, 0));
+    _hero->setPosition(visible.width / 3, kGround);
+    _hero->setScale(1.5f);
+    addChild(_hero, 5);
+
+    Label* title = Label::createWithTTF("Tarbo \xE2\x80\x94 renderer demo", "", 40);
+    Label* shadow = Label::createWithTTF("Tarbo \xE2\x80\x94 renderer demo", "", 40);
+    if (title && shadow) {
+        shadow->setAnchorPoint(Vec2(0, 1));
+        shadow->setPosition(27, visible.height - 27);
+        shadow->setColor(Color3B(0, 0, 40));
+        shadow->setOpacity(110);
+        addChild(shadow, 10);
+        title->setAnchorPoint(Vec2(0, 1));
+        title->setPosition(24, visible.height - 24);
+        addChild(title, 11);
+    }
+    if (Label* help = Label::createWithTTF("Click, touch or hold Space to jump \xC2\xB7 arrows walk \xC2\xB7 Enter recolours",
+                                           "", 22)) {
+        help->setAnchorPoint(Vec2(0, 0));
+        help->setPosition(24, 20);
+        addChild(help, 10);
+    }
+    _status = Label::createWithTTF("frame 0", "", 24);
+    if (_status) {
+        _status->setAnchorPoint(Vec2(1, 1));
+        _status->setPosition(visible.width - 24, visible.height - 30);
+        _status->setTextColor(Color4B(255, 240, 120, 255));
+        addChild(_status, 10);
+    }
+
+    auto* touch = EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = [this](Touch*, Event*) { return onTouchBegan(); };
+    touch->onTouchEnded = [this](Touch*, Event*) { _held = false; };
+    touch->onTouchCancelled = [this](Touch*, Event*) { _held = false; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
+
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](KeyCode k, Event*) { onKey(int(k), true); };
+    keys->onKeyReleased = [this](KeyCode k, Event*) { onKey(int(k), false); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+
+    scheduleUpdate();
+    return true;
+}
+
+bool DemoScene::onTouchBegan() {
+    _held = true;
+    if (_hero->getPositionY() <= kGround && _vy <= 0) {
+        _vy = kJumpSpeed;
+        ++_jumps;
+    }
+    return true;
+}
+
+void DemoScene::onKey(int key, bool pressed) {
+    float dir = key == int(KeyCode::KEY_LEFT_ARROW) ? -1.0f : key == int(KeyCode::KEY_RIGHT_ARROW) ? 1.0f : 0.0f;
+    if (dir != 0) _walk = pressed ? dir : (_walk == dir ? 0 : _walk);
+    if (dir != 0 && pressed) _hero->setFlippedX(dir < 0);
+    if (key == int(KeyCode::KEY_ENTER) && pressed) {
+        static const Color3B tints[] = {Color3B::WHITE, Color3B(140, 255, 140), Color3B(140, 180, 255)};
+        Color3B c = _hero->getColor();
+        int next = 0;
+        for (int i = 0; i < 3; ++i)
+            if (tints[i] == c) next = (i + 1) % 3;
+        _hero->setColor(tints[next]);
+    }
+}
+
+void DemoScene::update(float dt) {
+    _time += dt;
+    ++_frames;
+    Size visible = Director::getInstance()->getVisibleSize();
+
+    Vec2 p = _hero->getPosition();
+    _vy += kGravity * (_held && _vy > 0 ? kHeldGravity : 1.0f) * dt;
+    p.y += _vy * dt;
+    bool onGround = p.y <= kGround;
+    if (onGround) {
+        p.y = kGround;
+        _vy = 0;
+    }
+    p.x = std::fmod(p.x + _walk * kWalkSpeed * dt + visible.width, visible.width);
+    _hero->setPosition(p);
+    // A somersault in the air, a two-frame walk on the ground.
+    _hero->setRotation(onGround ? 0 : std::min(360.0f, (kJumpSpeed - _vy) * 0.18f));
+    _animTime += dt;
+    if (onGround && _animTime >= 0.15f) {
+        _animTime = 0;
+        bool first = _hero->isFrameDisplayed(SpriteFrameCache::getInstance()->findSpriteFrame("demo/hero_0.png"));
+        _hero->setSpriteFrame(first ? "demo/hero_1.png" : "demo/hero_0.png");
+    }
+
+    float scrolled = _time * kScroll;
+    _parallax->setPositionX(-std::fmod(scrolled, kWrap));
+    _ground->setPositionX(-std::fmod(scrolled, float(kTile * 5)));
+    _coins->setPositionX(-std::fmod(scrolled, 160.0f));
+    int i = 0;
+    // Coins turn about their upright axis: the x scale runs through zero to mirrored.
+    for (Node* coin : _coins->getChildren()) coin->setScaleX(1.5f * std::cos(_time * 3 + float(i++) * 0.6f));
+
+    if (_status && _frames % 15 == 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "frame %d \xC2\xB7 jumps %d", _frames, _jumps);
+        _status->setString(text);
+    }
+}
+
+} // namespace desktop

@@ -1,0 +1,338 @@
+#include "desktop/DesktopApp.h"
+
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/View.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/WindowRenderer.h"
+#include "engine/scene/Scene.h"
+
+namespace fs = std::filesystem;
+
+namespace desktop {
+
+namespace {
+
+constexpr const char* kTitle = "Tarbo";
+constexpr const char* kHeadlessHint = "tarbo --headless --frames 600 --screenshot shot.png";
+
+std::vector<std::string> dataDirCandidates() {
+    std::vector<std::string> dirs;
+    if (char* base = SDL_GetBasePath()) {
+        std::string b = base;
+        SDL_free(base);
+        dirs.push_back(b + "data");
+        dirs.push_back(b + "../share/tarbo/data");
+    }
+    dirs.emplace_back(TARBO_DATA_DIR);
+    return dirs;
+}
+
+bool isDirectory(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+} // namespace
+
+DesktopApp::DesktopApp(DesktopOptions options, engine::Application& app)
+    : _options(std::move(options)), _app(app),
+      _message([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }) {}
+
+DesktopApp::~DesktopApp() { closeWindow(); }
+
+void DesktopApp::say(const std::string& line) const {
+    if (_message) _message(line);
+}
+
+double DesktopApp::clampFrameTime(double seconds) {
+    if (!(seconds > 0)) return 0;
+    return seconds < kMaxFrameTime ? seconds : kMaxFrameTime;
+}
+
+std::string DesktopApp::defaultDataDir() {
+    for (const std::string& dir : dataDirCandidates())
+        if (isDirectory(dir)) return dir;
+    return "";
+}
+
+int DesktopApp::prepareFiles() {
+    auto* files = engine::FileUtils::getInstance();
+    std::string data = _options.dataDir.empty() ? defaultDataDir() : _options.dataDir;
+    if (data.empty() || !isDirectory(data)) {
+        if (_options.dataDir.empty()) {
+            std::string looked;
+            for (const std::string& dir : dataDirCandidates()) looked += (looked.empty() ? "" : ", ") + dir;
+            say("tarbo: no data folder found (looked in " + looked +
+                "); pass --data DIR with the folder that holds res/, cos/ and spine/");
+        } else {
+            say("tarbo: data folder '" + data + "' not found; pass --data DIR with the folder that holds res/, cos/ and spine/");
+        }
+        return kExitBadSetup;
+    }
+    std::error_code ec;
+    fs::path root = fs::absolute(data, ec);
+    files->setResourceRoot(ec ? data : root.lexically_normal().string());
+
+    if (!_options.saveDir.empty()) {
+        const std::string& dir = _options.saveDir;
+        fs::create_directories(dir, ec);
+        if (!isDirectory(dir) || ::access(dir.c_str(), W_OK) != 0) {
+            say("tarbo: cannot use '" + dir + "' as the save folder (" +
+                (ec ? ec.message() : std::string(isDirectory(dir) ? "not writable" : "not a folder")) +
+                "); pass --save-dir with a folder you can write to");
+            return kExitBadSetup;
+        }
+        files->setWritablePath(dir);
+    }
+
+    // Headless runs always take a seed so that they repeat exactly; a window plays a fresh game.
+    uint32_t seed = _options.seedGiven ? _options.seed : uint32_t(std::time(nullptr)) ^ uint32_t(SDL_GetPerformanceCounter());
+    engine::Random::getInstance().seed(seed);
+
+    // Pixels are needed wherever something is drawn: a window, or a headless screenshot.
+    engine::Texture2D::setKeepPixels(!_options.headless || !_options.screenshot.empty());
+    return kExitOk;
+}
+
+void DesktopApp::makeView(int frameWidth, int frameHeight) {
+    // The platform's view exists before the start-up hook, sized as the window; the hook sets the
+    // design resolution (the engine's default until then: 1280 × 720, fixed width).
+    auto view = std::make_shared<engine::View>(kTitle, engine::Size(float(frameWidth), float(frameHeight)));
+    view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
+    engine::Director::getInstance()->setOpenGLView(view);
+    _input.setView(view.get(), frameWidth, frameHeight);
+}
+
+void DesktopApp::handleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST: _focused = false; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: _focused = true; break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: _minimized = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN: _minimized = false; break;
+    default: return;
+    }
+    bool background = !_focused || _minimized;
+    if (background && !_background) enterBackground();
+    else if (!background && _background) enterForeground();
+}
+
+void DesktopApp::enterBackground() {
+    _background = true;
+    // A button held while the window lost focus never reports its release.
+    _input.cancelAll();
+    _app.applicationDidEnterBackground();
+}
+
+void DesktopApp::enterForeground() {
+    _background = false;
+    _app.applicationWillEnterForeground();
+}
+
+bool DesktopApp::writeOffScreenScreenshot(const std::string& path) const {
+    auto* director = engine::Director::getInstance();
+    engine::Size frame = director->getOpenGLView() ? director->getOpenGLView()->getFrameSize()
+                                                   : engine::Size(float(_options.windowWidth), float(_options.windowHeight));
+    engine::SoftwareRenderer renderer(int(frame.width), int(frame.height));
+    renderer.render(director->getRunningScene());
+    return renderer.savePNG(path);
+}
+
+int DesktopApp::run() {
+    int rc = _options.headless ? runHeadless() : runWindow();
+    engine::Director::destroyInstance();
+    closeWindow();
+    return rc;
+}
+
+int DesktopApp::runHeadless() {
+    if (int rc = prepareFiles()) return rc;
+    _app.initGLContextAttrs();
+    makeView(_options.windowWidth, _options.windowHeight);
+    if (!_app.applicationDidFinishLaunching()) {
+        say("tarbo: the game did not start; the log above says why");
+        return kExitFailed;
+    }
+    auto* director = engine::Director::getInstance();
+    const float dt = 1.0f / 60.0f;
+    int rc = kExitOk;
+    bool shot = false;
+    int frame = 0;
+    while (frame < _options.frames) {
+        ++frame;
+        _input.flush(*director->getEventDispatcher());
+        director->mainLoop(dt);
+        if (!_options.screenshot.empty() && frame == _options.atFrame) {
+            shot = true;
+            if (writeOffScreenScreenshot(_options.screenshot)) {
+                std::printf("tarbo: frame %d written to %s\n", frame, _options.screenshot.c_str());
+            } else {
+                say("tarbo: cannot write the screenshot '" + _options.screenshot + "'");
+                rc = kExitFailed;
+            }
+        }
+        if (director->isEndRequested()) break;
+    }
+    if (!_options.screenshot.empty() && !shot) {
+        say("tarbo: the game ended at frame " + std::to_string(frame) + ", before --at-frame " +
+            std::to_string(_options.atFrame) + "; no screenshot written");
+        rc = kExitFailed;
+    }
+    return rc;
+}
+
+int DesktopApp::openWindow() {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    std::string drivers = videoDrivers();
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        say(std::string("tarbo: no display to open a window on (") + SDL_GetError() + "); to run without one: " +
+            kHeadlessHint);
+        return kExitFailed;
+    }
+    _videoStarted = true;
+
+    // The drawing surface's format, as the start-up hook asked for it.
+    engine::GLContextAttrs attrs = engine::View::getGLContextAttrs();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, attrs.multisamplingCount > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attrs.multisamplingCount);
+
+    Uint32 flags = SDL_WINDOW_SHOWN | (_options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    _window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.windowWidth,
+                               _options.windowHeight, flags);
+    if (!_window) {
+        say(std::string("tarbo: cannot open a window (") + SDL_GetError() + "); to run without one: " + kHeadlessHint);
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+std::string DesktopApp::videoDrivers() {
+    if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked && *asked) return asked;
+#ifndef __linux__
+    return "";
+#endif
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (set("DISPLAY") || set("WAYLAND_DISPLAY")) return "";
+    // No desktop session: only a console's own screen is left. SDL would otherwise end on its
+    // display-less drivers and "succeed" with a window nobody sees.
+    return "kmsdrm";
+}
+
+void DesktopApp::closeWindow() {
+    if (_window) {
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+    }
+    if (_videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        _videoStarted = false;
+    }
+}
+
+int DesktopApp::runWindow() {
+    if (int rc = prepareFiles()) return rc;
+    _app.initGLContextAttrs();
+    if (int rc = openWindow()) return rc;
+    std::unique_ptr<engine::WindowRenderer> renderer = engine::WindowRenderer::create(_window, true);
+    if (!renderer) {
+        say("tarbo: cannot draw into the window (the log above says why); to run without one: " +
+            std::string(kHeadlessHint));
+        return kExitFailed;
+    }
+    // The view's frame is the drawable size in pixels; window events and mouse positions are in
+    // window units, which differ on high-density screens.
+    int pixelW = 0, pixelH = 0, windowW = 0, windowH = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(_window), &pixelW, &pixelH);
+    SDL_GetWindowSize(_window, &windowW, &windowH);
+    makeView(pixelW, pixelH);
+    auto* director = engine::Director::getInstance();
+    _input.setView(director->getOpenGLView(), windowW, windowH);
+    _windowRenderer = renderer.get();
+    director->setRenderer(std::move(renderer));
+
+    if (!_app.applicationDidFinishLaunching()) {
+        say("tarbo: the game did not start; the log above says why");
+        return kExitFailed;
+    }
+    // The hook may have made its own view; the window's size is what it gets.
+    if (engine::View* view = director->getOpenGLView()) {
+        view->setFrameSize(engine::Size(float(pixelW), float(pixelH)));
+        SDL_SetWindowTitle(_window, view->getViewName().c_str());
+        _input.setView(view, windowW, windowH);
+    }
+
+    const double freq = double(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter() - Uint64(director->getAnimationInterval() * freq);
+    int rc = kExitOk;
+    int frame = 0;
+    bool running = true;
+    while (running) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) running = false;
+            else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+            else if (e.type == SDL_WINDOWEVENT) handleWindowEvent(e.window);
+            else _input.handleEvent(e);
+        }
+        if (!running) break;
+        if (!director->isAnimating()) {
+            // In the background: no frames until the foreground hook restarts them.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = SDL_GetPerformanceCounter() - Uint64(director->getAnimationInterval() * freq);
+            continue;
+        }
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = clampFrameTime(double(now - last) / freq);
+        last = now;
+        ++frame;
+        _input.flush(*director->getEventDispatcher());
+        bool capture = !_options.screenshot.empty() && frame == _options.atFrame;
+        if (capture) _windowRenderer->captureNextFrame();
+        director->mainLoop(float(dt));
+        if (capture) {
+            if (_windowRenderer->hasCapturedFrame() && _windowRenderer->getCapturedFrame().savePNG(_options.screenshot)) {
+                std::printf("tarbo: frame %d written to %s\n", frame, _options.screenshot.c_str());
+            } else {
+                say("tarbo: cannot write the screenshot '" + _options.screenshot + "'");
+                rc = kExitFailed;
+            }
+        }
+        if (director->isEndRequested() || (_options.frames > 0 && frame >= _options.frames)) running = false;
+        // 60 frames a second: vsync paces where the display runs at 60 Hz; otherwise wait out the rest.
+        double spent = double(SDL_GetPerformanceCounter() - now) / freq;
+        double interval = director->getAnimationInterval();
+        if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
+    }
+    return rc;
+}
+
+} // namespace desktop

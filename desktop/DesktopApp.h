@@ -1,0 +1,87 @@
+#pragma once
+// The desktop platform: what a phone's system does for the game, done with SDL2. It prepares the
+// files and the view, calls the application's hooks, and runs the frame loop in a window or
+// headless, turning mouse, finger and keys into engine input and writing screenshots.
+
+#include <SDL2/SDL_events.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "desktop/CommandLine.h"
+#include "desktop/InputRelay.h"
+
+struct SDL_Window;
+
+namespace engine {
+class Application;
+class WindowRenderer;
+} // namespace engine
+
+namespace desktop {
+
+class DesktopApp {
+public:
+    /// Exit codes of run().
+    static constexpr int kExitOk = 0;
+    static constexpr int kExitFailed = 1;  ///< could not run: no display, the game did not start, no screenshot
+    static constexpr int kExitBadSetup = 2; ///< missing data folder, unusable save folder
+
+    /// The longest frame the game is told about, in seconds: a stall never makes play jump far.
+    static constexpr double kMaxFrameTime = 0.05;
+
+    /// `app` (not owned) receives the hooks; it must outlive this object.
+    DesktopApp(DesktopOptions options, engine::Application& app);
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    /// Runs the program to its end and returns the exit code. The engine is torn down at the end.
+    int run();
+
+    /// Where error lines go (default: standard error).
+    void setMessageSink(std::function<void(const std::string&)> sink) { _message = std::move(sink); }
+
+    // ---- the parts run() is made of (tests drive them one by one) ----------------------------
+    /// Checks the folders and points the files at them, seeds the random generator. kExitOk, or an
+    /// exit code after one message.
+    int prepareFiles();
+    /// Gives the director the platform's view, frameWidth × frameHeight pixels.
+    void makeView(int frameWidth, int frameHeight);
+    /// A focus or minimise change: calls the background or the foreground hook on a change of state.
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    bool isInBackground() const { return _background; }
+    InputRelay& getInput() { return _input; }
+    /// Writes the PNG of the running scene as it stands, drawn off-screen at the view's frame size.
+    bool writeOffScreenScreenshot(const std::string& path) const;
+
+    /// The frame time to hand the game for a measured one (seconds): never negative, at most kMaxFrameTime.
+    static double clampFrameTime(double seconds);
+    /// The data folder used without --data: beside the program when installed, else the source tree's.
+    static std::string defaultDataDir();
+    /// The SDL video drivers to try: SDL_VIDEODRIVER when set, else those that need a display
+    /// ("" = SDL's own order when a display is announced), so that a machine without one is told so
+    /// instead of getting an invisible window.
+    static std::string videoDrivers();
+
+private:
+    int runHeadless();
+    int runWindow();
+    int openWindow();
+    void closeWindow();
+    void enterBackground();
+    void enterForeground();
+    void say(const std::string& line) const;
+
+    DesktopOptions _options;
+    engine::Application& _app;
+    std::function<void(const std::string&)> _message;
+    InputRelay _input;
+    SDL_Window* _window = nullptr;
+    engine::WindowRenderer* _windowRenderer = nullptr; // owned by the director
+    bool _videoStarted = false;
+    bool _focused = true, _minimized = false, _background = false;
+};
+
+} // namespace desktop

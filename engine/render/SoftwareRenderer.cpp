@@ -1,0 +1,351 @@
+#include "engine/render/SoftwareRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+// Affine maps in double: the span solver divides by small coefficients and float loses tiles'
+// edges at large scroll offsets.
+struct Affine64 {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Affine64() = default;
+    Affine64(const AffineTransform& t) : a(t.a), b(t.b), c(t.c), d(t.d), tx(t.tx), ty(t.ty) {}
+    Affine64(double a_, double b_, double c_, double d_, double tx_, double ty_)
+        : a(a_), b(b_), c(c_), d(d_), tx(tx_), ty(ty_) {}
+    double x(double px, double py) const { return a * px + c * py + tx; }
+    double y(double px, double py) const { return b * px + d * py + ty; }
+    Affine64 operator*(const Affine64& in) const {
+        return {a * in.a + c * in.b, b * in.a + d * in.b, a * in.c + c * in.d, b * in.c + d * in.d,
+                a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};
+    }
+    double det() const { return a * d - b * c; }
+    Affine64 inverse() const {
+        double inv = 1.0 / det();
+        return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
+    }
+};
+
+struct Bounds {
+    int x0, y0, x1, y1; // half-open
+};
+
+/// Walks the pixels whose centres lie in the node rectangle [0, w) × [0, h) mapped by `toPixels`,
+/// inside `clip`, calling span(row, firstColumn, endColumn) once per row. Half-open edges make
+/// tiles that share an edge cover every pixel exactly once.
+template <class SpanFn>
+void rasterise(const Affine64& toPixels, double w, double h, const Bounds& clip, SpanFn&& span) {
+    if (!(w > 0) || !(h > 0) || clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return;
+    double det = toPixels.det();
+    if (std::fabs(det) < 1e-12 || !std::isfinite(det)) return;
+    Affine64 toNode = toPixels.inverse();
+
+    double cx[4] = {toPixels.x(0, 0), toPixels.x(w, 0), toPixels.x(0, h), toPixels.x(w, h)};
+    double cy[4] = {toPixels.y(0, 0), toPixels.y(w, 0), toPixels.y(0, h), toPixels.y(w, h)};
+    double minX = *std::min_element(cx, cx + 4), maxX = *std::max_element(cx, cx + 4);
+    double minY = *std::min_element(cy, cy + 4), maxY = *std::max_element(cy, cy + 4);
+    if (maxX <= clip.x0 || minX >= clip.x1 || maxY <= clip.y0 || minY >= clip.y1) return;
+    int row0 = std::max(clip.y0, int(std::floor(minY)));
+    int row1 = std::min(clip.y1, int(std::ceil(maxY)));
+
+    for (int row = row0; row < row1; ++row) {
+        double yc = row + 0.5;
+        double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+        // Keeps the X where 0 <= k·X + m < limit.
+        auto keep = [&](double k, double m, double limit) {
+            if (std::fabs(k) < 1e-12) {
+                if (m < 0 || m >= limit) hi = lo;
+                return;
+            }
+            double at0 = -m / k, atLimit = (limit - m) / k;
+            if (k > 0) {
+                lo = std::max(lo, at0);
+                hi = std::min(hi, atLimit);
+            } else {
+                lo = std::max(lo, atLimit);
+                hi = std::min(hi, at0);
+            }
+        };
+        keep(toNode.a, toNode.c * yc + toNode.tx, w);
+        keep(toNode.b, toNode.d * yc + toNode.ty, h);
+        if (!(lo < hi)) continue;
+        double first = std::ceil(lo - 0.5), end = std::ceil(hi - 0.5);
+        int x0 = first <= clip.x0 ? clip.x0 : int(first);
+        int x1 = end >= clip.x1 ? clip.x1 : int(end);
+        if (x0 < x1) span(row, x0, x1);
+    }
+}
+
+inline uint32_t div255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
+
+/// Premultiplied src over dst, two channels per multiply.
+inline uint32_t blendOver(uint32_t src, uint32_t dst) {
+    uint32_t inv = 255 - (src >> 24);
+    uint32_t rb = (dst & 0x00FF00FFu) * inv + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((dst >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return src + (rb | ag);
+}
+
+inline void put(uint32_t& dst, uint32_t src) {
+    uint32_t a = src >> 24;
+    if (a == 255) dst = src;
+    else if (src) dst = blendOver(src, dst);
+}
+
+/// a·(256 − w) + b·w over 256, for w in 0..256, two channels per multiply.
+inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t w) {
+    uint32_t iw = 256 - w;
+    uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    uint32_t ag = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+inline uint32_t texel(const uint8_t* pixels, int stride, int x, int y) {
+    uint32_t v;
+    std::memcpy(&v, pixels + size_t(y) * size_t(stride) + size_t(x) * 4, 4);
+    return v;
+}
+
+struct Modulation {
+    uint32_t r = 255, g = 255, b = 255, a = 255;
+    bool identity() const { return r == 255 && g == 255 && b == 255 && a == 255; }
+    uint32_t apply(uint32_t p) const {
+        return div255((p & 0xFF) * r) | div255(((p >> 8) & 0xFF) * g) << 8 | div255(((p >> 16) & 0xFF) * b) << 16 |
+               div255((p >> 24) * a) << 24;
+    }
+};
+
+struct Sampler {
+    const uint8_t* pixels;
+    int stride; // bytes per row
+    int minX, minY, maxX, maxY; // inclusive texel bounds of the region: no bleeding from neighbours
+};
+
+// Texel coordinates in 16.16 fixed point.
+template <bool Bilinear, bool Modulate>
+void texturedSpan(uint32_t* dst, int count, int32_t s, int32_t t, int32_t ds, int32_t dt, const Sampler& sm,
+                  const Modulation& mod) {
+    for (int i = 0; i < count; ++i, s += ds, t += dt) {
+        uint32_t p;
+        if constexpr (Bilinear) {
+            int32_t fs = s - 0x8000, ft = t - 0x8000;
+            int ix = fs >> 16, iy = ft >> 16;
+            uint32_t wx = uint32_t(fs & 0xFFFF) >> 8, wy = uint32_t(ft & 0xFFFF) >> 8;
+            int x0 = std::clamp(ix, sm.minX, sm.maxX), x1 = std::clamp(ix + 1, sm.minX, sm.maxX);
+            int y0 = std::clamp(iy, sm.minY, sm.maxY), y1 = std::clamp(iy + 1, sm.minY, sm.maxY);
+            uint32_t top = lerp(texel(sm.pixels, sm.stride, x0, y0), texel(sm.pixels, sm.stride, x1, y0), wx);
+            uint32_t bottom = lerp(texel(sm.pixels, sm.stride, x0, y1), texel(sm.pixels, sm.stride, x1, y1), wx);
+            p = lerp(top, bottom, wy);
+        } else {
+            int x = std::clamp(s >> 16, sm.minX, sm.maxX), y = std::clamp(t >> 16, sm.minY, sm.maxY);
+            p = texel(sm.pixels, sm.stride, x, y);
+        }
+        if constexpr (Modulate) p = mod.apply(p);
+        put(dst[i], p);
+    }
+}
+
+// Bilinear sampling along a span whose texel row does not change (drawing that is not turned):
+// the two source rows and their weight are fixed, each column is blended down once, and at one
+// texel per pixel the left column of a pixel is the right column of the one before.
+template <bool Modulate>
+void bilinearRowSpan(uint32_t* dst, int count, int32_t s, int32_t t, int32_t ds, const Sampler& sm,
+                     const Modulation& mod) {
+    int32_t ft = t - 0x8000;
+    int iy = ft >> 16;
+    uint32_t wy = uint32_t(ft & 0xFFFF) >> 8;
+    int y0 = std::clamp(iy, sm.minY, sm.maxY), y1 = std::clamp(iy + 1, sm.minY, sm.maxY);
+    auto column = [&](int x) {
+        x = std::clamp(x, sm.minX, sm.maxX);
+        return lerp(texel(sm.pixels, sm.stride, x, y0), texel(sm.pixels, sm.stride, x, y1), wy);
+    };
+    if (ds == 0x10000) {
+        int32_t fs = s - 0x8000;
+        int ix = fs >> 16;
+        uint32_t wx = uint32_t(fs & 0xFFFF) >> 8;
+        uint32_t left = column(ix);
+        for (int i = 0; i < count; ++i) {
+            uint32_t right = column(ix + 1 + i);
+            uint32_t p = lerp(left, right, wx);
+            left = right;
+            if constexpr (Modulate) p = mod.apply(p);
+            put(dst[i], p);
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i, s += ds) {
+        int32_t fs = s - 0x8000;
+        int ix = fs >> 16;
+        uint32_t p = lerp(column(ix), column(ix + 1), uint32_t(fs & 0xFFFF) >> 8);
+        if constexpr (Modulate) p = mod.apply(p);
+        put(dst[i], p);
+    }
+}
+
+// One texel per pixel along a texel row (tiles on a scale-1 view): a straight run of the row.
+template <bool Modulate>
+void nearestRowSpan(uint32_t* dst, int count, int32_t s, int32_t t, int32_t, int32_t, const Sampler& sm,
+                    const Modulation& mod) {
+    int y = std::clamp(t >> 16, sm.minY, sm.maxY);
+    int x = s >> 16;
+    const uint8_t* row = sm.pixels + size_t(y) * size_t(sm.stride);
+    for (int i = 0; i < count; ++i, ++x) {
+        int cx = x < sm.minX ? sm.minX : x > sm.maxX ? sm.maxX : x;
+        uint32_t p;
+        std::memcpy(&p, row + size_t(cx) * 4, 4);
+        if constexpr (Modulate) p = mod.apply(p);
+        put(dst[i], p);
+    }
+}
+
+inline int32_t toFixed(double v) {
+    // Far-off coordinates only ever clamp to the region's edge; keep them from overflowing.
+    v = std::clamp(v * 65536.0, -2.0e9, 2.0e9);
+    return int32_t(std::lround(v));
+}
+
+} // namespace
+
+SoftwareRenderer::SoftwareRenderer(int width, int height) : _surface(width, height) {
+    _clips.push_back({0, 0, _surface.getWidth(), _surface.getHeight()});
+    updateMapping();
+    clear();
+}
+
+void SoftwareRenderer::updateMapping() {
+    _visible = visibleWorldOr(getWidth(), getHeight());
+    _worldToPixels = worldToPixels(_visible, getWidth(), getHeight());
+}
+
+void SoftwareRenderer::clear() { _surface.fill(_clearColor); }
+
+void SoftwareRenderer::beginFrame() {
+    updateMapping();
+    _clips.resize(1);
+    clear();
+}
+
+void SoftwareRenderer::endFrame() {
+    if (_clips.size() != 1) {
+        log("renderer: %zu clip(s) left pushed at the end of a frame; a node's draw misses popClip()", _clips.size() - 1);
+        _clips.resize(1);
+    }
+}
+
+Rect SoftwareRenderer::getVisibleWorldRect() const { return _visible; }
+
+Color4B SoftwareRenderer::getPixelAtPoint(const Vec2& p) const {
+    Vec2 px = _worldToPixels.apply(p);
+    return getPixel(int(std::floor(px.x)), int(std::floor(px.y)));
+}
+
+void SoftwareRenderer::drawTexture(const Texture2D& texture, const Rect& source, bool rotated,
+                                   const AffineTransform& transform, const Size& size, const Color4B& color, bool flipX,
+                                   bool flipY) {
+    if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
+    if (!texture.hasPixels()) {
+        if (std::find(_warnedTextures.begin(), _warnedTextures.end(), texture.getUniqueId()) == _warnedTextures.end()) {
+            _warnedTextures.push_back(texture.getUniqueId());
+            log("renderer: texture %s has no pixels to draw; call Texture2D::setKeepPixels(true) before loading it",
+                texture.getPath().c_str());
+        }
+        return;
+    }
+    const int texW = texture.getPixelsWide(), texH = texture.getPixelsHigh();
+    Sampler sm{texture.getPixels().data(), texW * 4,
+               std::max(0, int(std::floor(source.getMinX()))), std::max(0, int(std::floor(source.getMinY()))),
+               std::min(texW - 1, int(std::ceil(source.getMaxX())) - 1),
+               std::min(texH - 1, int(std::ceil(source.getMaxY())) - 1)};
+    if (sm.maxX < sm.minX || sm.maxY < sm.minY) return;
+
+    const double w = size.width, h = size.height;
+    // Node (u, v) → texel (s, t): the texture's rows run top to bottom, the node's y runs up.
+    // A rotated region holds the picture turned 90° clockwise: the node's v runs along the texture's
+    // x and its u down the texture's y.
+    double us = flipX ? -1.0 : 1.0, u0 = flipX ? w : 0.0; // u' = u0 + us·u
+    double vs = flipY ? -1.0 : 1.0, v0 = flipY ? h : 0.0; // v' = v0 + vs·v
+    Affine64 nodeToTexel;
+    if (!rotated) {
+        double kx = source.size.width / w, ky = source.size.height / h;
+        // s = x + u'·kx ; t = y + (h − v')·ky
+        nodeToTexel = Affine64(kx * us, 0, 0, -ky * vs, source.origin.x + kx * u0, source.origin.y + ky * (h - v0));
+    } else {
+        double kx = source.size.width / h, ky = source.size.height / w;
+        // s = x + v'·kx ; t = y + u'·ky
+        nodeToTexel = Affine64(0, ky * us, kx * vs, 0, source.origin.x + kx * v0, source.origin.y + ky * u0);
+    }
+    Affine64 nodeToPixels = Affine64(_worldToPixels) * Affine64(transform);
+    if (std::fabs(nodeToPixels.det()) < 1e-12) return;
+    Affine64 pixelToTexel = nodeToTexel * nodeToPixels.inverse();
+
+    const int32_t ds = toFixed(pixelToTexel.a), dt = toFixed(pixelToTexel.b);
+    // A one-to-one, axis-aligned placement on texel centres samples the same with either filter;
+    // tiles on a scale-1 view take this path.
+    bool bilinear = texture.isLinearFilter();
+    if (bilinear && ds == 0x10000 && dt == 0 && std::fabs(pixelToTexel.c) < 1e-9 &&
+        std::fabs(pixelToTexel.d - 1) < 1e-9) {
+        double fs = pixelToTexel.x(0.5, 0.5) - 0.5, ft = pixelToTexel.y(0.5, 0.5) - 0.5;
+        if (std::fabs(fs - std::round(fs)) < 1.0 / 512 && std::fabs(ft - std::round(ft)) < 1.0 / 512) bilinear = false;
+    }
+    Modulation mod{div255(uint32_t(color.r) * color.a), div255(uint32_t(color.g) * color.a),
+                   div255(uint32_t(color.b) * color.a), color.a};
+    bool modulate = !mod.identity();
+    auto spanFn = bilinear ? (modulate ? texturedSpan<true, true> : texturedSpan<true, false>)
+                           : (modulate ? texturedSpan<false, true> : texturedSpan<false, false>);
+    if (!bilinear && dt == 0 && ds == 0x10000) spanFn = modulate ? nearestRowSpan<true> : nearestRowSpan<false>;
+    if (bilinear && dt == 0) {
+        spanFn = modulate ? [](uint32_t* d, int n, int32_t s, int32_t t, int32_t ds, int32_t, const Sampler& smp,
+                               const Modulation& m) { bilinearRowSpan<true>(d, n, s, t, ds, smp, m); }
+                          : [](uint32_t* d, int n, int32_t s, int32_t t, int32_t ds, int32_t, const Sampler& smp,
+                               const Modulation& m) { bilinearRowSpan<false>(d, n, s, t, ds, smp, m); };
+    }
+
+    rasterise(nodeToPixels, w, h, Bounds{currentClip().x0, currentClip().y0, currentClip().x1, currentClip().y1},
+              [&](int row, int x0, int x1) {
+                  double xc = x0 + 0.5, yc = row + 0.5;
+                  spanFn(_surface.row(row) + x0, x1 - x0, toFixed(pixelToTexel.x(xc, yc)),
+                         toFixed(pixelToTexel.y(xc, yc)), ds, dt, sm, mod);
+              });
+}
+
+void SoftwareRenderer::drawRect(const AffineTransform& transform, const Size& size, const Color4B& color) {
+    if (color.a == 0) return;
+    uint32_t src = PixelBuffer::pack(color);
+    Affine64 nodeToPixels = Affine64(_worldToPixels) * Affine64(transform);
+    rasterise(nodeToPixels, size.width, size.height,
+              Bounds{currentClip().x0, currentClip().y0, currentClip().x1, currentClip().y1},
+              [&](int row, int x0, int x1) {
+                  uint32_t* d = _surface.row(row);
+                  if (color.a == 255) std::fill(d + x0, d + x1, src);
+                  else
+                      for (int x = x0; x < x1; ++x) d[x] = blendOver(src, d[x]);
+              });
+}
+
+void SoftwareRenderer::pushClip(const Rect& worldRect) {
+    Rect r = _worldToPixels.applyToRect(worldRect);
+    // A pixel is inside when its centre is.
+    auto edge = [](float v) { return int(std::ceil(double(v) - 0.5)); };
+    const PixelRect& outer = currentClip();
+    PixelRect c{std::max(outer.x0, edge(r.getMinX())), std::max(outer.y0, edge(r.getMinY())),
+                std::min(outer.x1, edge(r.getMaxX())), std::min(outer.y1, edge(r.getMaxY()))};
+    if (c.x1 < c.x0) c.x1 = c.x0;
+    if (c.y1 < c.y0) c.y1 = c.y0;
+    _clips.push_back(c);
+}
+
+void SoftwareRenderer::popClip() {
+    if (_clips.size() > 1) _clips.pop_back();
+    else log("renderer: popClip() without a matching pushClip()");
+}
+
+} // namespace engine

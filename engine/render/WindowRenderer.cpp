@@ -1,0 +1,265 @@
+#include "engine/render/WindowRenderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+// Textures nothing else holds are let go after this many frames unused.
+constexpr uint64_t kUnusedFrames = 120;
+
+SDL_BlendMode premultipliedBlendMode() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+} // namespace
+
+std::unique_ptr<WindowRenderer> WindowRenderer::create(SDL_Window* window, bool vsync) {
+    if (!window) {
+        log("renderer: no window to draw into");
+        return nullptr;
+    }
+    std::unique_ptr<WindowRenderer> r(new WindowRenderer());
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    r->_renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!r->_renderer && vsync) r->_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!r->_renderer) {
+        log("renderer: no accelerated renderer (%s); drawing in software", SDL_GetError());
+        r->_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r->_renderer) {
+        log("renderer: cannot draw into the window (%s)", SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r->_renderer, &info);
+    r->_accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    r->_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    r->_driverName = info.name ? info.name : "";
+
+    // Textures hold premultiplied alpha. SDL's own software renderer has no custom blend modes;
+    // there the pixels are straightened at upload and SDL's ordinary blending is used.
+    SDL_BlendMode pm = premultipliedBlendMode();
+    r->_premultipliedBlend = SDL_SetRenderDrawBlendMode(r->_renderer, pm) == 0;
+    if (r->_premultipliedBlend) {
+        SDL_Texture* probe = SDL_CreateTexture(r->_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        r->_premultipliedBlend = probe && SDL_SetTextureBlendMode(probe, pm) == 0;
+        if (probe) SDL_DestroyTexture(probe);
+    }
+    r->_premultipliedMode = int(pm);
+    SDL_SetRenderDrawBlendMode(r->_renderer, r->_premultipliedBlend ? pm : SDL_BLENDMODE_BLEND);
+    log("renderer: %s, %s%s", r->_driverName.c_str(), r->_accelerated ? "accelerated" : "software",
+        r->_vsync ? ", vsync" : "");
+    return r;
+}
+
+WindowRenderer::~WindowRenderer() {
+    for (auto& [id, up] : _textures) {
+        if (up.sdl) SDL_DestroyTexture(up.sdl);
+        up.texture->release();
+    }
+    _textures.clear();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+}
+
+void WindowRenderer::beginFrame() {
+    if (SDL_GetRendererOutputSize(_renderer, &_outputW, &_outputH) != 0 || _outputW <= 0 || _outputH <= 0) {
+        _outputW = _outputH = 1;
+    }
+    _visible = visibleWorldOr(_outputW, _outputH);
+    _worldToPixels = worldToPixels(_visible, _outputW, _outputH);
+    _clips.clear();
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    SDL_RenderClear(_renderer);
+}
+
+void WindowRenderer::endFrame() {
+    if (!_clips.empty()) {
+        log("renderer: %zu clip(s) left pushed at the end of a frame; a node's draw misses popClip()", _clips.size());
+        _clips.clear();
+        SDL_RenderSetClipRect(_renderer, nullptr);
+    }
+    if (_captureRequested) {
+        _captureRequested = false;
+        PixelBuffer frame(_outputW, _outputH);
+        if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.row(0), _outputW * 4) == 0) {
+            _capture = std::move(frame);
+            _captured = true;
+        } else {
+            log("renderer: cannot read the frame back (%s)", SDL_GetError());
+        }
+    }
+    SDL_RenderPresent(_renderer);
+    ++_frame;
+    if (_frame % kUnusedFrames == 0) releaseUnused();
+}
+
+void WindowRenderer::releaseUnused() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        Upload& up = it->second;
+        if (up.texture->getReferenceCount() == 1 && up.lastFrame + kUnusedFrames <= _frame) {
+            if (up.sdl) SDL_DestroyTexture(up.sdl);
+            up.texture->release();
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SDL_Texture* WindowRenderer::uploaded(const Texture2D& texture) {
+    auto it = _textures.find(texture.getUniqueId());
+    if (it == _textures.end()) {
+        Upload up;
+        up.texture = const_cast<Texture2D*>(&texture); // the count is bookkeeping, not the texture's content
+        up.texture->retain();
+        up.linear = texture.isLinearFilter();
+        if (!texture.hasPixels()) {
+            log("renderer: texture %s has no pixels to upload; call Texture2D::setKeepPixels(true) before loading it",
+                texture.getPath().c_str());
+        } else {
+            const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+            up.sdl = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+            if (!up.sdl) {
+                log("renderer: texture %s (%d x %d): cannot upload (%s)", texture.getPath().c_str(), w, h, SDL_GetError());
+            } else {
+                const auto& px = texture.getPixels();
+                if (_premultipliedBlend) {
+                    SDL_UpdateTexture(up.sdl, nullptr, px.data(), w * 4);
+                    SDL_SetTextureBlendMode(up.sdl, SDL_BlendMode(_premultipliedMode));
+                } else {
+                    std::vector<uint8_t> straight(px);
+                    for (size_t i = 0; i + 3 < straight.size(); i += 4) {
+                        unsigned a = straight[i + 3];
+                        if (a == 0 || a == 255) continue;
+                        for (int k = 0; k < 3; ++k)
+                            straight[i + size_t(k)] = uint8_t(std::min(255u, (straight[i + size_t(k)] * 255u + a / 2) / a));
+                    }
+                    SDL_UpdateTexture(up.sdl, nullptr, straight.data(), w * 4);
+                    SDL_SetTextureBlendMode(up.sdl, SDL_BLENDMODE_BLEND);
+                }
+                SDL_SetTextureScaleMode(up.sdl, up.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+                ++_uploads;
+            }
+        }
+        it = _textures.emplace(texture.getUniqueId(), up).first;
+    }
+    Upload& up = it->second;
+    up.lastFrame = _frame;
+    if (up.sdl && up.linear != texture.isLinearFilter()) {
+        up.linear = texture.isLinearFilter();
+        SDL_SetTextureScaleMode(up.sdl, up.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    return up.sdl;
+}
+
+void WindowRenderer::drawTexture(const Texture2D& texture, const Rect& source, bool rotated,
+                                 const AffineTransform& transform, const Size& size, const Color4B& color, bool flipX,
+                                 bool flipY) {
+    if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
+    if (!_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0)) return;
+    SDL_Texture* t = uploaded(texture);
+    if (!t) return;
+    const float w = size.width, h = size.height;
+    const float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
+    AffineTransform m = _worldToPixels * transform;
+    SDL_Color c;
+    if (_premultipliedBlend)
+        c = {Uint8(color.r * color.a / 255), Uint8(color.g * color.a / 255), Uint8(color.b * color.a / 255), color.a};
+    else
+        c = {color.r, color.g, color.b, color.a};
+
+    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        float u = corners[i][0], vv = corners[i][1];
+        Vec2 p = m.apply(Vec2(u, vv));
+        float uf = flipX ? w - u : u, vf = flipY ? h - vv : vv;
+        // Texel of this corner: rows run down the texture; a rotated region lies turned 90° clockwise.
+        float s, tt;
+        if (!rotated) {
+            s = source.origin.x + uf / w * source.size.width;
+            tt = source.origin.y + (h - vf) / h * source.size.height;
+        } else {
+            s = source.origin.x + vf / h * source.size.width;
+            tt = source.origin.y + uf / w * source.size.height;
+        }
+        v[i].position = {p.x, p.y};
+        v[i].color = c;
+        v[i].tex_coord = {s / tw, tt / th};
+    }
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    if (_accelerated) {
+        SDL_RenderGeometry(_renderer, t, v, 4, indices, 6);
+    } else {
+        // SDL's software renderer turns a two-triangle quad into a rectangle copy and loses
+        // 90° turns on the way; one triangle at a time takes its exact triangle path.
+        SDL_RenderGeometry(_renderer, t, v, 4, indices, 3);
+        SDL_RenderGeometry(_renderer, t, v, 4, indices + 3, 3);
+    }
+}
+
+void WindowRenderer::drawRect(const AffineTransform& transform, const Size& size, const Color4B& color) {
+    if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
+    if (!_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0)) return;
+    AffineTransform m = _worldToPixels * transform;
+    SDL_Color c;
+    if (_premultipliedBlend)
+        c = {Uint8(color.r * color.a / 255), Uint8(color.g * color.a / 255), Uint8(color.b * color.a / 255), color.a};
+    else
+        c = {color.r, color.g, color.b, color.a};
+    const float corners[4][2] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = m.apply(Vec2(corners[i][0], corners[i][1]));
+        v[i].position = {p.x, p.y};
+        v[i].color = c;
+        v[i].tex_coord = {0, 0};
+    }
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(_renderer, nullptr, v, 4, indices, 6);
+}
+
+void WindowRenderer::pushClip(const Rect& worldRect) {
+    Rect r = _worldToPixels.applyToRect(worldRect);
+    auto edge = [](float v) { return int(std::ceil(double(v) - 0.5)); };
+    int x0 = edge(r.getMinX()), y0 = edge(r.getMinY()), x1 = edge(r.getMaxX()), y1 = edge(r.getMaxY());
+    if (!_clips.empty()) {
+        const ClipRect& o = _clips.back();
+        x0 = std::max(x0, o.x), y0 = std::max(y0, o.y);
+        x1 = std::min(x1, o.x + o.w), y1 = std::min(y1, o.y + o.h);
+    }
+    _clips.push_back({x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    applyClip();
+}
+
+void WindowRenderer::popClip() {
+    if (_clips.empty()) {
+        log("renderer: popClip() without a matching pushClip()");
+        return;
+    }
+    _clips.pop_back();
+    applyClip();
+}
+
+void WindowRenderer::applyClip() {
+    // An empty clip rectangle would switch SDL's clipping off; empty clips are skipped in the draws.
+    if (_clips.empty() || _clips.back().w <= 0 || _clips.back().h <= 0) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        return;
+    }
+    const ClipRect& c = _clips.back();
+    SDL_Rect rect{c.x, c.y, c.w, c.h};
+    SDL_RenderSetClipRect(_renderer, &rect);
+}
+
+} // namespace engine

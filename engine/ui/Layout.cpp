@@ -1,0 +1,54 @@
+#include "engine/ui/Layout.h"
+
+#include "engine/render/Renderer.h"
+#include "engine/scene/Sprite.h"
+
+namespace engine {
+
+Layout::~Layout() {
+    if (_backImage) _backImage->release();
+}
+
+void Layout::setBackGroundColor(const Color3B& color) {
+    _backColor = color;
+    _colorType = BackGroundColorType::SOLID;
+}
+
+void Layout::setBackGroundImage(const std::string& name, TextureResType type) {
+    if (name.empty()) {
+        if (_backImage) _backImage->release();
+        _backImage = nullptr;
+        _backImageName.clear();
+        return;
+    }
+    Sprite* picture = makePicture(name, type);
+    if (!picture) return;
+    if (_backImage) _backImage->release();
+    _backImage = picture;
+    _backImageName = name;
+    _backImageType = type;
+}
+
+void Layout::copySpecialProperties(const Widget* model) {
+    auto* m = static_cast<const Layout*>(model);
+    _colorType = m->_colorType;
+    _backColor = m->_backColor;
+    _backOpacity = m->_backOpacity;
+    if (_backImage) _backImage->release();
+    _backImage = copyPicture(m->_backImage);
+    _backImageName = m->_backImageName;
+    _backImageType = m->_backImageType;
+    _clipping = m->_clipping;
+}
+
+void Layout::draw(Renderer& renderer, const AffineTransform& worldTransform) const {
+    Color4B tint = getDrawColor();
+    if (_colorType == BackGroundColorType::SOLID && _contentSize.width > 0 && _contentSize.height > 0) {
+        Color4B fill(uint8_t(unsigned(_backColor.r) * tint.r / 255), uint8_t(unsigned(_backColor.g) * tint.g / 255),
+                     uint8_t(unsigned(_backColor.b) * tint.b / 255), uint8_t(unsigned(_backOpacity) * tint.a / 255));
+        if (fill.a > 0) renderer.drawRect(worldTransform, _contentSize, fill);
+    }
+    drawPicture(renderer, worldTransform, _backImage, _contentSize, tint);
+}
+
+} // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// A text widget drawn with a bitmap font (".fnt"). Anchor (0.5, 0.5); its size is the laid-out
+// text. Without a usable font file the text is drawn with the default TrueType font at 20 points.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Widget.h"
+
+namespace engine {
+
+class BMFont;
+
+class TextBMFont : public Widget {
+public:
+    ENGINE_CREATE_FUNC(TextBMFont)
+    static TextBMFont* create(const std::string& text, const std::string& fntFile);
+    bool init() override;
+    ~TextBMFont() override;
+
+    /// The bitmap font file (resolved through the search paths); a missing or broken one logs and
+    /// falls back to the default TrueType font.
+    void setFntFile(const std::string& fntFile);
+    const std::string& getFntFile() const { return _fntFile; }
+    void setString(const std::string& text);
+    const std::string& getString() const { return _text; }
+    size_t getStringLength() const;
+    /// Whether a bitmap font is in use (false: the TrueType fallback).
+    bool hasBitmapFont() const { return _font != nullptr; }
+
+    /// Ignored: the size is the laid-out text's.
+    void setContentSize(const Size& size) override;
+    void draw(Renderer& renderer, const AffineTransform& worldTransform) const override;
+
+protected:
+    TextBMFont() = default;
+    Widget* createCloneInstance() const override { return TextBMFont::create(); }
+    void copySpecialProperties(const Widget* model) override;
+    void relayout();
+
+    struct PlacedGlyph {
+        Rect source;
+        Vec2 origin; // bottom-left in the widget's space
+        int page;
+    };
+    std::string _fntFile;
+    std::string _text;
+    std::shared_ptr<const BMFont> _font;
+    std::vector<PlacedGlyph> _glyphs;
+    Label* _fallback = nullptr; // retained; used without a bitmap font
+};
+
+} // namespace engine

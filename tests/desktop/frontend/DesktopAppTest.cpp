@@ -1,0 +1,280 @@
+// The desktop platform end to end: folders, headless runs with screenshots, the missing display,
+// the background hooks and the frame clock.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "EngineFixture.h"
+#include "desktop/DemoApp.h"
+#include "desktop/DesktopApp.h"
+
+using namespace engine;
+using desktop::DesktopApp;
+using desktop::DesktopOptions;
+
+namespace {
+
+/// An application that only counts its hooks and shows one colour layer.
+class CountingApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        ++launches;
+        auto* d = Director::getInstance();
+        Scene* s = Scene::create();
+        s->addChild(LayerColor::create(Color4B(10, 20, 30, 255)));
+        d->runWithScene(s);
+        return startOk;
+    }
+    void applicationDidEnterBackground() override {
+        ++backgrounds;
+        Director::getInstance()->stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        ++foregrounds;
+        Director::getInstance()->startAnimation();
+    }
+    void initGLContextAttrs() override { ++attrs; }
+    int launches = 0, backgrounds = 0, foregrounds = 0, attrs = 0;
+    bool startOk = true;
+};
+
+class DesktopAppTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        Director::destroyInstance();
+        FileUtils::getInstance()->setWritablePath("");
+        FileUtils::getInstance()->setResourceRoot(TARBO_DATA_DIR);
+        Texture2D::setKeepPixels(false);
+    }
+    /// Options for a headless run on a data folder that exists.
+    DesktopOptions headless(int frames) {
+        DesktopOptions o;
+        o.headless = true;
+        o.frames = frames;
+        o.seedGiven = true;
+        o.dataDir = dir.path();
+        return o;
+    }
+    int run(const DesktopOptions& o, Application& app) {
+        DesktopApp desktopApp(o, app);
+        desktopApp.setMessageSink([this](const std::string& line) { messages.push_back(line); });
+        return desktopApp.run();
+    }
+    static Color4B pngPixel(const std::string& path, int x, int y, int* w = nullptr, int* h = nullptr) {
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        if (!loaded) return Color4B(0, 0, 0, 0);
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (w) *w = s->w;
+        if (h) *h = s->h;
+        const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+        Color4B c(p[0], p[1], p[2], p[3]);
+        SDL_FreeSurface(s);
+        return c;
+    }
+
+    tarbo::test::TempDir dir;
+    std::vector<std::string> messages;
+};
+
+TEST_F(DesktopAppTest, MissingDataFolderIsAClearErrorBeforeAnythingStarts) {
+    CountingApp app;
+    DesktopOptions o = headless(5);
+    o.dataDir = dir.file("no-such-data");
+    EXPECT_EQ(run(o, app), DesktopApp::kExitBadSetup);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("no-such-data"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("--data"), std::string::npos) << messages[0];
+    EXPECT_EQ(app.launches, 0);
+}
+
+TEST_F(DesktopAppTest, UnusableSaveFolderIsAClearError) {
+    std::ofstream(dir.file("a-file")) << "x";
+    CountingApp app;
+    DesktopOptions o = headless(5);
+    o.saveDir = dir.file("a-file");
+    EXPECT_EQ(run(o, app), DesktopApp::kExitBadSetup);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("--save-dir"), std::string::npos) << messages[0];
+    EXPECT_EQ(app.launches, 0);
+}
+
+TEST_F(DesktopAppTest, SaveFolderIsMadeAndBecomesTheWritablePath) {
+    CountingApp app;
+    DesktopOptions o = headless(1);
+    o.saveDir = dir.file("saves/nested");
+    DesktopApp desktopApp(o, app);
+    ASSERT_EQ(desktopApp.prepareFiles(), DesktopApp::kExitOk);
+    EXPECT_TRUE(std::filesystem::is_directory(o.saveDir));
+    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), o.saveDir + "/");
+    EXPECT_EQ(FileUtils::getInstance()->getResourceRoot(), std::filesystem::path(dir.path()).lexically_normal().string());
+}
+
+TEST_F(DesktopAppTest, HeadlessRunLaunchesOnceAndWritesTheAskedFrame) {
+    CountingApp app;
+    DesktopOptions o = headless(30);
+    o.screenshot = dir.file("shot.png");
+    o.atFrame = 12;
+    EXPECT_EQ(run(o, app), DesktopApp::kExitOk);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(app.launches, 1);
+    EXPECT_EQ(app.attrs, 1);
+    int w = 0, h = 0;
+    EXPECT_EQ(pngPixel(o.screenshot, 100, 100, &w, &h), Color4B(10, 20, 30, 255));
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    EXPECT_EQ(Director::getInstanceIfExists(), nullptr) << "the run tears the engine down";
+}
+
+TEST_F(DesktopAppTest, ScreenshotOfTheDemoAtAnotherWindowSize) {
+    desktop::DemoApp app;
+    DesktopOptions o = headless(60);
+    o.windowWidth = 640;
+    o.windowHeight = 480;
+    o.screenshot = dir.file("demo.png");
+    o.atFrame = 60;
+    ASSERT_EQ(run(o, app), DesktopApp::kExitOk);
+    int w = 0, h = 0;
+    // Fixed width: 640 pixels show 1280 points, so the 480 rows show 960 points of sky and ground.
+    Color4B sky = pngPixel(o.screenshot, 320, 5, &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_GT(sky.b, 200);
+    EXPECT_LT(sky.r, 150);
+    Color4B ground = pngPixel(o.screenshot, 320, 475);
+    EXPECT_GT(ground.r, 100); // earth brown
+    EXPECT_GT(ground.r, ground.b + 50);
+}
+
+TEST_F(DesktopAppTest, GameThatDoesNotStartFailsTheRun) {
+    CountingApp app;
+    app.startOk = false;
+    EXPECT_EQ(run(headless(5), app), DesktopApp::kExitFailed);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("did not start"), std::string::npos);
+}
+
+TEST_F(DesktopAppTest, ScreenshotIntoAMissingFolderFailsTheRun) {
+    CountingApp app;
+    DesktopOptions o = headless(3);
+    o.screenshot = dir.file("missing/shot.png");
+    o.atFrame = 3;
+    setLogSink([](const std::string&) {});
+    EXPECT_EQ(run(o, app), DesktopApp::kExitFailed);
+    setLogSink({});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("missing/shot.png"), std::string::npos);
+}
+
+TEST_F(DesktopAppTest, WithoutADisplayOneLineSaysHowToRunHeadless) {
+    // A video driver that does not exist stands for a machine without a display.
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+    CountingApp app;
+    DesktopOptions o;
+    o.dataDir = dir.path();
+    int rc = run(o, app);
+    if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(rc, DesktopApp::kExitFailed);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("no display"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("tarbo --headless"), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[0].find('\n'), std::string::npos);
+    EXPECT_EQ(app.launches, 0);
+}
+
+// ---- background and foreground -------------------------------------------------------------
+
+struct WindowStory {
+    const char* name;
+    std::vector<Uint8> events;
+    int backgrounds, foregrounds;
+    bool endsInBackground;
+};
+
+class Lifecycle : public DesktopAppTest, public ::testing::WithParamInterface<WindowStory> {};
+
+TEST_P(Lifecycle, FocusAndMinimiseCallTheHooksOncePerChange) {
+    const auto& k = GetParam();
+    CountingApp app;
+    DesktopApp desktopApp(headless(1), app);
+    for (Uint8 ev : k.events) {
+        SDL_WindowEvent e{};
+        e.type = SDL_WINDOWEVENT;
+        e.event = ev;
+        desktopApp.handleWindowEvent(e);
+    }
+    EXPECT_EQ(app.backgrounds, k.backgrounds);
+    EXPECT_EQ(app.foregrounds, k.foregrounds);
+    EXPECT_EQ(desktopApp.isInBackground(), k.endsInBackground);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stories, Lifecycle,
+    ::testing::Values(
+        WindowStory{"focus_lost_and_back", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, 1, 1, false},
+        WindowStory{"minimise_then_restore",
+                    {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
+                     SDL_WINDOWEVENT_FOCUS_GAINED},
+                    1, 1, false},
+        WindowStory{"restored_but_not_focused", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST,
+                                                 SDL_WINDOWEVENT_RESTORED},
+                    1, 0, true},
+        WindowStory{"focus_while_minimised", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_GAINED}, 1, 0, true},
+        WindowStory{"repeated_losses", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN},
+                    1, 0, true},
+        WindowStory{"unrelated_events", {SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_ENTER, SDL_WINDOWEVENT_FOCUS_GAINED},
+                    0, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DesktopAppTest, BackgroundStopsFramesAndCancelsHeldTouches) {
+    CountingApp app;
+    DesktopApp desktopApp(headless(1), app);
+    ASSERT_EQ(desktopApp.prepareFiles(), DesktopApp::kExitOk);
+    desktopApp.makeView(1280, 720);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    auto* director = Director::getInstance();
+    int cancelled = 0;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [](Touch*, Event*) { return true; };
+    listener->onTouchCancelled = [&](Touch*, Event*) { ++cancelled; };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    desktopApp.getInput().handleEvent(press);
+    desktopApp.getInput().flush(*director->getEventDispatcher());
+    director->mainLoop(1.0f / 60);
+    ASSERT_EQ(director->getEventDispatcher()->getActiveTouchCount(), 1u);
+
+    SDL_WindowEvent lost{};
+    lost.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    desktopApp.handleWindowEvent(lost);
+    EXPECT_FALSE(director->isAnimating());
+    uint64_t before = director->getTotalFrames();
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(director->getTotalFrames(), before) << "no frames in the background";
+
+    SDL_WindowEvent gained{};
+    gained.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    desktopApp.handleWindowEvent(gained);
+    desktopApp.getInput().flush(*director->getEventDispatcher());
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(director->getEventDispatcher()->getActiveTouchCount(), 0u);
+}
+
+TEST(DesktopAppClock, FrameTimeIsClampedSoAStallNeverJumpsFar) {
+    EXPECT_DOUBLE_EQ(DesktopApp::clampFrameTime(1.0 / 60), 1.0 / 60);
+    EXPECT_DOUBLE_EQ(DesktopApp::clampFrameTime(2.5), DesktopApp::kMaxFrameTime);
+    EXPECT_DOUBLE_EQ(DesktopApp::clampFrameTime(-0.01), 0);
+    EXPECT_LE(DesktopApp::kMaxFrameTime, 0.1);
+}
+
+} // namespace

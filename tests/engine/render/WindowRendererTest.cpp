@@ -1,0 +1,150 @@
+// The window backend, run on SDL's display-less "dummy" video driver (so SDL's own software
+// renderer draws): it must agree with the off-screen backend and upload each texture once.
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+
+#include "EngineFixture.h"
+#include "TestQuad.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/render/WindowRenderer.h"
+
+using namespace engine;
+using tarbo::test::ClipNode;
+using tarbo::test::TestQuad;
+
+namespace {
+
+constexpr int kSide = 32;
+
+/// kSide × kSide: red green / blue white quarters, top row first.
+Texture2D* quadrants() {
+    static const uint8_t colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    std::vector<uint8_t> px;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const uint8_t* c = colours[(y >= kSide / 2 ? 2 : 0) + (x >= kSide / 2 ? 1 : 0)];
+            px.insert(px.end(), c, c + 4);
+        }
+    Texture2D* t = Texture2D::createWithRGBA(kSide, kSide, std::move(px), "quadrants");
+    t->setAliasTexParameters();
+    return t;
+}
+
+bool near(const Color4B& a, const Color4B& b, int tol = 3) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
+           std::abs(a.a - b.a) <= tol;
+}
+
+std::string str(const Color4B& c) {
+    char text[32];
+    std::snprintf(text, sizeof text, "(%d,%d,%d,%d)", c.r, c.g, c.b, c.a);
+    return text;
+}
+
+class WindowRendererTest : public tarbo::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("test", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        renderer = WindowRenderer::create(window, false);
+        ASSERT_NE(renderer, nullptr);
+    }
+    void TearDown() override {
+        renderer.reset();
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        EngineFixture::TearDown();
+    }
+    /// Draws the scene through the window backend and reads the frame back.
+    const PixelBuffer& drawWindow() {
+        renderer->captureNextFrame();
+        renderer->render(scene());
+        EXPECT_TRUE(renderer->hasCapturedFrame());
+        return renderer->getCapturedFrame();
+    }
+
+    SDL_Window* window = nullptr;
+    std::unique_ptr<WindowRenderer> renderer;
+};
+
+TEST_F(WindowRendererTest, AgreesWithTheOffScreenBackend) {
+    scene()->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
+    auto* half = LayerColor::create(Color4B(255, 0, 0, 128), 200, 200);
+    half->setPosition(100, 100);
+    scene()->addChild(half);
+    auto* q = TestQuad::create(quadrants(), Rect(0, 0, kSide, kSide));
+    q->setAnchorPoint(Vec2(0.5f, 0.5f));
+    q->setPosition(640, 360);
+    q->setScale(200.0f / kSide);
+    q->setRotation(90);
+    scene()->addChild(q);
+    auto* flipped = TestQuad::create(quadrants(), Rect(0, 0, kSide, kSide));
+    flipped->setPosition(900, 500);
+    flipped->setScale(-100.0f / kSide, 100.0f / kSide);
+    flipped->setOpacity(128);
+    scene()->addChild(flipped);
+
+    const PixelBuffer& frame = drawWindow();
+    ASSERT_EQ(frame.getWidth(), 1280);
+    ASSERT_EQ(frame.getHeight(), 720);
+    SoftwareRenderer reference(1280, 720);
+    reference.render(scene());
+    // Cell centres and flat areas, away from edges where the two rasterisers may round differently.
+    const Vec2 probes[] = {{200, 200}, {400, 400}, {590, 410}, {690, 410}, {590, 310}, {690, 310},
+                           {875, 525}, {825, 525}, {875, 575}, {825, 575}, {20, 700}};
+    for (const Vec2& p : probes) {
+        Color4B want = reference.getPixelAtPoint(p);
+        Color4B got = frame.getPixel(int(p.x), int(720 - p.y));
+        EXPECT_TRUE(near(got, want)) << "at " << p.x << "," << p.y << ": window " << str(got) << " off-screen "
+                                     << str(want);
+    }
+}
+
+TEST_F(WindowRendererTest, UploadsEachTextureOnceAndLetsGoWhenUnused) {
+    RefPtr<Texture2D> tex = quadrants();
+    for (int i = 0; i < 3; ++i) {
+        auto* q = TestQuad::create(tex.get(), Rect(0, 0, kSide, kSide));
+        q->setPosition(100.0f * float(i), 0);
+        q->setScale(0.5f);
+        scene()->addChild(q);
+    }
+    for (int frame = 0; frame < 5; ++frame) renderer->render(scene());
+    EXPECT_EQ(renderer->getUploadCount(), 1u);
+    EXPECT_EQ(renderer->getUploadedTextureCount(), 1u);
+
+    // Still held by the test: kept even when not drawn.
+    scene()->removeAllChildren();
+    ReleasePool::getInstance().clear();
+    for (int frame = 0; frame < 300; ++frame) renderer->render(scene());
+    EXPECT_EQ(renderer->getUploadedTextureCount(), 1u);
+    // Nobody else holds it: dropped after a while.
+    tex.reset();
+    for (int frame = 0; frame < 300; ++frame) renderer->render(scene());
+    EXPECT_EQ(renderer->getUploadedTextureCount(), 0u);
+}
+
+TEST_F(WindowRendererTest, ClipsAndEmptyClipsHoldBack) {
+    auto* clip = ClipNode::create();
+    clip->setContentSize(Size(100, 100));
+    clip->setPosition(200, 200);
+    auto* fill = LayerColor::create(Color4B::WHITE, 400, 400);
+    fill->setPosition(-150, -150);
+    clip->addChild(fill);
+    auto* empty = ClipNode::create(); // zero size: shows nothing of its children
+    empty->setPosition(600, 300);
+    auto* hidden = LayerColor::create(Color4B(0, 255, 0, 255), 100, 100);
+    empty->addChild(hidden);
+    scene()->addChild(clip);
+    scene()->addChild(empty);
+    const PixelBuffer& frame = drawWindow();
+    auto at = [&](float x, float y) { return frame.getPixel(int(x), int(720 - y)); };
+    EXPECT_TRUE(near(at(250, 250), Color4B::WHITE)) << str(at(250, 250));
+    EXPECT_TRUE(near(at(150, 250), Color4B::BLACK)) << str(at(150, 250));
+    EXPECT_TRUE(near(at(650, 350), Color4B::BLACK)) << str(at(650, 350));
+}
+
+} // namespace
