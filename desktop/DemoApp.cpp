@@ -1,6 +1,8 @@
 #include "desktop/DemoApp.h"
 
 #include "desktop/DemoScene.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Director.h"
 #include "engine/platform/View.h"
 
@@ -15,6 +17,7 @@ bool DemoApp::applicationDidFinishLaunching() {
     director->setProjection(engine::Director::Projection::_2D);
     director->setAnimationInterval(1.0 / 60);
     director->getOpenGLView()->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
+    engine::FileUtils::getInstance()->setSearchPaths({"res", "cos", "spine"});
     engine::Scene* scene = DemoScene::createScene();
     if (!scene) return false;
     director->runWithScene(scene);
@@ -24,11 +27,13 @@ bool DemoApp::applicationDidFinishLaunching() {
 void DemoApp::applicationDidEnterBackground() {
     ++_backgroundCalls;
     engine::Director::getInstance()->stopAnimation();
+    engine::AudioEngine::pauseAll();
 }
 
 void DemoApp::applicationWillEnterForeground() {
     ++_foregroundCalls;
     engine::Director::getInstance()->startAnimation();
+    engine::AudioEngine::resumeAll();
 }
 
 } // namespace desktop

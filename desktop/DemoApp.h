@@ -10,11 +10,12 @@ class DemoApp : public engine::Application {
 public:
     /// Asks for 8-bit RGBA, 24-bit depth, 8-bit stencil and no multisampling.
     void initGLContextAttrs() override;
-    /// Sets the design resolution (1280 × 720, fixed width) and the frame interval, runs the demo scene.
+    /// Sets the design resolution (1280 × 720, fixed width), the frame interval and the search paths
+    /// ("res", "cos", "spine"), and runs the demo scene.
     bool applicationDidFinishLaunching() override;
-    /// Stops the frame loop.
+    /// Stops the frame loop and pauses the sounds.
     void applicationDidEnterBackground() override;
-    /// Restarts the frame loop.
+    /// Restarts the frame loop and the sounds.
     void applicationWillEnterForeground() override;
 
     int getBackgroundCalls() const { return _backgroundCalls; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/actions/ActionInterval.h"
@@ -20,6 +21,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/tilemap/TMXTiledMap.h"
 
 namespace desktop {
 
@@ -100,8 +102,9 @@ Color4B hero(float u, float v, int frame) {
 void DemoScene::loadSheet() {
     auto* frames = SpriteFrameCache::getInstance();
     if (frames->findSpriteFrame("demo/hero_0.png")) return;
-    // Regions sit 4 pixels apart, room for their extruded edges.
-    Canvas c(512, 128);
+    // Regions sit 4 pixels apart, room for their extruded edges. The second row is a tile set of
+    // 64-pixel tiles on a grid with a margin of 2 and a spacing of 4 (see kTileSetXml).
+    Canvas c(512, 256);
     c.paint(2, 2, 48, 48, [](float u, float v) { return hero(u, v, 0); });
     c.paint(54, 2, 48, 48, [](float u, float v) { return hero(u, v, 1); });
     c.paint(106, 2, 32, 32, [](float u, float v) {
@@ -116,13 +119,19 @@ void DemoScene::loadSheet() {
         if (!insideStar(u, v, 20, 17, 16, 7)) return Color4B(0, 0, 0, 0);
         return insideStar(u, v, 20, 17, 12, 5) ? Color4B(255, 235, 90, 255) : Color4B(235, 140, 30, 255);
     });
-    c.paint(178, 2, kTile, kTile, [](float u, float v) {
+    c.paint(2, 70, kTile, kTile, [](float u, float v) {
         int speck = (int(u) * 7 + int(v) * 13) % 17;
         if (v < 14 - (int(u) % 3)) return Color4B(80, 185, 70, 255);
         return speck == 0 ? Color4B(120, 70, 40, 255) : Color4B(160, 98, 56, 255);
     });
-    c.paint(246, 2, kTile, kTile, [](float u, float v) {
+    c.paint(70, 70, kTile, kTile, [](float u, float v) {
         int speck = (int(u) * 5 + int(v) * 11) % 19;
+        return speck == 0 ? Color4B(110, 64, 36, 255) : Color4B(145, 88, 50, 255);
+    });
+    c.paint(138, 70, kTile, kTile, [](float u, float v) {
+        float d = std::hypot(u - 30, v - 36);
+        int speck = (int(u) * 5 + int(v) * 11) % 19;
+        if (d < 16) return d < 13 ? Color4B(150, 150, 160, 255) : Color4B(100, 100, 110, 255);
         return speck == 0 ? Color4B(110, 64, 36, 255) : Color4B(145, 88, 50, 255);
     });
     c.paint(314, 2, 112, 56, [](float u, float v) {
@@ -140,8 +149,8 @@ void DemoScene::loadSheet() {
     add("demo/hero_1.png", Rect(54, 2, 48, 48));
     add("demo/coin.png", Rect(106, 2, 32, 32));
     add("demo/star.png", Rect(142, 2, 40, 32), true);
-    add("demo/grass.png", Rect(178, 2, kTile, kTile));
-    add("demo/dirt.png", Rect(246, 2, kTile, kTile));
+    add("demo/grass.png", Rect(2, 70, kTile, kTile));
+    add("demo/dirt.png", Rect(70, 70, kTile, kTile));
     add("demo/cloud.png", Rect(314, 2, 112, 56));
 }
 
@@ -188,17 +197,35 @@ void DemoScene::buildBackground(const Size& visible) {
 }
 
 void DemoScene::buildGround(const Size& visible) {
-    _ground = Node::create();
-    for (int col = 0; col * kTile < int(visible.width) + 6 * kTile; ++col)
-        for (int row = 0; row < int(kGround) / kTile; ++row) {
-            bool top = row == int(kGround) / kTile - 1;
-            Sprite* tile = Sprite::createWithSpriteFrameName(top ? "demo/grass.png" : "demo/dirt.png");
-            tile->setAnchorPoint(Vec2::ZERO);
-            tile->setPosition(float(col * kTile), float(row * kTile));
-            // Some earth tiles are tinted a little, as tile layers tint single tiles.
-            if (!top && col % 4 == 1) tile->setColor(Color3B(225, 215, 205));
-            _ground->addChild(tile);
-        }
+    // The ground is a Tiled map of the sheet's tile row: grass on top, earth and stones below.
+    int columns = int(visible.width) / kTile + 7;
+    std::string top, bottom;
+    for (int col = 0; col < columns; ++col) {
+        top += std::string(col ? "," : "") + "8";
+        bottom += std::string(",") + (col % 5 == 2 ? "10" : "9");
+    }
+    std::string xml = "<map version=\"1.10\" orientation=\"orthogonal\" width=\"" + std::to_string(columns) +
+                      "\" height=\"2\" tilewidth=\"64\" tileheight=\"64\">"
+                      "<tileset firstgid=\"1\" name=\"demo\" tilewidth=\"64\" tileheight=\"64\" spacing=\"4\" "
+                      "margin=\"2\" columns=\"7\" tilecount=\"21\"/>"
+                      "<layer name=\"ground\" width=\"" + std::to_string(columns) + "\" height=\"2\">"
+                      "<data encoding=\"csv\">" + top + bottom + "</data></layer></map>";
+    TMXMapInfo* info = TMXMapInfo::createWithXML(xml, "", "demo ground");
+    SpriteFrame* grass = SpriteFrameCache::getInstance()->findSpriteFrame("demo/grass.png");
+    if (info && grass && !info->getTilesets().empty()) {
+        // The tile set's picture is made in memory, not read from a file.
+        TMXTilesetInfo* ts = info->getTilesets().front().get();
+        ts->texture = grass->getTexture();
+        ts->imageSize = grass->getTexture()->getContentSize();
+        _ground = TMXTiledMap::createWithMapInfo(info);
+    }
+    if (!_ground) {
+        _ground = Node::create();
+    } else if (TMXLayer* layer = static_cast<TMXTiledMap*>(_ground)->getLayer("ground")) {
+        // Single tiles can be tinted, as levels do with theirs.
+        for (int col = 1; col < columns; col += 4)
+            if (Sprite* tile = layer->getTileAt(Vec2(float(col), 1))) tile->setColor(Color3B(225, 212, 200));
+    }
     addChild(_ground, -5);
 
     _coins = Node::create();
@@ -248,6 +275,10 @@ bool DemoScene::init() {
         help->setAnchorPoint(Vec2(0, 0));
         help->setPosition(24, 20);
         addChild(help, 10);
+        auto* band = LayerColor::create(Color4B(20, 10, 0, 110), help->getContentSize().width + 32,
+                                        help->getContentSize().height + 12);
+        band->setPosition(8, 14);
+        addChild(band, 9);
     }
     _status = Label::createWithTTF("frame 0", "", 24);
     if (_status) {

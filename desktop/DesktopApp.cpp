@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -110,6 +112,12 @@ int DesktopApp::prepareFiles() {
     return kExitOk;
 }
 
+void DesktopApp::prepareAudio() {
+    // Headless runs keep the silent player's ids and timings, so they repeat exactly.
+    bool sound = !_options.headless && !_options.mute;
+    engine::AudioEngine::setBackend(sound ? engine::SdlMixerAudioBackend::create() : nullptr);
+}
+
 void DesktopApp::makeView(int frameWidth, int frameHeight) {
     // The platform's view exists before the start-up hook, sized as the window; the hook sets the
     // design resolution (the engine's default until then: 1280 × 720, fixed width).
@@ -158,6 +166,7 @@ bool DesktopApp::writeOffScreenScreenshot(const std::string& path) const {
 
 int DesktopApp::run() {
     int rc = _options.headless ? runHeadless() : runWindow();
+    engine::AudioEngine::end();
     engine::Director::destroyInstance();
     closeWindow();
     return rc;
@@ -165,6 +174,7 @@ int DesktopApp::run() {
 
 int DesktopApp::runHeadless() {
     if (int rc = prepareFiles()) return rc;
+    prepareAudio();
     _app.initGLContextAttrs();
     makeView(_options.windowWidth, _options.windowHeight);
     if (!_app.applicationDidFinishLaunching()) {
@@ -260,6 +270,7 @@ void DesktopApp::closeWindow() {
 
 int DesktopApp::runWindow() {
     if (int rc = prepareFiles()) return rc;
+    prepareAudio();
     _app.initGLContextAttrs();
     if (int rc = openWindow()) return rc;
     std::unique_ptr<engine::WindowRenderer> renderer = engine::WindowRenderer::create(_window, true);
