@@ -65,7 +65,7 @@ void LoadingLayer::onEnter() {
     if (_timeline) {
         auto info = _timeline->getAnimationInfo("run");
         _timeRemaining = float(info.endIndex - info.startIndex) / 60.0f;
-        _timeline->gotoFrameAndPlay(info.startIndex, info.endIndex, true);
+        _timeline->play("run", true);
     }
     if (_hero) _hero->setAnimation(0, "move", true);
     scheduleUpdate();

@@ -104,6 +104,11 @@ TEST_F(ShellFlowTest, LoadingLastsTheRunAnimationWhateverTheFrameRate) {
     ASSERT_GT(length, 0);
     EXPECT_FLOAT_EQ(loading->getTimeRemaining(), length);
     EXPECT_EQ(timeline->getPlayingAnimationName(), "run");
+    // A tip from the table is shown.
+    auto* tip = dynamic_cast<Text*>(layout->getChildByName("Text_1"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_NE(std::find(LoadingLayer::kTips.begin(), LoadingLayer::kTips.end(), tip->getString()),
+              LoadingLayer::kTips.end());
 
     // At 30 frames a second it still takes the animation's length.
     const float dt = 1.0f / 30;
@@ -114,10 +119,6 @@ TEST_F(ShellFlowTest, LoadingLastsTheRunAnimationWhateverTheFrameRate) {
     }
     ASSERT_NE(screen<GameLayer>(), nullptr);
     EXPECT_NEAR(elapsed, length, dt + 1e-4);
-
-    // A tip from the table is shown.
-    auto* tip = dynamic_cast<Text*>(layout->getChildByName("Text_1"));
-    ASSERT_NE(tip, nullptr);
 }
 
 TEST_F(ShellFlowTest, KeysInTheGameSceneReachTheNavigatorAndMoveNothing) {
