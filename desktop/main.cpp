@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "desktop/CommandLine.h"
-#include "desktop/DemoApp.h"
 #include "desktop/DesktopApp.h"
+#include "shell/AppDelegate.h"
 
 int main(int argc, char** argv) {
     desktop::ParseResult parsed = desktop::CommandLine::parse(argc, argv);
@@ -15,9 +15,6 @@ int main(int argc, char** argv) {
         std::fputs(desktop::CommandLine::usage().c_str(), stdout);
         return 0;
     }
-    if (parsed.options.level > 0)
-        std::fprintf(stderr, "tarbo: --level %d: this build has no game screens yet; showing the demo scene\n",
-                     parsed.options.level);
-    desktop::DemoApp app;
+    AppDelegate app;
     return desktop::DesktopApp(parsed.options, app).run();
 }
