@@ -1,5 +1,7 @@
 #include "desktop/DesktopApp.h"
 
+#include "desktop/DesktopHost.h"
+
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
@@ -110,6 +112,8 @@ int DesktopApp::prepareFiles() {
 
     // Pixels are needed wherever something is drawn: a window, or a headless screenshot.
     engine::Texture2D::setKeepPixels(!_options.headless || !_options.screenshot.empty());
+    // The Java side's stand-in answers the game's requests from the save folder's settings file.
+    tarbo::desktop::installDesktopHost();
     return kExitOk;
 }
 

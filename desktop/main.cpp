@@ -4,6 +4,7 @@
 #include "desktop/CommandLine.h"
 #include "desktop/DemoApp.h"
 #include "desktop/DesktopApp.h"
+#include "shell/AppDelegate.h"
 
 int main(int argc, char** argv) {
     desktop::ParseResult parsed = desktop::CommandLine::parse(argc, argv);
@@ -15,7 +16,11 @@ int main(int argc, char** argv) {
         std::fputs(desktop::CommandLine::usage().c_str(), stdout);
         return 0;
     }
-    // Until the game's screens exist, --level shows a preview of the level's art.
-    desktop::DemoApp app(parsed.options.level);
+    if (parsed.options.demo) {
+        desktop::DemoApp demo(parsed.options.level);
+        return desktop::DesktopApp(parsed.options, demo).run();
+    }
+    AppDelegate app;
+    if (parsed.options.level > 0) app.setStartLevel(parsed.options.level);
     return desktop::DesktopApp(parsed.options, app).run();
 }

@@ -58,15 +58,18 @@ public:
     /// Returns to the previous group: no effect.
     void backGroup() {}
     /// Moves the focus up: no effect.
-    void selectButtonTop() {}
+    void selectButtonTop() { observe("selectButtonTop"); }
     /// Moves the focus down: no effect.
-    void selectButtonBot() {}
+    void selectButtonBot() { observe("selectButtonBot"); }
     /// Moves the focus left: no effect.
-    void selectButtonLeft() {}
+    void selectButtonLeft() { observe("selectButtonLeft"); }
     /// Moves the focus right: no effect.
-    void selectButtonRight() {}
+    void selectButtonRight() { observe("selectButtonRight"); }
     /// Presses the focused button: no effect.
-    void runCallBack() {}
+    void runCallBack() { observe("runCallBack"); }
+
+    /// Hears every focus operation by name (the keys that reached the navigator); diagnostics and tests.
+    void setOperationObserver(std::function<void(const char*)> observer) { _observer = std::move(observer); }
 
     /// The registered groups by group id; the game layer clears it whenever it is made.
     std::map<int, CTGroup> groups;
@@ -76,4 +79,10 @@ public:
 private:
     ControllTivi() = default;
     static ControllTivi* _instance;
+
+private:
+    void observe(const char* operation) {
+        if (_observer) _observer(operation);
+    }
+    std::function<void(const char*)> _observer;
 };

@@ -32,8 +32,10 @@ void EngineFixture::SetUp() {
     view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
     d->setOpenGLView(view);
     VisibleRect::resetCache(); // the game's cached visible rectangle belongs to the previous view
-    _scene = engine::Scene::create();
-    d->runWithScene(_scene);
+    if (startsWithScene()) {
+        _scene = engine::Scene::create();
+        d->runWithScene(_scene);
+    }
 }
 
 void EngineFixture::TearDown() {

@@ -27,6 +27,8 @@ class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    /// Whether SetUp runs an empty scene (a fixture that starts the game itself says no).
+    virtual bool startsWithScene() const { return true; }
     /// Runs n frames of 1/60 s.
     void frames(int n = 1);
     /// A running scene to add nodes to.

@@ -1,0 +1,83 @@
+#include "shell/GameLayer.h"
+
+#include "controls/ControllTivi.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Scene.h"
+#include "persistence/UserData.h"
+#include "screens/PlayContinue.h"
+#include "services/AnalyticsManager.h"
+#include "services/OrvAdsManager.h"
+#include "services/Utils.h"
+#include "shell/TranScene.h"
+#include "utils/Kit.h"
+
+using namespace engine;
+
+PhysicsWorld* GameLayer::_physicsWorld = nullptr;
+
+bool GameLayer::init() {
+    if (!Layer::init()) return false;
+    // A level starts with a clean TV-remote registry: the screens before it registered their own.
+    ControllTivi::share()->groups.clear();
+    if (auto* curtain = TranScene::create()) {
+        addChild(curtain, 10);
+        curtain->goIn();
+    }
+    return true;
+}
+
+void GameLayer::replaceScenePhysics() {
+    Scene* scene = Scene::createWithPhysics();
+    _physicsWorld = scene->getPhysicsWorld();
+    _physicsWorld->setSpeed(5.0f);
+    _physicsWorld->setSubsteps(10);
+    scene->addChild(this, 0, "GameLayer");
+    Director::getInstance()->replaceScene(scene);
+}
+
+void GameLayer::newGame(int level, int score, std::vector<std::string> stars, const Rect& startRect) {
+    _level = level;
+    _score = score;
+    _startRect = startRect;
+
+    auto* ads = OrvAdsManager::getInstance();
+    if (!ads->isRewardAdReady()) ads->loadRewardAd("");
+    ads->loadInterstitial("");
+    Utils::checkAndSetNotificationOffline();
+    AnalyticsManager::shared()->missionStart(level);
+
+    // A fresh start (not a continue) gives back both ways of continuing.
+    if (score == 0) {
+        PlayContinue::_canWatch = true;
+        PlayContinue::_canInvited = true;
+    }
+    if (stars.empty()) stars = Kit::convertJsonArrayStrToList(UserData::share()->getNumberStar(level));
+    _stars = std::move(stars);
+
+    log("game: level %d started (score %d); the level world is not built yet, so the scene stays empty", level,
+        score);
+    enableKeyHandling();
+}
+
+void GameLayer::forwardKeyToNavigator(KeyCode key) {
+    ControllTivi* tivi = ControllTivi::share();
+    switch (key) {
+    case KeyCode::KEY_LEFT_ARROW: tivi->selectButtonLeft(); break;
+    case KeyCode::KEY_RIGHT_ARROW: tivi->selectButtonRight(); break;
+    case KeyCode::KEY_UP_ARROW: tivi->selectButtonTop(); break;
+    case KeyCode::KEY_DOWN_ARROW: tivi->selectButtonBot(); break;
+    case KeyCode::KEY_ENTER: tivi->runCallBack(); break;
+    default: break;
+    }
+}
+
+void GameLayer::enableKeyHandling() {
+    if (_keysEnabled) return;
+    _keysEnabled = true;
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [](KeyCode key, Event*) { forwardKeyToNavigator(key); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+}

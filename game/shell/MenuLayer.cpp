@@ -1,0 +1,120 @@
+#include "shell/MenuLayer.h"
+
+#include "assets/Factory.h"
+#include "assets/SkeletonRendererCache.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "persistence/UserData.h"
+#include "services/AnalyticsManager.h"
+#include "services/Utils.h"
+#include "shell/GameLayer.h"
+#include "shell/LoadingLayer.h"
+#include "shell/Sound.h"
+#include "shell/TranScene.h"
+#include "utils/VisibleRect.h"
+
+using namespace engine;
+
+namespace {
+
+void addLoopingSkeleton(Node* parent, const char* name, const char* animation) {
+    SkeletonAnimation* skeleton = SkeletonRendererCache::share()->getSkeletonAnimation(name);
+    if (!skeleton) return;
+    skeleton->setName(name);
+    skeleton->setAnimation(0, animation, true);
+    parent->addChild(skeleton);
+}
+
+/// The play button's wiggle: a pause, a quick shake, a longer pause.
+Action* wiggle() {
+    return RepeatForever::create(Sequence::create(DelayTime::create(1), RotateBy::create(0.05f, 5),
+                                                  RotateBy::create(0.1f, -10), RotateBy::create(0.1f, 10),
+                                                  RotateBy::create(0.1f, -10), RotateBy::create(0.05f, 5),
+                                                  DelayTime::create(2)));
+}
+
+} // namespace
+
+bool MenuLayer::init() {
+    if (!Layer::init()) return false;
+    AnalyticsManager::shared()->logEvent("LAYER_MENU_MAIN");
+
+    Node* root = Factory::share()->getNodeCSB("cos/menu.csb");
+    if (root) {
+        root->setPosition(VisibleRect::center());
+        addChild(root, 1, "rootNode");
+        if (Node* spineNode = root->getChildByName("spineNode")) {
+            addLoopingSkeleton(spineNode, "menu_board", "stand");
+            addLoopingSkeleton(spineNode, "dragon_menu", "stand");
+            addLoopingSkeleton(spineNode, "gohan_menu", "animation");
+        }
+        if (Node* facebook = root->getChildByName("facebook_btn")) facebook->setVisible(false);
+        if (auto* play = dynamic_cast<Button*>(root->getChildByName("play_btn"))) {
+            play->addTouchEventListener([this](Ref* sender, Widget::TouchEventType event) { cb_play(sender, event); });
+            play->runAction(wiggle());
+        }
+    } else {
+        log("menu: cos/menu.csb is missing; the menu shows nothing to press");
+    }
+
+    Sound::PlayMusicF("bg_music_menu", true);
+    if (auto* curtain = TranScene::create()) {
+        addChild(curtain);
+        curtain->goIn();
+    }
+
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [](KeyCode key, Event*) { GameLayer::forwardKeyToNavigator(key); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    return true;
+}
+
+void MenuLayer::replaceScene() {
+    Scene* scene = Scene::create();
+    scene->addChild(this);
+    Director::getInstance()->replaceScene(scene);
+}
+
+void MenuLayer::runScene() {
+    Scene* scene = Scene::create();
+    scene->addChild(this);
+    Director::getInstance()->runWithScene(scene);
+}
+
+void MenuLayer::cb_play(Ref* sender, Widget::TouchEventType event) {
+    auto* button = dynamic_cast<Widget*>(sender);
+    Utils::touchNodeLikeBtn(button, event, 0.05f);
+    if (event != Widget::TouchEventType::ENDED) return;
+    // Leaving the menu: one press is enough.
+    if (button) button->setEnabled(false);
+    Sound::PlaySoundEffect("click", false);
+    auto* curtain = TranScene::create();
+    auto leave = [] {
+        UserData* progress = UserData::share();
+        if (progress->getLevelMapComplete() != 0) {
+            // The world map is not built yet: go on with the next level to play.
+            int next = progress->getLevelMapComplete() + 1;
+            log("menu: no world map yet; starting level %d", next);
+            if (auto* loading = LoadingLayer::create()) {
+                loading->replaceScene();
+                loading->setLevelMap(next);
+            }
+            return;
+        }
+        if (auto* loading = LoadingLayer::create()) {
+            loading->replaceScene();
+            loading->setLevelMap(1);
+        }
+    };
+    if (!curtain) {
+        leave();
+        return;
+    }
+    addChild(curtain, 5);
+    curtain->goOut(leave);
+}

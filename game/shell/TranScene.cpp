@@ -1,0 +1,40 @@
+#include "shell/TranScene.h"
+
+#include "assets/Factory.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/core/Log.h"
+#include "engine/ui/ActionTimeline.h"
+#include "utils/VisibleRect.h"
+
+using namespace engine;
+
+bool TranScene::init() {
+    Node* layout = Factory::share()->getNodeCSB("cos/transcene.csb");
+    if (!layout) {
+        log("curtain: cos/transcene.csb is missing; screens change without a curtain");
+        return true;
+    }
+    layout->setPosition(VisibleRect::center());
+    addChild(layout);
+    _timeline = dynamic_cast<ActionTimeline*>(layout->getUserObject());
+    return true;
+}
+
+float TranScene::goIn(std::function<void()> callback) { return play("fadeOut", std::move(callback)); }
+
+float TranScene::goOut(std::function<void()> callback) { return play("fadeIn", std::move(callback)); }
+
+float TranScene::play(const char* animation, std::function<void()> callback) {
+    float duration = 0;
+    if (_timeline) {
+        auto info = _timeline->getAnimationInfo(animation);
+        duration = float(info.endIndex - info.startIndex) / 60.0f;
+        _timeline->play(animation, false);
+    }
+    std::vector<FiniteTimeAction*> steps{DelayTime::create(duration)};
+    if (callback) steps.push_back(CallFunc::create(std::move(callback)));
+    steps.push_back(RemoveSelf::create());
+    runAction(Sequence::create(steps));
+    return duration;
+}

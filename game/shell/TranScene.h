@@ -1,0 +1,27 @@
+#pragma once
+// The curtain shown between screens: "fadeOut" opens it, "fadeIn" closes it.
+
+#include <functional>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+class ActionTimeline;
+}
+
+class TranScene : public engine::Node {
+public:
+    ENGINE_CREATE_FUNC(TranScene)
+    /// Loads "cos/transcene.csb" centred on the visible screen and keeps its timeline.
+    bool init() override;
+    /// Opens the curtain ("fadeOut"); after the animation runs the callback (if any) and removes
+    /// itself. Returns the animation's length in seconds.
+    float goIn(std::function<void()> callback = nullptr);
+    /// Closes the curtain ("fadeIn"); after the animation runs the callback (if any) and removes
+    /// itself. Screens pass the scene change, so the new scene shows only once the curtain is shut.
+    float goOut(std::function<void()> callback = nullptr);
+
+private:
+    float play(const char* animation, std::function<void()> callback);
+    engine::ActionTimeline* _timeline = nullptr; // the layout's, owned by it
+};

@@ -1,0 +1,149 @@
+// The chain of screens from start-up, played headless as a player would meet it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "GameFixture.h"
+#include "controls/ControllTivi.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/ActionTimeline.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "shell/GameLayer.h"
+#include "shell/LayerWelcome.h"
+#include "shell/LoadingLayer.h"
+#include "shell/MenuLayer.h"
+#include "shell/Sound.h"
+
+using namespace engine;
+
+namespace {
+
+class ShellFlowTest : public tarbo::test::GameFixture {
+protected:
+    bool onSplash() const { return screen<LayerWelcome>() != nullptr; }
+};
+
+TEST_F(ShellFlowTest, FirstRunGoesFromTheSplashThroughLoadingIntoLevelOneWithoutTheMenu) {
+    launch();
+    ASSERT_TRUE(onSplash());
+    bool sawMenu = false, sawLoading = false;
+    int frame = framesUntil([&] {
+        sawMenu |= screen<MenuLayer>() != nullptr;
+        if (auto* loading = screen<LoadingLayer>()) {
+            sawLoading = true;
+            EXPECT_EQ(loading->getLevelMap(), 1);
+        }
+        return screen<GameLayer>() != nullptr;
+    });
+    ASSERT_GT(frame, 0) << "the game scene never came";
+    EXPECT_TRUE(sawLoading);
+    EXPECT_FALSE(sawMenu);
+
+    auto* game = screen<GameLayer>();
+    EXPECT_EQ(game->getLevel(), 1);
+    EXPECT_EQ(game->getName(), "GameLayer");
+    ASSERT_NE(GameLayer::_physicsWorld, nullptr);
+    EXPECT_EQ(GameLayer::_physicsWorld, Director::getInstance()->getRunningScene()->getPhysicsWorld());
+    EXPECT_FLOAT_EQ(GameLayer::_physicsWorld->getSpeed(), 5.0f);
+    EXPECT_EQ(GameLayer::_physicsWorld->getSubsteps(), 10);
+    // The level start asked for ads and reported itself.
+    auto sent = sentNames();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "loadAdmobInters"), sent.end());
+}
+
+TEST_F(ShellFlowTest, APlayerWithACompletedLevelMeetsTheMenuAndItsMusic) {
+    givePlayerCompletedLevels(1);
+    launch();
+    int frame = framesUntil([&] { return screen<MenuLayer>() != nullptr; }, 200);
+    ASSERT_GT(frame, 0);
+    EXPECT_EQ(screen<LoadingLayer>(), nullptr);
+    int music = Sound::share()->getMusicId("bg_music_menu");
+    EXPECT_EQ(AudioEngine::getState(music), AudioEngine::AudioState::PLAYING);
+
+    auto* root = screen<MenuLayer>()->getChildByName("rootNode");
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(root->getChildByName("facebook_btn")->isVisible());
+    EXPECT_EQ(root->getChildByName("spineNode")->getChildrenCount(), 3u);
+    // The play button wiggles for ever.
+    EXPECT_EQ(root->getChildByName("play_btn")->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(ShellFlowTest, SplashHandsOffOnTheFirstFramePastOneSecondAndNeverAgain) {
+    launch();
+    // The splash counts frame time as the engine gives it.
+    float sum = 0;
+    int expected = 0;
+    while (sum <= 1) {
+        sum += kFrame;
+        ++expected;
+    }
+    frames(expected - 1);
+    EXPECT_TRUE(onSplash()) << "handed off before a second had passed";
+    frames(1);
+    EXPECT_FALSE(onSplash());
+    EXPECT_EQ(LayerWelcome::_timeSplash, 99);
+
+    // A second splash in the same process never hands off.
+    Scene* again = LayerWelcome::createScene();
+    Director::getInstance()->replaceScene(again);
+    frames(180);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), again);
+}
+
+TEST_F(ShellFlowTest, LoadingLastsTheRunAnimationWhateverTheFrameRate) {
+    launch();
+    ASSERT_GT(framesUntil([&] { return screen<LoadingLayer>() != nullptr; }), 0);
+    auto* loading = screen<LoadingLayer>();
+    Node* layout = loading->getChildren().front();
+    auto* timeline = dynamic_cast<ActionTimeline*>(layout->getUserObject());
+    ASSERT_NE(timeline, nullptr);
+    auto run = timeline->getAnimationInfo("run");
+    float length = float(run.endIndex - run.startIndex) / 60.0f;
+    ASSERT_GT(length, 0);
+    EXPECT_FLOAT_EQ(loading->getTimeRemaining(), length);
+    EXPECT_EQ(timeline->getPlayingAnimationName(), "run");
+    // A tip from the table is shown.
+    auto* tip = dynamic_cast<Text*>(layout->getChildByName("Text_1"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_NE(std::find(LoadingLayer::kTips.begin(), LoadingLayer::kTips.end(), tip->getString()),
+              LoadingLayer::kTips.end());
+
+    // At 30 frames a second it still takes the animation's length.
+    const float dt = 1.0f / 30;
+    float elapsed = 0;
+    while (!screen<GameLayer>() && elapsed < 60) {
+        Director::getInstance()->mainLoop(dt);
+        elapsed += dt;
+    }
+    ASSERT_NE(screen<GameLayer>(), nullptr);
+    EXPECT_NEAR(elapsed, length, dt + 1e-4);
+}
+
+TEST_F(ShellFlowTest, KeysInTheGameSceneReachTheNavigatorAndMoveNothing) {
+    launch();
+    ASSERT_GT(framesUntil([&] { return screen<GameLayer>() != nullptr; }), 0);
+    frames(120); // the curtain has opened
+    auto* game = screen<GameLayer>();
+    ControllTivi::share()->setTrackType(1, 2);
+    auto before = ControllTivi::share()->groups;
+    Vec2 position = game->getPosition();
+    size_t children = game->getChildrenCount();
+
+    int forwarded = 0;
+    ControllTivi::share()->setOperationObserver([&](const char*) { ++forwarded; });
+    auto* events = Director::getInstance()->getEventDispatcher();
+    for (KeyCode key : {KeyCode::KEY_LEFT_ARROW, KeyCode::KEY_RIGHT_ARROW, KeyCode::KEY_UP_ARROW,
+                        KeyCode::KEY_DOWN_ARROW, KeyCode::KEY_ENTER, KeyCode::KEY_SPACE}) {
+        events->queueKey(key, true);
+        events->queueKey(key, false);
+    }
+    frames(2);
+    EXPECT_EQ(forwarded, 5); // the four arrows and Enter; Space and releases go nowhere
+    EXPECT_EQ(game->getPosition(), position);
+    EXPECT_EQ(game->getChildrenCount(), children);
+    EXPECT_EQ(ControllTivi::share()->groups.size(), before.size());
+}
+
+} // namespace
