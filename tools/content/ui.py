@@ -418,6 +418,7 @@ def frames():
     f['ribbon_green.png'] = ribbon(560, 110, GREEN)
     f['ribbon_blue.png'] = ribbon(560, 110, BLUE)
     f['toast.png'] = dark_pill(560, 84)
+    f['score_pill.png'] = dark_pill(96, 50)
     f['hud_panel.png'] = hud_panel(220, 64)
     f['row_bg.png'] = _row(740, 130)
     f['glow.png'] = glow(560)

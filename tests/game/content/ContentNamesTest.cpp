@@ -13,8 +13,8 @@
 #include "engine/audio/AudioFileInfo.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/skeleton/SkeletonData.h"
-#include "engine/tilemap/TMXTiledMap.h"
 #include "engine/tilemap/TMXObjectGroup.h"
+#include "engine/tilemap/TMXTiledMap.h"
 #include "engine/ui/ActionTimeline.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/PageView.h"
@@ -25,17 +25,19 @@ namespace {
 
 // ---- the names the game uses ---------------------------------------------------------------
 const char* const kFiles[] = {
-    "res/splash.png", "res/tiles.plist", "res/tiles.png", "res/point.png", "res/spineData.json",
-    "res/tmx_data.xml", "res/skin_data.xml", "res/sound.json", "res/sfx/sfx_collect_coin.mp3",
-    "res/map/lv_1.tmx", "res/map/lv_2.tmx", "res/map/lv_3.tmx",
+    "res/splash.png",     "res/tiles.plist",    "res/tiles.png",
+    "res/point.png",      "res/spineData.json", "res/tmx_data.xml",
+    "res/skin_data.xml",  "res/sound.json",     "res/sfx/sfx_collect_coin.mp3",
+    "res/map/lv_1.tmx",   "res/map/lv_2.tmx",   "res/map/lv_3.tmx",
     "res/layermap/1.xml", "res/layermap/2.xml", "res/layermap/3.xml",
 };
 
 const char* const kSounds[] = {
-    "click", "coin_collect", "ready", "go", "fall", "checkpoint", "map_1stars", "map_2stars", "map_3stars",
-    "jump_1", "jump_2", "jump_3", "jump_4", "jump_5", "jump_6", "jump_7",
-    "land_1", "land_2", "land_3", "land_4", "land_5", "land_6", "land_7",
-    "attack", "eat_item", "win", "win_boy", "gameover", "bg_music_menu",
+    "click",      "coin_collect", "ready",      "go",       "fall",          "checkpoint",
+    "map_1stars", "map_2stars",   "map_3stars", "jump_1",   "jump_2",        "jump_3",
+    "jump_4",     "jump_5",       "jump_6",     "jump_7",   "land_1",        "land_2",
+    "land_3",     "land_4",       "land_5",     "land_6",   "land_7",        "attack",
+    "eat_item",   "win",          "win_boy",    "gameover", "bg_music_menu",
 };
 
 struct SkeletonNames {
@@ -43,15 +45,19 @@ struct SkeletonNames {
     std::vector<std::string> animations;
     std::vector<std::string> skins;
     std::vector<std::pair<std::string, std::string>> events; // (animation, event)
-    std::vector<std::string> shortAnimations;                 // the game waits for these: < 2 s
+    std::vector<std::string> shortAnimations;                // the game waits for these: < 2 s
 };
 
-const std::vector<std::string> kHeroAnimations = {"sleep", "wakeup", "idle", "idle2", "move", "jump", "jump2",
-                                                  "fall", "drive", "slide", "dead", "win", "attack_row"};
+const std::vector<std::string> kHeroAnimations = {"sleep", "wakeup", "idle",      "idle2", "move",
+                                                  "jump",  "jump2",  "fall",      "drive", "slide",
+                                                  "dead",  "win",    "attack_row"};
 const std::vector<std::string> kHeroSkins = {"average", "tail", "sword", "tail_sword"};
 
 SkeletonNames heroNames(const std::string& name) {
-    return {name, kHeroAnimations, kHeroSkins, {{"win", "win"}, {"win", "music"}, {"attack_row", "damge"}},
+    return {name,
+            kHeroAnimations,
+            kHeroSkins,
+            {{"win", "win"}, {"win", "music"}, {"attack_row", "damge"}},
             {"wakeup", "dead", "win", "attack_row"}};
 }
 
@@ -88,37 +94,55 @@ const std::vector<LayoutNames>& layouts() {
         {"transcene.csb", {}, {"fadeIn", "fadeOut"}},
         {"menu.csb", {"spineNode:Node", "facebook_btn:Button", "play_btn:Button"}, {}},
         {"loading.csb", {"Text_1:Text", "spineGohan:Node"}, {"run"}},
-        {"hud.csb", {"lb_score:Text", "coin_text:Text", "btn_pause:Button", "star_1", "star_2", "star_3"}, {},
+        {"hud.csb",
+         {"lb_score:Text", "coin_text:Text", "btn_pause:Button", "star_1", "star_2", "star_3"},
+         {},
          LayoutNames::TOP},
         {"banh_bao.csb", {}, {"disable", "enable", "animation"}},
-        {"controll.csb", {"ui/left/left_btn:Button", "ui/left/right_btn:Button", "ui/right/jump_btn:Button",
-                          "ui/right/fire_btn:Button"}, {}, LayoutNames::BOTTOM},
+        {"controll.csb",
+         {"ui/left/left_btn:Button", "ui/left/right_btn:Button", "ui/right/jump_btn:Button",
+          "ui/right/fire_btn:Button"},
+         {},
+         LayoutNames::BOTTOM},
         {"enemy_score.csb", {"score_text:Text"}, {"show"}},
         {"hud_text.csb", {"img_gold", "lbgold:Text"}, {}, LayoutNames::TOP},
-        {"game_win.csb", {"node", "node/ui_banh_bao_end_1", "node/ui_banh_bao_end_2", "node/ui_banh_bao_end_3",
-                          "node/lb_score:Text", "node/lb_best:Text", "node/fb_btn:Button", "node/rate_btn:Button",
-                          "node/ld_btn:Button", "node/replay_btn:Button", "node/next_btn:Button",
-                          "node/menu_btn:Button", "node/watch_btn_1:Button", "node/watch_btn_1/text_coin:Text",
-                          "node/watch_btn:Button", "node/watch_btn/text_coin:Text", "node/spineNode:Node",
-                          "img_no_video:ImageView"}, {"in"}},
-        {"game_over.csb", {"node", "node/lb_score:Text", "node/lb_best:Text", "node/replay_btn:Button",
-                           "node/menu_btn:Button", "node/spineNode:Node"}, {"in"}},
-        {"play_continue_1.csb", {"node", "node/buy_btn:Button", "node/buy_btn/Text_2:Text", "node/watch_btn:Button",
-                                 "node/invite_btn:Button", "node/btn_close:Button", "node/spineNode:Node",
-                                 "img_no_video:ImageView"}, {"in", "out"}},
+        {"game_win.csb",
+         {"node", "node/ui_banh_bao_end_1", "node/ui_banh_bao_end_2", "node/ui_banh_bao_end_3",
+          "node/lb_score:Text", "node/lb_best:Text", "node/fb_btn:Button", "node/rate_btn:Button",
+          "node/ld_btn:Button", "node/replay_btn:Button", "node/next_btn:Button", "node/menu_btn:Button",
+          "node/watch_btn_1:Button", "node/watch_btn_1/text_coin:Text", "node/watch_btn:Button",
+          "node/watch_btn/text_coin:Text", "node/spineNode:Node", "img_no_video:ImageView"},
+         {"in"}},
+        {"game_over.csb",
+         {"node", "node/lb_score:Text", "node/lb_best:Text", "node/replay_btn:Button", "node/menu_btn:Button",
+          "node/spineNode:Node"},
+         {"in"}},
+        {"play_continue_1.csb",
+         {"node", "node/buy_btn:Button", "node/buy_btn/Text_2:Text", "node/watch_btn:Button",
+          "node/invite_btn:Button", "node/btn_close:Button", "node/spineNode:Node", "img_no_video:ImageView"},
+         {"in", "out"}},
         {"pause.csb", {"btn_resume:Button", "btn_menu:Button"}, {"in"}},
-        {"tutorial.csb", {"ui", "ui/page_index", "ui/PageView_1:PageView", "ui/btn_close:Button"}, {"in", "out"}},
-        {"hero_skin.csb", {"ui", "ui/close_btn:Button", "ui/listview:ListView", "ui/listview/row/check",
-                           "ui/listview/row/price:Text", "ui/listview/row/image_banana", "ui/listview/row/tile:Text",
-                           "ui/listview/row/img:ImageView", "ui/listview/row/button:Button"}, {"in"}},
-        {"reward_skin.csb", {"img_glow", "node", "node/menu_btn:Button", "node/watch_btn:Button",
-                             "node/spineNode:Node", "img_no_video:ImageView"}, {"in"}},
-        {"selectlevel_hud_top.csb", {"btn_lb:Button", "btn_tut:Button", "skin_btn:Button", "Text_1_1:Text"}, {},
+        {"tutorial.csb",
+         {"ui", "ui/page_index", "ui/PageView_1:PageView", "ui/btn_close:Button"},
+         {"in", "out"}},
+        {"hero_skin.csb",
+         {"ui", "ui/close_btn:Button", "ui/listview:ListView", "ui/listview/row/check",
+          "ui/listview/row/price:Text", "ui/listview/row/image_banana", "ui/listview/row/tile:Text",
+          "ui/listview/row/img:ImageView", "ui/listview/row/button:Button"},
+         {"in"}},
+        {"reward_skin.csb",
+         {"img_glow", "node", "node/menu_btn:Button", "node/watch_btn:Button", "node/spineNode:Node",
+          "img_no_video:ImageView"},
+         {"in"}},
+        {"selectlevel_hud_top.csb",
+         {"btn_lb:Button", "btn_tut:Button", "skin_btn:Button", "Text_1_1:Text"},
+         {},
          LayoutNames::TOP},
         {"selectlevel_hud_bot.csb", {"btn_back:Button"}, {}, LayoutNames::BOTTOM},
         {"selectlevel_hud_center.csb", {"back_btn:Button", "next_btn:Button"}, {}},
-        {"button_level_map.csb", {"button:Button", "button/level", "button/star_1", "button/star_2", "button/star_3",
-                                  "lock"}, {}},
+        {"button_level_map.csb",
+         {"button:Button", "button/level", "button/star_1", "button/star_2", "button/star_3", "lock"},
+         {}},
     };
     return v;
 }
@@ -134,12 +158,14 @@ std::vector<std::string> splitPath(const std::string& path) {
     std::vector<std::string> out;
     std::stringstream ss(path);
     std::string part;
-    while (std::getline(ss, part, '/')) out.push_back(part);
+    while (std::getline(ss, part, '/'))
+        out.push_back(part);
     return out;
 }
 
 /// The layout node at a path in a layout's JSON (each step the first direct child of that name).
-const rapidjson::Value* jsonChild(const rapidjson::Value& node, const std::vector<std::string>& path, size_t i = 0) {
+const rapidjson::Value* jsonChild(const rapidjson::Value& node, const std::vector<std::string>& path,
+                                  size_t i = 0) {
     if (i == path.size()) return &node;
     if (!node.HasMember("children") || !node["children"].IsArray()) return nullptr;
     for (const auto& c : node["children"].GetArray())
@@ -150,7 +176,8 @@ const rapidjson::Value* jsonChild(const rapidjson::Value& node, const std::vecto
 std::set<std::string> jsonNames(const rapidjson::Value& obj) {
     std::set<std::string> out;
     if (obj.IsObject())
-        for (const auto& m : obj.GetObject()) out.insert(m.name.GetString());
+        for (const auto& m : obj.GetObject())
+            out.insert(m.name.GetString());
     return out;
 }
 
@@ -158,12 +185,14 @@ std::set<std::string> plistFrames() {
     std::set<std::string> out;
     tinyxml2::XMLDocument doc;
     doc.Parse(readDataText("res/tiles.plist").c_str());
-    auto* dict = doc.FirstChildElement("plist") ? doc.FirstChildElement("plist")->FirstChildElement("dict") : nullptr;
+    auto* dict =
+        doc.FirstChildElement("plist") ? doc.FirstChildElement("plist")->FirstChildElement("dict") : nullptr;
     if (!dict) return out;
     for (auto* k = dict->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
         if (std::string(k->GetText() ? k->GetText() : "") != "frames") continue;
         auto* frames = k->NextSiblingElement("dict");
-        for (auto* f = frames ? frames->FirstChildElement("key") : nullptr; f; f = f->NextSiblingElement("key"))
+        for (auto* f = frames ? frames->FirstChildElement("key") : nullptr; f;
+             f = f->NextSiblingElement("key"))
             out.insert(f->GetText() ? f->GetText() : "");
     }
     return out;
@@ -178,9 +207,11 @@ std::vector<SkinPack> skinPacks() {
     std::vector<SkinPack> out;
     tinyxml2::XMLDocument doc;
     doc.Parse(readDataText("res/skin_data.xml").c_str());
-    for (auto* e = doc.RootElement() ? doc.RootElement()->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
+    for (auto* e = doc.RootElement() ? doc.RootElement()->FirstChildElement() : nullptr; e;
+         e = e->NextSiblingElement()) {
         SkinPack p{e->Name(), {}};
-        for (auto* a = e->FirstAttribute(); a; a = a->Next()) p.attrs[a->Name()] = a->Value();
+        for (auto* a = e->FirstAttribute(); a; a = a->Next())
+            p.attrs[a->Name()] = a->Value();
         out.push_back(p);
     }
     return out;
@@ -210,9 +241,12 @@ std::vector<SkeletonNames> allSkeletonNames() {
     for (const auto& [id, e] : readNumberedTable("res/tmx_data.xml")) {
         const std::string kind = e.count("kind") ? e.at("kind") : "";
         if (!e.count("name")) continue;
-        if (e.count("ability")) all.push_back({e.at("name"), {"show", "blink"}, {}, {}, {"blink"}});
-        else if (e.count("state")) all.push_back({e.at("name"), {"normal", "transform", "explose", "blink"}, {}, {}, {}});
-        else if (kind == "decor") all.push_back({e.at("name"), {"show"}, {}, {}, {}});
+        if (e.count("ability"))
+            all.push_back({e.at("name"), {"show", "blink"}, {}, {}, {"blink"}});
+        else if (e.count("state"))
+            all.push_back({e.at("name"), {"normal", "transform", "explose", "blink"}, {}, {}, {}});
+        else if (kind == "decor")
+            all.push_back({e.at("name"), {"show"}, {}, {}, {}});
     }
     for (int page = 1; page <= 3; ++page) {
         tinyxml2::XMLDocument doc;
@@ -220,23 +254,29 @@ std::vector<SkeletonNames> allSkeletonNames() {
         auto* bg = doc.RootElement() ? doc.RootElement()->FirstChildElement("background") : nullptr;
         for (auto* it = bg ? bg->FirstChildElement() : nullptr; it; it = it->NextSiblingElement())
             all.push_back({it->Attribute("image") ? it->Attribute("image") : "",
-                           {it->Attribute("animation") ? it->Attribute("animation") : ""}, {}, {}, {}});
+                           {it->Attribute("animation") ? it->Attribute("animation") : ""},
+                           {},
+                           {},
+                           {}});
     }
     return all;
 }
 
 // ---- files, sounds, tables --------------------------------------------------------------------
 TEST(ContentFiles, EveryNamedFileExists) {
-    for (const char* f : kFiles) EXPECT_TRUE(dataFileExists(f)) << f;
-    for (const auto& l : layouts()) EXPECT_TRUE(dataFileExists("cos/" + l.file)) << l.file;
+    for (const char* f : kFiles)
+        EXPECT_TRUE(dataFileExists(f)) << f;
+    for (const auto& l : layouts())
+        EXPECT_TRUE(dataFileExists("cos/" + l.file)) << l.file;
 }
 
 TEST(ContentFiles, TheCoinBurstIsARealMp3) {
     const std::string bytes = readDataText("res/sfx/sfx_collect_coin.mp3");
     ASSERT_GE(bytes.size(), 4u);
     size_t at = 0;
-    if (bytes.compare(0, 3, "ID3") == 0) at = 10 + ((size_t(bytes[6]) << 21) | (size_t(bytes[7]) << 14) |
-                                                     (size_t(bytes[8]) << 7) | size_t(bytes[9]));
+    if (bytes.compare(0, 3, "ID3") == 0)
+        at = 10 + ((size_t(bytes[6]) << 21) | (size_t(bytes[7]) << 14) | (size_t(bytes[8]) << 7) |
+                   size_t(bytes[9]));
     ASSERT_LT(at + 1, bytes.size());
     EXPECT_EQ(uint8_t(bytes[at]), 0xFF) << "no MPEG frame sync";
     EXPECT_EQ(uint8_t(bytes[at + 1]) & 0xE6, 0xE2) << "not MPEG layer III";
@@ -258,7 +298,8 @@ TEST(ContentTables, TheSoundListHasEveryNameTheGamePlays) {
         tinyxml2::XMLDocument doc;
         doc.Parse(readDataText("res/map/lv_" + std::to_string(n) + ".tmx").c_str());
         auto* props = doc.RootElement() ? doc.RootElement()->FirstChildElement("properties") : nullptr;
-        for (auto* p = props ? props->FirstChildElement("property") : nullptr; p; p = p->NextSiblingElement("property"))
+        for (auto* p = props ? props->FirstChildElement("property") : nullptr; p;
+             p = p->NextSiblingElement("property"))
             if (std::string(p->Attribute("name")) == "music") needed.insert(p->Attribute("value"));
     }
     for (const auto& name : needed) {
@@ -269,7 +310,8 @@ TEST(ContentTables, TheSoundListHasEveryNameTheGamePlays) {
         const std::string bytes = readDataText(file);
         double seconds = 0;
         std::string why;
-        EXPECT_TRUE(engine::AudioFileInfo::probeDuration(std::vector<uint8_t>(bytes.begin(), bytes.end()), seconds, why))
+        EXPECT_TRUE(engine::AudioFileInfo::probeDuration(std::vector<uint8_t>(bytes.begin(), bytes.end()),
+                                                         seconds, why))
             << why;
         if (name.rfind("bg_music", 0) == 0) {
             EXPECT_GT(seconds, 8.0) << "a music loop should not repeat too often";
@@ -288,8 +330,10 @@ TEST(ContentTables, TheTileGidTableHasEveryKindOfActor) {
             if (e.count(key) && e.at(key) == value) ids.push_back(id);
         return ids;
     };
-    for (const char* n : {"tien", "bao_cake", "ene1", "ene2", "ene_fly"}) EXPECT_FALSE(find("name", n).empty()) << n;
-    for (const char* a : {"jump_the_air", "sword", "cloud"}) EXPECT_FALSE(find("ability", a).empty()) << a;
+    for (const char* n : {"tien", "bao_cake", "ene1", "ene2", "ene_fly"})
+        EXPECT_FALSE(find("name", n).empty()) << n;
+    for (const char* a : {"jump_the_air", "sword", "cloud"})
+        EXPECT_FALSE(find("ability", a).empty()) << a;
     for (const char* n : {"ene1", "ene2", "ene_fly"})
         for (int id : find("name", n)) {
             EXPECT_TRUE(table[id].count("speed") && std::stof(table[id]["speed"]) > 0) << n;
@@ -312,31 +356,37 @@ TEST(ContentTables, TheSkinTableHasSixPacksAndAFreeOne) {
     int free = 0;
     for (const auto& p : packs) {
         ids.insert(p.id);
-        for (const char* a : {"title", "price", "image", "spine"}) EXPECT_TRUE(p.attrs.count(a)) << p.id << " " << a;
+        for (const char* a : {"title", "price", "image", "spine"})
+            EXPECT_TRUE(p.attrs.count(a)) << p.id << " " << a;
         if (p.attrs.count("price") && std::atoi(p.attrs.at("price").c_str()) == 0) ++free;
     }
-    for (int n = 1; n <= 6; ++n) EXPECT_TRUE(ids.count("pack_" + std::to_string(n))) << n;
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_TRUE(ids.count("pack_" + std::to_string(n))) << n;
     EXPECT_GE(free, 1);
 }
 
 TEST(ContentTables, TheSpriteSheetHasEveryFrameTheGameNames) {
     auto frames = plistFrames();
     EXPECT_TRUE(frames.count("image_coin.png"));
-    for (const auto& p : skinPacks()) EXPECT_TRUE(frames.count(p.attrs.at("image"))) << p.id;
+    for (const auto& p : skinPacks())
+        EXPECT_TRUE(frames.count(p.attrs.at("image"))) << p.id;
     // and every frame a layout shows
     std::function<void(const rapidjson::Value&, const std::string&)> walk = [&](const rapidjson::Value& n,
                                                                                 const std::string& file) {
-        const bool frame = jsonHasString(n, "imageType") && std::string(n["imageType"].GetString()) == "frame";
+        const bool frame =
+            jsonHasString(n, "imageType") && std::string(n["imageType"].GetString()) == "frame";
         for (const char* k : {"image", "normal", "pressed", "disabled"})
             if (jsonHasString(n, k) && *n[k].GetString()) {
                 if (frame) {
                     EXPECT_TRUE(frames.count(n[k].GetString())) << file << ": " << n[k].GetString();
                 } else {
-                    EXPECT_TRUE(dataFileExists(std::string("res/") + n[k].GetString())) << file << ": " << n[k].GetString();
+                    EXPECT_TRUE(dataFileExists(std::string("res/") + n[k].GetString()))
+                        << file << ": " << n[k].GetString();
                 }
             }
         if (n.HasMember("children") && n["children"].IsArray())
-            for (const auto& c : n["children"].GetArray()) walk(c, file);
+            for (const auto& c : n["children"].GetArray())
+                walk(c, file);
     };
     for (const auto& l : layouts()) {
         auto d = readDataJson("cos/" + l.file);
@@ -357,9 +407,11 @@ TEST(ContentSkeletons, EverySkeletonTheGameAsksForIsListedWithItsAnimations) {
         auto skel = readDataJson(base + ".skel");
         auto atlas = readDataJson(base + ".atlas");
         const auto anims = jsonNames(skel["animations"]);
-        for (const auto& a : s.animations) EXPECT_TRUE(anims.count(a)) << "animation " << a;
+        for (const auto& a : s.animations)
+            EXPECT_TRUE(anims.count(a)) << "animation " << a;
         const auto skins = jsonNames(skel["skins"]);
-        for (const auto& k : s.skins) EXPECT_TRUE(skins.count(k)) << "skin " << k;
+        for (const auto& k : s.skins)
+            EXPECT_TRUE(skins.count(k)) << "skin " << k;
         for (const auto& [anim, event] : s.events) {
             bool found = false;
             if (anims.count(anim) && skel["animations"][anim.c_str()].HasMember("events"))
@@ -382,8 +434,9 @@ TEST(ContentSkeletons, EverySkeletonTheGameAsksForIsListedWithItsAnimations) {
         for (const auto& skin : skel["skins"].GetObject())
             for (const auto& slot : skin.value.GetObject())
                 for (const auto& att : slot.value.GetObject()) {
-                    const std::string region = jsonHasString(att.value, "region") ? att.value["region"].GetString()
-                                                                                  : att.name.GetString();
+                    const std::string region = jsonHasString(att.value, "region")
+                                                   ? att.value["region"].GetString()
+                                                   : att.name.GetString();
                     EXPECT_TRUE(regions.count(region)) << "region " << region;
                 }
     }
@@ -400,13 +453,16 @@ TEST_F(ContentLoads, EverySkeletonLoadsWithItsAnimationsSkinsAndEvents) {
             engine::SkeletonData::createWithFiles(folder + s.name + ".skel", folder + s.name + ".atlas", 1));
         ASSERT_NE(data.get(), nullptr) << ::testing::PrintToString(logs);
         EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
-        for (const auto& a : s.animations) EXPECT_NE(data->findAnimation(a), nullptr) << a;
-        for (const auto& k : s.skins) EXPECT_NE(data->findSkin(k), nullptr) << k;
+        for (const auto& a : s.animations)
+            EXPECT_NE(data->findAnimation(a), nullptr) << a;
+        for (const auto& k : s.skins)
+            EXPECT_NE(data->findSkin(k), nullptr) << k;
         for (const auto& [anim, event] : s.events) {
             const auto* an = data->findAnimation(anim);
             ASSERT_NE(an, nullptr) << anim;
-            EXPECT_TRUE(std::any_of(an->getEvents().begin(), an->getEvents().end(),
-                                    [&](const engine::SkeletonEvent& e) { return e.data && e.data->name == event; }))
+            EXPECT_TRUE(
+                std::any_of(an->getEvents().begin(), an->getEvents().end(),
+                            [&](const engine::SkeletonEvent& e) { return e.data && e.data->name == event; }))
                 << event;
         }
     }
@@ -433,8 +489,10 @@ TEST(ContentLayouts, EveryLayoutHasItsChildrenAndTimelines) {
         }
         std::set<std::string> anims;
         if (d.HasMember("timeline") && d["timeline"].HasMember("animations"))
-            for (const auto& a : d["timeline"]["animations"].GetArray()) anims.insert(a["name"].GetString());
-        for (const auto& a : l.animations) EXPECT_TRUE(anims.count(a)) << "animation " << a;
+            for (const auto& a : d["timeline"]["animations"].GetArray())
+                anims.insert(a["name"].GetString());
+        for (const auto& a : l.animations)
+            EXPECT_TRUE(anims.count(a)) << "animation " << a;
     }
 }
 
@@ -478,7 +536,8 @@ TEST(ContentLayouts, EveryButtonFitsTheDesignScreen) {
                     py += n["position"][1].GetFloat() * scale;
                 }
                 const std::string type = jsonHasString(n, "type") ? n["type"].GetString() : "Node";
-                if (type == "Button" && !inList && jsonHasString(n, "normal") && sizes.count(n["normal"].GetString())) {
+                if (type == "Button" && !inList && jsonHasString(n, "normal") &&
+                    sizes.count(n["normal"].GetString())) {
                     auto [w, h] = sizes[n["normal"].GetString()];
                     EXPECT_GE(px - w / 2 * scale, band.x0) << n["name"].GetString();
                     EXPECT_LE(px + w / 2 * scale, band.x1) << n["name"].GetString();
@@ -487,8 +546,8 @@ TEST(ContentLayouts, EveryButtonFitsTheDesignScreen) {
                 }
                 // a widget's children are placed from its bottom-left corner
                 float cx = px, cy = py;
-                if ((type == "Button" || type == "ImageView" || type == "Sprite") && jsonHasString(n, "normal") &&
-                    sizes.count(n["normal"].GetString())) {
+                if ((type == "Button" || type == "ImageView" || type == "Sprite") &&
+                    jsonHasString(n, "normal") && sizes.count(n["normal"].GetString())) {
                     cx -= sizes[n["normal"].GetString()].first / 2 * scale;
                     cy -= sizes[n["normal"].GetString()].second / 2 * scale;
                 }
@@ -525,7 +584,8 @@ TEST_F(ContentLoads, EveryLayoutLoadsWithItsChildrenAndTimelines) {
 
 TEST_F(ContentLoads, TheSpriteSheetLoadsEveryFrame) {
     ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("tiles.plist"));
-    for (const auto& f : plistFrames()) EXPECT_NE(engine::SpriteFrameCache::getInstance()->findSpriteFrame(f), nullptr) << f;
+    for (const auto& f : plistFrames())
+        EXPECT_NE(engine::SpriteFrameCache::getInstance()->findSpriteFrame(f), nullptr) << f;
     EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
     engine::SpriteFrameCache::destroyInstance();
 }
@@ -536,7 +596,8 @@ TEST(ContentWorldMap, EveryPageHasTenLocationsItsSizeAndItsFirstLevel) {
     for (int page = 1; page <= 3; ++page) {
         SCOPED_TRACE(page);
         tinyxml2::XMLDocument doc;
-        ASSERT_EQ(doc.Parse(readDataText("res/layermap/" + std::to_string(page) + ".xml").c_str()), tinyxml2::XML_SUCCESS);
+        ASSERT_EQ(doc.Parse(readDataText("res/layermap/" + std::to_string(page) + ".xml").c_str()),
+                  tinyxml2::XML_SUCCESS);
         auto* root = doc.RootElement();
         auto* attrs = root->FirstChildElement("attributes");
         ASSERT_NE(attrs, nullptr);
@@ -546,8 +607,10 @@ TEST(ContentWorldMap, EveryPageHasTenLocationsItsSizeAndItsFirstLevel) {
         ASSERT_NE(a->Attribute("size"), nullptr);
         EXPECT_GT(std::atoi(a->Attribute("size")), 1280) << "the strip scrolls";
         int n = 0;
-        for (auto* loc = root->FirstChildElement("locations")->FirstChildElement(); loc; loc = loc->NextSiblingElement()) {
-            for (const char* k : {"pos", "controlA", "controlB"}) EXPECT_NE(loc->Attribute(k), nullptr) << k;
+        for (auto* loc = root->FirstChildElement("locations")->FirstChildElement(); loc;
+             loc = loc->NextSiblingElement()) {
+            for (const char* k : {"pos", "controlA", "controlB"})
+                EXPECT_NE(loc->Attribute(k), nullptr) << k;
             ++n;
         }
         EXPECT_EQ(n, 10);
@@ -567,7 +630,8 @@ TEST_F(ContentLoads, EveryLevelLoadsWithWhatALevelNeeds) {
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         logs.clear();
-        engine::RefPtr<engine::TMXTiledMap> map(engine::TMXTiledMap::create("map/lv_" + std::to_string(n) + ".tmx"));
+        engine::RefPtr<engine::TMXTiledMap> map(
+            engine::TMXTiledMap::create("map/lv_" + std::to_string(n) + ".tmx"));
         ASSERT_NE(map.get(), nullptr) << ::testing::PrintToString(logs);
         EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
         EXPECT_EQ(map->getTileSize().width, 72);
@@ -578,13 +642,17 @@ TEST_F(ContentLoads, EveryLevelLoadsWithWhatALevelNeeds) {
         for (const auto& o : terrain->getObjects()) {
             const auto& m = o.asValueMap();
             const std::string name = m.count("name") ? m.at("name").asString() : "";
-            if (m.count("polylinePoints")) f.polylineNames.insert(name);
-            else f.markers.insert(name);
+            if (m.count("polylinePoints"))
+                f.polylineNames.insert(name);
+            else
+                f.markers.insert(name);
         }
-        for (const char* marker : {"player", "win", "door"}) EXPECT_TRUE(f.markers.count(marker)) << marker;
+        for (const char* marker : {"player", "win", "door"})
+            EXPECT_TRUE(f.markers.count(marker)) << marker;
         EXPECT_TRUE(f.polylineNames.count("ground")) << "plain ground";
-        EXPECT_TRUE(f.polylineNames.count("die") || f.polylineNames.count("die_top") || f.polylineNames.count("die_bot") ||
-                    f.polylineNames.count("die_left") || f.polylineNames.count("die_right"))
+        EXPECT_TRUE(f.polylineNames.count("die") || f.polylineNames.count("die_top") ||
+                    f.polylineNames.count("die_bot") || f.polylineNames.count("die_left") ||
+                    f.polylineNames.count("die_right"))
             << "a deadly kind of ground";
         for (const char* g : {"enemies", "save_point", "decor"}) {
             auto* group = map->getObjectGroup(g);
@@ -618,7 +686,8 @@ TEST_F(ContentLoads, EveryLevelLoadsWithWhatALevelNeeds) {
             ASSERT_TRUE(bg[0].IsString() && bg[1].IsInt() && bg[2].IsString()) << "bg_" << k;
             const float ratio = std::stof(bg[2].GetString());
             EXPECT_TRUE(ratio > 0 && ratio < 1) << "bg_" << k;
-            EXPECT_TRUE(dataFileExists(std::string("res/bg/") + bg[0].GetString() + "_1.png")) << bg[0].GetString();
+            EXPECT_TRUE(dataFileExists(std::string("res/bg/") + bg[0].GetString() + "_1.png"))
+                << bg[0].GetString();
         }
         EXPECT_GE(k - 1, 1) << "at least one background";
     }
@@ -630,7 +699,8 @@ TEST_F(ContentLoads, TheTablesLoadThroughTheirReaders) {
     // every gid any level uses has an entry, terrain included
     auto table = readNumberedTable("res/tmx_data.xml");
     for (int n = 1; n <= 3; ++n) {
-        engine::RefPtr<engine::TMXTiledMap> m(engine::TMXTiledMap::create("map/lv_" + std::to_string(n) + ".tmx"));
+        engine::RefPtr<engine::TMXTiledMap> m(
+            engine::TMXTiledMap::create("map/lv_" + std::to_string(n) + ".tmx"));
         ASSERT_NE(m.get(), nullptr);
         for (auto* layer : m->getLayers())
             for (int c = 0; c < int(m->getMapSize().width); ++c)
