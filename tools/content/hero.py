@@ -197,12 +197,6 @@ SWORD_GRIP = (8.0, 31.0)
 SWORD_ANGLE = -35.0  # leaning forward
 
 
-def sword_pts(local):
-    gx, gy = SWORD_GRIP
-    # local frame: grip at the origin, blade along +y; rotated clockwise by -SWORD_ANGLE
-    return transform([(x, -y) for x, y in local], rot=SWORD_ANGLE)
-
-
 def _sw(local):
     gx, gy = SWORD_GRIP
     return [(x + gx, -y + gy) for x, y in transform([(x, -y) for x, y in local], rot=SWORD_ANGLE)]
@@ -334,10 +328,6 @@ def hero_model(name, pack_index, page='heroes', root_scale=1.0, dialog=None):
     else:
         _dialog_anims(m, dialog)
     return m
-
-
-def _loop(keys, period):
-    return keys + [(period, keys[0][1])] if keys[-1][0] < period else keys
 
 
 def _play_anims(m):

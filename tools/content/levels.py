@@ -383,7 +383,6 @@ def compile_level(text, name='level'):
         props.append(('bg_%d' % k, 'string', json.dumps([nm, depth, ratio], separators=(',', ':'))))
     props.sort(key=lambda p: p[0])
 
-    nlayers = 0
     out = []
     esc = lambda s: s.replace('&', '&amp;').replace('"', '&quot;').replace('<', '&lt;').replace('>', '&gt;')
     out.append('<?xml version="1.0" encoding="UTF-8"?>')

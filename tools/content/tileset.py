@@ -244,8 +244,6 @@ def draw_spikes(theme, ceiling):
     tip = TILE - 38 if not ceiling else 38.0
     for cx in (12, 36, 60):
         _spike(cv, cx, base - (1.5 if not ceiling else -1.5), tip, 12)
-    if ceiling:
-        pass
     return cv
 
 

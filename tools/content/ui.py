@@ -197,13 +197,13 @@ def panel(w, h, title_band=False):
 
 
 def ribbon(w, h, col=RED):
+    """A title banner: a band with folded tails at both ends."""
     cv = Canvas(w, h)
     tail = h * 0.35
     for side in (-1, 1):
         x0 = 0 if side < 0 else w
-        pts = [(x0 - side * 0, h * 0.32), (x0 - side * (tail + 34), h * 0.32), (x0 - side * (tail + 34), h * 0.98),
-               (x0 - side * 0, h * 0.98), (x0 + side * (-tail * 0.55), h * 0.65)]
-        pts = [(x0 + side * 2 - side * 2, y) if i in (0, 3) else (x, y) for i, (x, y) in enumerate(pts)]
+        pts = [(x0, h * 0.32), (x0 - side * (tail + 34), h * 0.32), (x0 - side * (tail + 34), h * 0.98),
+               (x0, h * 0.98), (x0 - side * tail * 0.55, h * 0.65)]
         cv.fill([pts], shade(col, 0.7))
         cv.stroke(pts, 4, OL, closed=True)
     body = [(tail, 2), (w - tail, 2), (w - tail + 8, h * 0.72), (tail - 8, h * 0.72)]
@@ -321,7 +321,7 @@ def skin_picture(idx, size=128):
 
 def controller_btn(kind):
     icons = {'left': ic_left, 'right': ic_right, 'jump': ic_up, 'fire': ic_sword}
-    return _circle_btn(112, rgba('#ffffff', 110) if False else alpha(BLUE, 200), icons[kind])
+    return _circle_btn(112, alpha(BLUE, 200), icons[kind])
 
 
 def tutorial_page(k, w=440, h=250):
@@ -366,7 +366,6 @@ def tutorial_page(k, w=440, h=250):
 def _tap(cv, x, y, hold=False):
     for r, a in ((22, 220), (34, 140)) if not hold else ((22, 220), (34, 160), (46, 100)):
         cv.stroke(circle_pts(x, y, r, 32), 4, rgba('#ffffff', a), closed=True)
-    hand = Canvas(1, 1)
     sk = Sketch(0, 0, cv.w, cv.h, 1.0, canvas=cv)
     sk.o_capsule(x, cv.h - y - 6, x, cv.h - y - 40, 9, rgba('#ffd3a8'), 4)
     sk.o_rrect(x - 16, cv.h - y - 70, 34, 34, 10, rgba('#ffd3a8'), 4)
