@@ -1,17 +1,26 @@
-// One off-screen frame of a level-like scene with the software backend: four tile layers over the
-// whole 1280 × 720 view, 40 skeleton-like figures of 15 rotated parts, 60 sprites, 10 labels.
+// One off-screen frame of a level-like scene with the software backend: four tile layers of a
+// Tiled map over the whole 1280 × 720 view, 40 skeletons of 15 bones and 15 slots, 60 sprites,
+// 10 labels.
 //
-// Argument 0: the camera on whole pixels; 1: the camera between pixels (tiles sampled bilinearly).
+// Argument 0: the camera on whole pixels; 1: the camera between pixels.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "engine/engine.h"
+#include "engine/render/PixelBuffer.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonData.h"
+#include "engine/tilemap/TMXTiledMap.h"
 
 using namespace engine;
 
@@ -38,6 +47,53 @@ Texture2D* makeSheet() {
     return Texture2D::createWithRGBA(side, side, std::move(px), "bench-sheet");
 }
 
+/// A map of 40 × 12 tiles (a level's width on screen and then some) with four full layers; the tile
+/// set is the sheet, written beside the map.
+TMXTiledMap* makeMap(Texture2D* sheet, const std::string& folder) {
+    PixelBuffer image(sheet->getPixelsWide(), sheet->getPixelsHigh());
+    std::memcpy(image.pixels().data(), sheet->getPixels().data(), sheet->getPixels().size());
+    if (!image.savePNG(folder + "/bench-tiles.png")) return nullptr;
+    std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" renderorder="right-down" width="40" height="12" tilewidth="64" tileheight="64">
+ <tileset firstgid="1" name="bench" tilewidth="64" tileheight="64" tilecount="64" columns="8">
+  <image source="bench-tiles.png" width="512" height="512"/>
+ </tileset>
+)";
+    for (int layer = 0; layer < 4; ++layer) {
+        xml += " <layer name=\"layer" + std::to_string(layer) + "\" width=\"40\" height=\"12\"><data encoding=\"csv\">";
+        for (int i = 0; i < 40 * 12; ++i) xml += std::to_string(1 + (layer * 13 + i * 7) % 64) + (i + 1 < 40 * 12 ? "," : "");
+        xml += "</data></layer>\n";
+    }
+    xml += "</map>\n";
+    return TMXTiledMap::createWithXML(xml, folder);
+}
+
+/// A figure of 15 bones (a spine of 5 with two limbs of 5) and one slot per bone, on the tile sheet
+/// written by makeMap; every attachment a 28 × 28 quad at its bone, turned.
+SkeletonData* makeSkeleton(const std::string& folder) {
+    std::string regions, bones = R"({"name": "b0", "y": 20})", slots, skin;
+    for (int i = 0; i < 15; ++i) {
+        std::string n = std::to_string(i);
+        regions += std::string(i ? "," : "") + "\"r" + n + "\": {\"x\": " + std::to_string((i % 8) * kTile) +
+                   ", \"y\": " + std::to_string((i / 8) * kTile) + ", \"w\": 64, \"h\": 64}";
+        if (i > 0) {
+            int parent = i < 5 ? i - 1 : i < 10 ? (i == 5 ? 2 : i - 1) : (i == 10 ? 2 : i - 1);
+            bones += ", {\"name\": \"b" + n + "\", \"parent\": \"b" + std::to_string(parent) +
+                     "\", \"x\": 10, \"y\": 6, \"rotation\": " + std::to_string(i * 17 % 90 - 45) + "}";
+        }
+        slots += std::string(i ? "," : "") + "{\"name\": \"s" + n + "\", \"bone\": \"b" + n +
+                 "\", \"attachment\": \"r" + n + "\"}";
+        skin += std::string(i ? "," : "") + "\"s" + n + "\": {\"r" + n +
+                "\": {\"width\": 28, \"height\": 28, \"rotation\": 30}}";
+    }
+    Atlas* atlas = Atlas::createWithJson(R"({"version": 1, "image": "bench-tiles.png", "regions": {)" + regions + "}}",
+                                         folder, "bench.atlas");
+    if (!atlas || !atlas->getTexture()) return nullptr;
+    std::string skel = R"({"version": 1, "bones": [)" + bones + "], \"slots\": [" + slots +
+                       "], \"skins\": {\"default\": {" + skin + "}}}";
+    return SkeletonData::createWithJson(skel, atlas, 1, "bench.skel");
+}
+
 Sprite* tileSprite(Texture2D* sheet, int index) {
     Rect r(float((index % 8) * kTile), float(((index / 8) % 8) * kTile), kTile, kTile);
     return Sprite::createWithTexture(sheet, r);
@@ -48,40 +104,32 @@ struct LevelScene {
     Node* world = nullptr;
 };
 
-LevelScene buildScene(bool fractionalCamera) {
+LevelScene buildScene(bool fractionalCamera, const std::string& folder) {
     LevelScene s;
     s.scene = Scene::create();
     s.scene->addChild(LayerColor::create(Color4B(92, 148, 252, 255)), -10);
     Texture2D* sheet = makeSheet();
-    s.world = Node::create();
-    s.world->setPosition(fractionalCamera ? -37.4f : -37.0f, fractionalCamera ? 0.6f : 0.0f);
-    s.scene->addChild(s.world);
+    Node* world = Node::create();
+    world->setPosition(fractionalCamera ? -37.4f : -37.0f, fractionalCamera ? 0.6f : 0.0f);
+    s.scene->addChild(world);
 
-    // Four full layers, one sprite per tile as the tile layer draws them, plus a column on the right
-    // for the scroll offset.
-    for (int layer = 0; layer < 4; ++layer) {
-        Node* l = Node::create();
-        for (int row = 0; row < 720 / kTile + 1; ++row)
-            for (int col = 0; col < 1280 / kTile + 2; ++col) {
-                Sprite* t = tileSprite(sheet, layer * 13 + row * 7 + col);
-                t->setAnchorPoint(Vec2::ZERO);
-                t->setPosition(float(col * kTile), float(row * kTile));
-                l->addChild(t);
-            }
-        s.world->addChild(l, layer);
+    // Four full layers; the camera is some way into the level.
+    TMXTiledMap* map = makeMap(sheet, folder);
+    if (!map) return s;
+    map->setPosition(-700, 0);
+    world->addChild(map);
+    s.world = world;
+
+    // 40 skeletons sharing one data, some facing left.
+    SkeletonData* figureData = makeSkeleton(folder);
+    if (!figureData) {
+        s.world = nullptr;
+        return s;
     }
-
-    // 40 figures of 15 parts: small rotated, scaled quads around a root, as skeleton attachments are.
     for (int i = 0; i < 40; ++i) {
-        Node* figure = Node::create();
+        SkeletonAnimation* figure = SkeletonAnimation::createWithData(figureData);
         figure->setPosition(float(60 + (i % 10) * 120), float(120 + (i / 10) * 150));
-        for (int part = 0; part < 15; ++part) {
-            Sprite* p = tileSprite(sheet, part + i);
-            p->setScale(0.3f + 0.05f * float(part % 5));
-            p->setRotation(float(part * 24 + i * 7));
-            p->setPosition(float((part % 5) * 12 - 24), float((part / 5) * 20));
-            figure->addChild(p);
-        }
+        if (i % 2) figure->setScaleX(-1);
         s.world->addChild(figure, 10);
     }
 
@@ -113,9 +161,15 @@ void BM_RenderFrame(benchmark::State& state) {
     auto view = std::make_shared<View>("bench", Size(1280, 720));
     view->setDesignResolutionSize(1280, 720, ResolutionPolicy::FIXED_WIDTH);
     director->setOpenGLView(view);
-    LevelScene level = buildScene(state.range(0) != 0);
+    std::string folder = (std::filesystem::temp_directory_path() / "tarbo-bench-render").string();
+    std::filesystem::create_directories(folder);
+    LevelScene level = buildScene(state.range(0) != 0, folder);
+    if (!level.world) {
+        state.SkipWithError("the bench map or skeleton could not be made");
+        return;
+    }
     director->runWithScene(level.scene);
-    ReleasePool::getInstance().clear();
+    director->mainLoop(1.0f / 60); // poses the skeletons (drawn by the null renderer)
 
     SoftwareRenderer renderer(1280, 720);
     for (auto _ : state) {
@@ -125,6 +179,8 @@ void BM_RenderFrame(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "camera between pixels" : "camera on whole pixels");
     Director::destroyInstance();
     Texture2D::setKeepPixels(false);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
 
 } // namespace

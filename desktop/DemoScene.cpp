@@ -1,9 +1,12 @@
 #include "desktop/DemoScene.h"
 
+#include "desktop/DemoApp.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/actions/ActionInterval.h"
@@ -20,6 +23,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonData.h"
+#include "engine/tilemap/TMXTiledMap.h"
 
 namespace desktop {
 
@@ -100,8 +107,9 @@ Color4B hero(float u, float v, int frame) {
 void DemoScene::loadSheet() {
     auto* frames = SpriteFrameCache::getInstance();
     if (frames->findSpriteFrame("demo/hero_0.png")) return;
-    // Regions sit 4 pixels apart, room for their extruded edges.
-    Canvas c(512, 128);
+    // Regions sit 4 pixels apart, room for their extruded edges. The second row is a tile set of
+    // 64-pixel tiles on a grid with a margin of 2 and a spacing of 4 (see kTileSetXml).
+    Canvas c(512, 256);
     c.paint(2, 2, 48, 48, [](float u, float v) { return hero(u, v, 0); });
     c.paint(54, 2, 48, 48, [](float u, float v) { return hero(u, v, 1); });
     c.paint(106, 2, 32, 32, [](float u, float v) {
@@ -116,13 +124,19 @@ void DemoScene::loadSheet() {
         if (!insideStar(u, v, 20, 17, 16, 7)) return Color4B(0, 0, 0, 0);
         return insideStar(u, v, 20, 17, 12, 5) ? Color4B(255, 235, 90, 255) : Color4B(235, 140, 30, 255);
     });
-    c.paint(178, 2, kTile, kTile, [](float u, float v) {
+    c.paint(2, 70, kTile, kTile, [](float u, float v) {
         int speck = (int(u) * 7 + int(v) * 13) % 17;
         if (v < 14 - (int(u) % 3)) return Color4B(80, 185, 70, 255);
         return speck == 0 ? Color4B(120, 70, 40, 255) : Color4B(160, 98, 56, 255);
     });
-    c.paint(246, 2, kTile, kTile, [](float u, float v) {
+    c.paint(70, 70, kTile, kTile, [](float u, float v) {
         int speck = (int(u) * 5 + int(v) * 11) % 19;
+        return speck == 0 ? Color4B(110, 64, 36, 255) : Color4B(145, 88, 50, 255);
+    });
+    c.paint(138, 70, kTile, kTile, [](float u, float v) {
+        float d = std::hypot(u - 30, v - 36);
+        int speck = (int(u) * 5 + int(v) * 11) % 19;
+        if (d < 16) return d < 13 ? Color4B(150, 150, 160, 255) : Color4B(100, 100, 110, 255);
         return speck == 0 ? Color4B(110, 64, 36, 255) : Color4B(145, 88, 50, 255);
     });
     c.paint(314, 2, 112, 56, [](float u, float v) {
@@ -130,6 +144,22 @@ void DemoScene::loadSheet() {
                             disc(std::hypot(u - 84, v - 34), 20)});
         if (v > 52) a = std::min(a, std::clamp(54.5f - v, 0.0f, 1.0f));
         return withAlpha(Color4B(255, 255, 255, 235), a);
+    });
+    // The critter's parts (a skeleton's atlas regions); its foot is stored turned 90° clockwise.
+    c.paint(430, 2, 48, 40, [](float u, float v) {
+        float d = std::hypot((u - 24) / 24, (v - 22) / 19);
+        Color4B col = v < 14 ? Color4B(175, 110, 225, 255) : Color4B(140, 75, 195, 255);
+        return withAlpha(col, std::clamp((1 - d) * 18 + 0.5f, 0.0f, 1.0f));
+    });
+    c.paint(482, 2, 12, 20, [](float sx, float sy) {
+        float u = sy, v = 12 - sx; // the drawn foot is 20 × 12
+        float d = std::hypot((u - 10) / 10, (v - 6) / 6);
+        return withAlpha(Color4B(80, 40, 110, 255), std::clamp((1 - d) * 8 + 0.5f, 0.0f, 1.0f));
+    });
+    c.paint(482, 26, 14, 14, [](float u, float v) {
+        float d = std::hypot(u - 7, v - 7);
+        Color4B col = std::hypot(u - 8.5f, v - 7) < 3 ? Color4B(20, 20, 40, 255) : Color4B::WHITE;
+        return withAlpha(col, disc(d, 6.5f));
     });
     Texture2D* sheet = c.texture("demo/sheet.png");
     TextureCache::getInstance()->addTexture(sheet, "demo/sheet.png");
@@ -140,9 +170,50 @@ void DemoScene::loadSheet() {
     add("demo/hero_1.png", Rect(54, 2, 48, 48));
     add("demo/coin.png", Rect(106, 2, 32, 32));
     add("demo/star.png", Rect(142, 2, 40, 32), true);
-    add("demo/grass.png", Rect(178, 2, kTile, kTile));
-    add("demo/dirt.png", Rect(246, 2, kTile, kTile));
+    add("demo/grass.png", Rect(2, 70, kTile, kTile));
+    add("demo/dirt.png", Rect(70, 70, kTile, kTile));
     add("demo/cloud.png", Rect(314, 2, 112, 56));
+}
+
+SkeletonData* DemoScene::critterData() {
+    static RefPtr<SkeletonData> data;
+    if (data) return data.get();
+    SpriteFrame* any = SpriteFrameCache::getInstance()->findSpriteFrame("demo/hero_0.png");
+    if (!any) return nullptr;
+    Atlas* atlas = Atlas::createWithJson(R"({"version": 1, "image": "critter.png", "filter": "linear", "regions": {
+        "body": {"x": 430, "y": 2, "w": 48, "h": 40},
+        "foot": {"x": 482, "y": 2, "w": 20, "h": 12, "rotated": true},
+        "eye": {"x": 482, "y": 26, "w": 14, "h": 14}}})",
+                                         "", "demo/critter.atlas");
+    if (!atlas) return nullptr;
+    atlas->setTexture(any->getTexture());
+    // Feet behind the body; a walk on track 0 and a blink on track 1 (the eye's slot colour).
+    data = SkeletonData::createWithJson(R"({"version": 1,
+        "bones": [{"name": "root"}, {"name": "body", "parent": "root", "y": 24},
+                  {"name": "eye", "parent": "body", "x": 10, "y": 5},
+                  {"name": "footL", "parent": "root", "x": -11, "y": 6},
+                  {"name": "footR", "parent": "root", "x": 11, "y": 6}],
+        "slots": [{"name": "footL", "bone": "footL", "attachment": "foot", "color": [200, 200, 200, 255]},
+                  {"name": "body", "bone": "body", "attachment": "body"},
+                  {"name": "footR", "bone": "footR", "attachment": "foot"},
+                  {"name": "eye", "bone": "eye", "attachment": "eye"}],
+        "skins": {"default": {"body": {"body": {}}, "footL": {"foot": {}}, "footR": {"foot": {}}, "eye": {"eye": {}}}},
+        "animations": {
+          "walk": {"duration": 0.5, "bones": {
+            "body": {"translate": [{"time": 0, "x": 0, "y": 0}, {"time": 0.125, "x": 0, "y": 4},
+                                   {"time": 0.25, "x": 0, "y": 0}, {"time": 0.375, "x": 0, "y": 4},
+                                   {"time": 0.5, "x": 0, "y": 0}],
+                     "rotate": [{"time": 0, "angle": -4}, {"time": 0.25, "angle": 4}, {"time": 0.5, "angle": -4}]},
+            "footL": {"translate": [{"time": 0, "x": -6, "y": 0}, {"time": 0.125, "x": 0, "y": 5},
+                                    {"time": 0.25, "x": 6, "y": 0}, {"time": 0.5, "x": -6, "y": 0}]},
+            "footR": {"translate": [{"time": 0, "x": 6, "y": 0}, {"time": 0.25, "x": -6, "y": 0},
+                                    {"time": 0.375, "x": 0, "y": 5}, {"time": 0.5, "x": 6, "y": 0}]}}},
+          "blink": {"duration": 2, "slots": {"eye": {"color": [
+            {"time": 0, "color": [255, 255, 255, 255], "curve": "stepped"},
+            {"time": 1.8, "color": [255, 255, 255, 40], "curve": "stepped"},
+            {"time": 1.9, "color": [255, 255, 255, 255]}]}}}}})",
+                                        atlas, 1, "demo/critter.skel");
+    return data.get();
 }
 
 Scene* DemoScene::createScene() {
@@ -188,17 +259,35 @@ void DemoScene::buildBackground(const Size& visible) {
 }
 
 void DemoScene::buildGround(const Size& visible) {
-    _ground = Node::create();
-    for (int col = 0; col * kTile < int(visible.width) + 6 * kTile; ++col)
-        for (int row = 0; row < int(kGround) / kTile; ++row) {
-            bool top = row == int(kGround) / kTile - 1;
-            Sprite* tile = Sprite::createWithSpriteFrameName(top ? "demo/grass.png" : "demo/dirt.png");
-            tile->setAnchorPoint(Vec2::ZERO);
-            tile->setPosition(float(col * kTile), float(row * kTile));
-            // Some earth tiles are tinted a little, as tile layers tint single tiles.
-            if (!top && col % 4 == 1) tile->setColor(Color3B(225, 215, 205));
-            _ground->addChild(tile);
-        }
+    // The ground is a Tiled map of the sheet's tile row: grass on top, earth and stones below.
+    int columns = int(visible.width) / kTile + 7;
+    std::string top, bottom;
+    for (int col = 0; col < columns; ++col) {
+        top += std::string(col ? "," : "") + "8";
+        bottom += std::string(",") + (col % 5 == 2 ? "10" : "9");
+    }
+    std::string xml = "<map version=\"1.10\" orientation=\"orthogonal\" width=\"" + std::to_string(columns) +
+                      "\" height=\"2\" tilewidth=\"64\" tileheight=\"64\">"
+                      "<tileset firstgid=\"1\" name=\"demo\" tilewidth=\"64\" tileheight=\"64\" spacing=\"4\" "
+                      "margin=\"2\" columns=\"7\" tilecount=\"21\"/>"
+                      "<layer name=\"ground\" width=\"" + std::to_string(columns) + "\" height=\"2\">"
+                      "<data encoding=\"csv\">" + top + bottom + "</data></layer></map>";
+    TMXMapInfo* info = TMXMapInfo::createWithXML(xml, "", "demo ground");
+    SpriteFrame* grass = SpriteFrameCache::getInstance()->findSpriteFrame("demo/grass.png");
+    if (info && grass && !info->getTilesets().empty()) {
+        // The tile set's picture is made in memory, not read from a file.
+        TMXTilesetInfo* ts = info->getTilesets().front().get();
+        ts->texture = grass->getTexture();
+        ts->imageSize = grass->getTexture()->getContentSize();
+        _ground = TMXTiledMap::createWithMapInfo(info);
+    }
+    if (!_ground) {
+        _ground = Node::create();
+    } else if (TMXLayer* layer = static_cast<TMXTiledMap*>(_ground)->getLayer("ground")) {
+        // Single tiles can be tinted, as levels do with theirs.
+        for (int col = 1; col < columns; col += 4)
+            if (Sprite* tile = layer->getTileAt(Vec2(float(col), 1))) tile->setColor(Color3B(225, 212, 200));
+    }
     addChild(_ground, -5);
 
     _coins = Node::create();
@@ -225,6 +314,23 @@ bool DemoScene::init() {
     star->runAction(RepeatForever::create(Sequence::create(FadeTo::create(1, 110), FadeTo::create(1, 255))));
     addChild(star, 3);
 
+    // Critters walking toward the hero: one skeleton's data shared by every node; they face left
+    // by a negative x scale.
+    _critters = Node::create();
+    if (SkeletonData* data = critterData()) {
+        for (int i = 0; i < 3; ++i) {
+            SkeletonAnimation* critter = SkeletonAnimation::createWithData(data);
+            if (!critter) continue;
+            critter->setPosition(visible.width * (0.55f + 0.2f * float(i)), kGround);
+            critter->setScale(-1.5f, 1.5f);
+            critter->setAnimation(0, "walk", true);
+            critter->setAnimation(1, "blink", true);
+            critter->getState().update(0.17f * float(i)); // out of step with each other
+            _critters->addChild(critter);
+        }
+    }
+    addChild(_critters, 4);
+
     _hero = Sprite::createWithSpriteFrameName("demo/hero_0.png");
     _hero->setAnchorPoint(Vec2(0.5f, 0));
     _hero->setPosition(visible.width / 3, kGround);
@@ -243,11 +349,15 @@ bool DemoScene::init() {
         title->setPosition(24, visible.height - 24);
         addChild(title, 11);
     }
-    if (Label* help = Label::createWithTTF("Click, touch or hold Space to jump \xC2\xB7 arrows walk \xC2\xB7 Enter recolours",
+    if (Label* help = Label::createWithTTF("Click, touch or hold Space to jump \xC2\xB7 arrows walk \xC2\xB7 Enter recolours \xC2\xB7 Tab: a level",
                                            "", 22)) {
         help->setAnchorPoint(Vec2(0, 0));
         help->setPosition(24, 20);
         addChild(help, 10);
+        auto* band = LayerColor::create(Color4B(20, 10, 0, 110), help->getContentSize().width + 32,
+                                        help->getContentSize().height + 12);
+        band->setPosition(8, 14);
+        addChild(band, 9);
     }
     _status = Label::createWithTTF("frame 0", "", 24);
     if (_status) {
@@ -285,6 +395,7 @@ void DemoScene::onKey(int key, bool pressed) {
     float dir = key == int(KeyCode::KEY_LEFT_ARROW) ? -1.0f : key == int(KeyCode::KEY_RIGHT_ARROW) ? 1.0f : 0.0f;
     if (dir != 0) _walk = pressed ? dir : (_walk == dir ? 0 : _walk);
     if (dir != 0 && pressed) _hero->setFlippedX(dir < 0);
+    if (key == int(KeyCode::KEY_TAB) && pressed) DemoApp::toggleScene();
     if (key == int(KeyCode::KEY_ENTER) && pressed) {
         static const Color3B tints[] = {Color3B::WHITE, Color3B(140, 255, 140), Color3B(140, 180, 255)};
         Color3B c = _hero->getColor();
@@ -317,6 +428,12 @@ void DemoScene::update(float dt) {
         _animTime = 0;
         bool first = _hero->isFrameDisplayed(SpriteFrameCache::getInstance()->findSpriteFrame("demo/hero_0.png"));
         _hero->setSpriteFrame(first ? "demo/hero_1.png" : "demo/hero_0.png");
+    }
+
+    // Critters walk left a little faster than the ground drifts and come round again.
+    for (Node* critter : _critters->getChildren()) {
+        float x = critter->getPositionX() - (kScroll + 40) * dt;
+        critter->setPositionX(x < -60 ? x + visible.width + 120 : x);
     }
 
     float scrolled = _time * kScroll;

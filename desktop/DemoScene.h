@@ -1,7 +1,8 @@
 #pragma once
 // The demo scene tarbo shows until the game's shell exists, built from engine objects so that the
 // renderer and the input can be judged: a sky with parallax clouds and hills, a ground of tiles,
-// spinning coins (a flipped scale), a turning star (a rotated sheet frame), labels, and a hero
+// spinning coins (a flipped scale), a turning star (a rotated sheet frame), walking skeleton
+// critters, labels, and a hero
 // that jumps on a touch (mouse, finger or Space; higher while held) and walks with the arrows.
 
 #include "engine/scene/Layer.h"
@@ -10,6 +11,7 @@ namespace engine {
 class Label;
 class ParallaxNode;
 class Scene;
+class SkeletonData;
 class Sprite;
 } // namespace engine
 
@@ -32,6 +34,9 @@ public:
     static constexpr float kGround = 128;
     /// The demo's picture sheet and its frame names ("demo/hero_0.png", …), made on first use.
     static void loadSheet();
+    /// The critter skeleton's data (bones, slots, a walk and a blink), made on first use from the
+    /// sheet; nullptr when it cannot be built.
+    static engine::SkeletonData* critterData();
 
 protected:
     DemoScene() = default;
@@ -46,6 +51,7 @@ private:
     engine::ParallaxNode* _parallax = nullptr;
     engine::Node* _ground = nullptr;
     engine::Node* _coins = nullptr;
+    engine::Node* _critters = nullptr;
     engine::Label* _status = nullptr;
     float _time = 0;
     float _vy = 0;

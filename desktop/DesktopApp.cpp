@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -29,6 +31,7 @@ namespace desktop {
 namespace {
 
 constexpr const char* kTitle = "Tarbo";
+constexpr const char* kConsoleDriver = "kmsdrm";
 constexpr const char* kHeadlessHint = "tarbo --headless --frames 600 --screenshot shot.png";
 
 std::vector<std::string> dataDirCandidates() {
@@ -110,6 +113,12 @@ int DesktopApp::prepareFiles() {
     return kExitOk;
 }
 
+void DesktopApp::prepareAudio() {
+    // Headless runs keep the silent player's ids and timings, so they repeat exactly.
+    bool sound = !_options.headless && !_options.mute;
+    engine::AudioEngine::setBackend(sound ? engine::SdlMixerAudioBackend::create() : nullptr);
+}
+
 void DesktopApp::makeView(int frameWidth, int frameHeight) {
     // The platform's view exists before the start-up hook, sized as the window; the hook sets the
     // design resolution (the engine's default until then: 1280 × 720, fixed width).
@@ -158,6 +167,7 @@ bool DesktopApp::writeOffScreenScreenshot(const std::string& path) const {
 
 int DesktopApp::run() {
     int rc = _options.headless ? runHeadless() : runWindow();
+    engine::AudioEngine::end();
     engine::Director::destroyInstance();
     closeWindow();
     return rc;
@@ -165,6 +175,7 @@ int DesktopApp::run() {
 
 int DesktopApp::runHeadless() {
     if (int rc = prepareFiles()) return rc;
+    prepareAudio();
     _app.initGLContextAttrs();
     makeView(_options.windowWidth, _options.windowHeight);
     if (!_app.applicationDidFinishLaunching()) {
@@ -205,8 +216,11 @@ int DesktopApp::openWindow() {
     std::string drivers = videoDrivers();
     if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        say(std::string("tarbo: no display to open a window on (") + SDL_GetError() + "); to run without one: " +
-            kHeadlessHint);
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        std::string why = drivers == kConsoleDriver && !(asked && *asked)
+                              ? "neither DISPLAY nor WAYLAND_DISPLAY is set, and no console screen can be used"
+                              : SDL_GetError();
+        say("tarbo: no display to open a window on (" + why + "); to run without one: " + kHeadlessHint);
         return kExitFailed;
     }
     _videoStarted = true;
@@ -234,9 +248,7 @@ int DesktopApp::openWindow() {
 
 std::string DesktopApp::videoDrivers() {
     if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked && *asked) return asked;
-#ifndef __linux__
-    return "";
-#endif
+#if defined(__linux__)
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;
@@ -244,7 +256,10 @@ std::string DesktopApp::videoDrivers() {
     if (set("DISPLAY") || set("WAYLAND_DISPLAY")) return "";
     // No desktop session: only a console's own screen is left. SDL would otherwise end on its
     // display-less drivers and "succeed" with a window nobody sees.
-    return "kmsdrm";
+    return kConsoleDriver;
+#else
+    return "";
+#endif
 }
 
 void DesktopApp::closeWindow() {
@@ -274,6 +289,7 @@ int DesktopApp::runWindow() {
     SDL_GetRendererOutputSize(SDL_GetRenderer(_window), &pixelW, &pixelH);
     SDL_GetWindowSize(_window, &windowW, &windowH);
     makeView(pixelW, pixelH);
+    prepareAudio(); // once there is a window: a machine without a display hears nothing of it
     auto* director = engine::Director::getInstance();
     _input.setView(director->getOpenGLView(), windowW, windowH);
     _windowRenderer = renderer.get();

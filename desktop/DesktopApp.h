@@ -47,6 +47,8 @@ public:
     /// Checks the folders and points the files at them, seeds the random generator. kExitOk, or an
     /// exit code after one message.
     int prepareFiles();
+    /// Sound through SDL_mixer in a window, silence headless or with --mute (or without a sound device).
+    void prepareAudio();
     /// Gives the director the platform's view, frameWidth × frameHeight pixels.
     void makeView(int frameWidth, int frameHeight);
     /// A focus or minimise change: calls the background or the foreground hook on a change of state.

@@ -15,9 +15,7 @@ int main(int argc, char** argv) {
         std::fputs(desktop::CommandLine::usage().c_str(), stdout);
         return 0;
     }
-    if (parsed.options.level > 0)
-        std::fprintf(stderr, "tarbo: --level %d: this build has no game screens yet; showing the demo scene\n",
-                     parsed.options.level);
-    desktop::DemoApp app;
+    // Until the game's screens exist, --level shows a preview of the level's art.
+    desktop::DemoApp app(parsed.options.level);
     return desktop::DesktopApp(parsed.options, app).run();
 }

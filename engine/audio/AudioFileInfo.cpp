@@ -7,10 +7,18 @@ namespace engine {
 
 namespace {
 
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]); }
-uint64_t le64(const uint8_t* p) { return uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32; }
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t le16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+uint32_t be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+uint64_t le64(const uint8_t* p) {
+    return uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32;
+}
 
 bool startsWith(const std::vector<uint8_t>& b, size_t at, const char* tag) {
     size_t n = std::strlen(tag);
@@ -87,12 +95,14 @@ bool probeMp3(const std::vector<uint8_t>& b, double& seconds, std::string& why) 
     static const int kRates[3] = {44100, 48000, 32000};
     size_t at = 0;
     if (startsWith(b, 0, "ID3") && b.size() >= 10) {
-        size_t tag = size_t(b[6] & 0x7F) << 21 | size_t(b[7] & 0x7F) << 14 | size_t(b[8] & 0x7F) << 7 | size_t(b[9] & 0x7F);
+        size_t tag = size_t(b[6] & 0x7F) << 21 | size_t(b[7] & 0x7F) << 14 | size_t(b[8] & 0x7F) << 7 |
+                     size_t(b[9] & 0x7F);
         at = 10 + tag + ((b[5] & 0x10) ? 10 : 0);
     }
     // Encoders may pad before the first frame; look a little way for it.
     size_t searchEnd = std::min(b.size(), at + 4096);
-    while (at + 4 <= searchEnd && !(b[at] == 0xFF && (b[at + 1] & 0xE0) == 0xE0)) ++at;
+    while (at + 4 <= searchEnd && !(b[at] == 0xFF && (b[at + 1] & 0xE0) == 0xE0))
+        ++at;
     double samples = 0;
     int rate = 0;
     size_t frames = 0;
@@ -156,10 +166,14 @@ bool probeFlac(const std::vector<uint8_t>& b, double& seconds, std::string& why)
 bool AudioFileInfo::probeDuration(const std::vector<uint8_t>& bytes, double& seconds, std::string& why) {
     seconds = 0;
     bool ok;
-    if (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "WAVE")) ok = probeWav(bytes, seconds, why);
-    else if (startsWith(bytes, 0, "OggS")) ok = probeOgg(bytes, seconds, why);
-    else if (startsWith(bytes, 0, "fLaC")) ok = probeFlac(bytes, seconds, why);
-    else if (startsWith(bytes, 0, "ID3") || (bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0))
+    if (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "WAVE"))
+        ok = probeWav(bytes, seconds, why);
+    else if (startsWith(bytes, 0, "OggS"))
+        ok = probeOgg(bytes, seconds, why);
+    else if (startsWith(bytes, 0, "fLaC"))
+        ok = probeFlac(bytes, seconds, why);
+    else if (startsWith(bytes, 0, "ID3") ||
+             (bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0))
         ok = probeMp3(bytes, seconds, why);
     else {
         why = "not a WAV, Ogg, MP3 or FLAC file";

@@ -98,14 +98,17 @@ struct Measurer {
         size_t lo = 1, hi = total;
         while (lo < hi) {
             size_t mid = (lo + hi + 1) / 2;
-            if (width(s.substr(0, prefixBytes(s, mid))) <= maxWidth) lo = mid;
-            else hi = mid - 1;
+            if (width(s.substr(0, prefixBytes(s, mid))) <= maxWidth)
+                lo = mid;
+            else
+                hi = mid - 1;
         }
         return lo;
     }
 };
 
-void wrapParagraph(const std::string& paragraph, float maxWidth, const Measurer& m, std::vector<std::string>& out) {
+void wrapParagraph(const std::string& paragraph, float maxWidth, const Measurer& m,
+                   std::vector<std::string>& out) {
     if (maxWidth <= 0 || m.width(paragraph) <= maxWidth) {
         out.push_back(paragraph);
         return;
@@ -155,23 +158,29 @@ const std::string& Label::getDefaultFontPath() {
                 if (fileExists(p)) return p;
             }
         }
-        log("label: no DejaVu Sans font found (install fonts-dejavu-core); text is measured by estimate and not drawn");
+        log("label: no DejaVu Sans font found (install fonts-dejavu-core); text is measured by estimate and "
+            "not drawn");
         return std::string();
     }();
     return path;
 }
 
-Label::Label() { _anchorPoint = Vec2::ANCHOR_MIDDLE; }
+Label::Label() {
+    _anchorPoint = Vec2::ANCHOR_MIDDLE;
+}
 
 Label::~Label() {
     if (_texture) _texture->release();
 }
 
-Label* Label::create() { return createWithSystemFont("", "", 12); }
+Label* Label::create() {
+    return createWithSystemFont("", "", 12);
+}
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    std::string path = fontFile.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(fontFile);
+    std::string path =
+        fontFile.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(fontFile);
     if (!fontFile.empty() && path.empty())
         log("label: font %s not found; using the default font", fontFile.c_str());
     if (path.empty()) path = getDefaultFontPath();
@@ -185,9 +194,11 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
-                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+                                   const Size& dimensions, TextHAlignment hAlignment,
+                                   TextVAlignment vAlignment) {
     // System font names ("Arial") mean "the default font" here; a real font file is honoured.
-    std::string path = fontName.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(fontName);
+    std::string path =
+        fontName.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(fontName);
     if (path.empty()) path = getDefaultFontPath();
     auto* label = new (std::nothrow) Label();
     if (label && label->initWith(text, path, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
@@ -225,7 +236,8 @@ void Label::setFontSize(float size) {
 }
 
 void Label::setFontName(const std::string& fontName) {
-    std::string path = fontName.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(fontName);
+    std::string path =
+        fontName.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(fontName);
     if (path.empty()) path = getDefaultFontPath();
     _fontName = fontName;
     if (path == _fontPath) return;
@@ -233,7 +245,9 @@ void Label::setFontName(const std::string& fontName) {
     relayout();
 }
 
-void Label::setTextColor(const Color4B& color) { _textColor = color; }
+void Label::setTextColor(const Color4B& color) {
+    _textColor = color;
+}
 
 void Label::setHorizontalAlignment(TextHAlignment a) {
     if (a == _hAlignment) return;
@@ -254,7 +268,8 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
 }
 
 void Label::setDimensions(float width, float height) {
-    Size d(std::isfinite(width) ? std::max(0.0f, width) : 0.0f, std::isfinite(height) ? std::max(0.0f, height) : 0.0f);
+    Size d(std::isfinite(width) ? std::max(0.0f, width) : 0.0f,
+           std::isfinite(height) ? std::max(0.0f, height) : 0.0f);
     if (d == _dimensions) return;
     _dimensions = d;
     relayout();
@@ -299,25 +314,31 @@ void Label::rebuildTexture() {
     int w = int(std::ceil(_contentSize.width)), h = int(std::ceil(_contentSize.height));
     if (w <= 0 || h <= 0) return;
     if (w > kMaxTextureSide || h > kMaxTextureSide) {
-        log("label: \"%.20s...\" would be %d x %d pixels; drawn clipped to %d", _text.c_str(), w, h, kMaxTextureSide);
+        log("label: \"%.20s...\" would be %d x %d pixels; drawn clipped to %d", _text.c_str(), w, h,
+            kMaxTextureSide);
         w = std::min(w, kMaxTextureSide);
         h = std::min(h, kMaxTextureSide);
     }
     std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 0);
     float textHeight = _lineHeight * float(_lines.size());
     float top = 0;
-    if (_vAlignment == TextVAlignment::CENTER) top = (float(h) - textHeight) / 2;
-    else if (_vAlignment == TextVAlignment::BOTTOM) top = float(h) - textHeight;
+    if (_vAlignment == TextVAlignment::CENTER)
+        top = (float(h) - textHeight) / 2;
+    else if (_vAlignment == TextVAlignment::BOTTOM)
+        top = float(h) - textHeight;
     for (size_t i = 0; i < _lines.size(); ++i) {
         if (_lines[i].empty()) continue;
-        SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, _lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* rendered =
+            TTF_RenderUTF8_Blended(font, _lines[i].c_str(), SDL_Color{255, 255, 255, 255});
         if (!rendered) continue;
         SDL_Surface* line = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
         SDL_FreeSurface(rendered);
         if (!line) continue;
         float x = 0;
-        if (_hAlignment == TextHAlignment::CENTER) x = (float(w) - _lineWidths[i]) / 2;
-        else if (_hAlignment == TextHAlignment::RIGHT) x = float(w) - _lineWidths[i];
+        if (_hAlignment == TextHAlignment::CENTER)
+            x = (float(w) - _lineWidths[i]) / 2;
+        else if (_hAlignment == TextHAlignment::RIGHT)
+            x = float(w) - _lineWidths[i];
         int x0 = int(std::floor(x)), y0 = int(std::floor(top + _lineHeight * float(i)));
         SDL_LockSurface(line);
         for (int y = 0; y < line->h; ++y) {
@@ -349,7 +370,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& worldTransform) cons
                   uint8_t(unsigned(_textColor.b) * c.b / 255), uint8_t(alpha));
     Size size(float(_texture->getPixelsWide()), float(_texture->getPixelsHigh()));
     // A picture clipped to the largest texture shows the top of the text.
-    AffineTransform t = worldTransform * AffineTransform::translation(0, std::max(0.0f, _contentSize.height - size.height));
+    AffineTransform t =
+        worldTransform * AffineTransform::translation(0, std::max(0.0f, _contentSize.height - size.height));
     renderer.drawTexture(*_texture, Rect(Vec2::ZERO, size), false, t, size, color);
 }
 

@@ -24,7 +24,9 @@ Sprite* finish(Sprite* sprite, bool ok) {
 }
 } // namespace
 
-Sprite::Sprite() { _anchorPoint = Vec2::ANCHOR_MIDDLE; }
+Sprite::Sprite() {
+    _anchorPoint = Vec2::ANCHOR_MIDDLE;
+}
 
 Sprite::~Sprite() {
     if (_texture) _texture->release();
@@ -78,7 +80,9 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
     return frame ? createWithSpriteFrame(frame) : nullptr;
 }
 
-bool Sprite::init() { return true; }
+bool Sprite::init() {
+    return true;
+}
 
 bool Sprite::initWithFile(const std::string& fileName) {
     if (FileUtils::getInstance()->isFileExist(fileName)) {
@@ -111,8 +115,10 @@ void Sprite::setTexture(Texture2D* texture) {
         _texture = texture;
     }
     setFrameRetained(nullptr);
-    if (texture) setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
-    else setTextureRect(Rect());
+    if (texture)
+        setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
+    else
+        setTextureRect(Rect());
 }
 
 void Sprite::setTexture(const std::string& fileName) {
@@ -124,13 +130,16 @@ void Sprite::setTexture(const std::string& fileName) {
     setTexture(texture);
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     setFrameRetained(nullptr);
     _rect = rect;
     _rectRotated = rotated;
-    _offset = Vec2((untrimmedSize.width - rect.size.width) / 2, (untrimmedSize.height - rect.size.height) / 2);
+    _offset =
+        Vec2((untrimmedSize.width - rect.size.width) / 2, (untrimmedSize.height - rect.size.height) / 2);
     setContentSize(untrimmedSize);
 }
 
@@ -189,11 +198,10 @@ Rect Sprite::getDrawnRect() const {
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform) const {
-    if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
-    uint8_t opacity = getDisplayedOpacity();
-    if (opacity == 0) return;
+    if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0 || _opacity == 0) return;
     Rect quad = getDrawnRect();
     AffineTransform t = worldTransform * AffineTransform::translation(quad.origin.x, quad.origin.y);
+    // Culling comes first: levels hold thousands of tile sprites and few are on screen.
     Rect visible = renderer.getVisibleWorldRect();
     if (visible.size.width > 0 && visible.size.height > 0) {
         Rect bounds = t.applyToRect(Rect(Vec2::ZERO, quad.size));
@@ -202,6 +210,8 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform) con
             bounds.getMaxY() <= visible.getMinY() || bounds.getMinY() >= visible.getMaxY())
             return;
     }
+    uint8_t opacity = getDisplayedOpacity();
+    if (opacity == 0) return;
     Rect source = _rectRotated ? Rect(_rect.origin, Size(_rect.size.height, _rect.size.width)) : _rect;
     renderer.drawTexture(*_texture, source, _rectRotated, t, quad.size, Color4B(getDisplayedColor(), opacity),
                          _flippedX, _flippedY);

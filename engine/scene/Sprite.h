@@ -22,7 +22,8 @@ public:
     static Sprite* create(const std::string& fileName, const Rect& rect);
     /// A sprite of the whole texture (retained); nullptr for a null texture.
     static Sprite* createWithTexture(Texture2D* texture);
-    /// A sprite of `rect` (pixels, origin top-left; size as drawn) of the texture; `rotated` as in SpriteFrame.
+    /// A sprite of `rect` (pixels, origin top-left; size as drawn) of the texture; `rotated` as in
+    /// SpriteFrame.
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
     /// A sprite of the frame (retained); nullptr for a null frame.
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
@@ -50,7 +51,8 @@ public:
 
     /// Shows a frame (retained): its texture, rectangle, rotation, trim offset and original size.
     void setSpriteFrame(SpriteFrame* frame);
-    /// Shows the named frame of SpriteFrameCache; keeps the old picture with a log line when it is not loaded.
+    /// Shows the named frame of SpriteFrameCache; keeps the old picture with a log line when it is not
+    /// loaded.
     void setSpriteFrame(const std::string& frameName);
     /// The frame shown: the one given, or a new autoreleased frame describing what is shown.
     SpriteFrame* getSpriteFrame() const;
@@ -77,8 +79,8 @@ private:
     void showFrame(SpriteFrame* frame);
     void setFrameRetained(SpriteFrame* frame);
 
-    Texture2D* _texture = nullptr;   // retained
-    SpriteFrame* _frame = nullptr;   // retained; null when the picture was set by texture and rectangle
+    Texture2D* _texture = nullptr; // retained
+    SpriteFrame* _frame = nullptr; // retained; null when the picture was set by texture and rectangle
     Rect _rect;
     bool _rectRotated = false;
     Vec2 _offset;

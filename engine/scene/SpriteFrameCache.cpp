@@ -55,9 +55,13 @@ void SpriteFrameCache::destroyInstance() {
     g_instance = nullptr;
 }
 
-SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
+SpriteFrameCache::~SpriteFrameCache() {
+    removeSpriteFrames();
+}
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return addSpriteFramesWithFile(plist, ""); }
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    return addSpriteFramesWithFile(plist, "");
+}
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName) {
     FileUtils* files = FileUtils::getInstance();
@@ -83,7 +87,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     Texture2D* texture = textureFileName.empty() ? imageForSheet(path, imageName)
                                                  : TextureCache::getInstance()->addImage(textureFileName);
     if (!texture) {
-        log("sprite frames: %s: its image %s cannot be loaded; no frames added", plist.c_str(), imageName.c_str());
+        log("sprite frames: %s: its image %s cannot be loaded; no frames added", plist.c_str(),
+            imageName.c_str());
         return false;
     }
     return loadFrames(root, texture, path);
@@ -133,7 +138,8 @@ bool SpriteFrameCache::loadFrames(const ValueMap& root, Texture2D* texture, cons
                             std::fabs(member(f, "originalHeight").asFloat()));
         } else if (format == 1 || format == 2) {
             ok = PropertyList::rectFromString(member(f, "frame").asString(), rect);
-            if (ok && !member(f, "offset").isNull()) ok = PropertyList::pointFromString(member(f, "offset").asString(), offset);
+            if (ok && !member(f, "offset").isNull())
+                ok = PropertyList::pointFromString(member(f, "offset").asString(), offset);
             if (ok && !member(f, "sourceSize").isNull())
                 ok = PropertyList::sizeFromString(member(f, "sourceSize").asString(), original);
             if (format == 2) rotated = member(f, "rotated").asBool();
@@ -148,7 +154,8 @@ bool SpriteFrameCache::loadFrames(const ValueMap& root, Texture2D* texture, cons
                 if (!a.asString().empty()) aliases.push_back(a.asString());
         }
         if (!ok || !finite(rect) || rect.size.width <= 0 || rect.size.height <= 0) {
-            log("sprite frames: %s: frame \"%s\" has no valid rectangle; skipped", sourceName.c_str(), name.c_str());
+            log("sprite frames: %s: frame \"%s\" has no valid rectangle; skipped", sourceName.c_str(),
+                name.c_str());
             continue;
         }
         if (original.width <= 0 || original.height <= 0 || !std::isfinite(original.width) ||
@@ -164,7 +171,8 @@ bool SpriteFrameCache::loadFrames(const ValueMap& root, Texture2D* texture, cons
             continue;
         }
         putFrame(frame, name, sourceName);
-        for (const std::string& alias : aliases) putFrame(frame, alias, sourceName);
+        for (const std::string& alias : aliases)
+            putFrame(frame, alias, sourceName);
     }
     return true;
 }
@@ -175,7 +183,9 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
     return !path.empty() && _sheets.count(path);
 }
 
-void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) { putFrame(frame, name, ""); }
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    putFrame(frame, name, "");
+}
 
 void SpriteFrameCache::putFrame(SpriteFrame* frame, const std::string& name, const std::string& sheet) {
     if (!frame) return;
@@ -238,7 +248,8 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
-    for (auto& [name, frame] : _frames) frame->release();
+    for (auto& [name, frame] : _frames)
+        frame->release();
     _frames.clear();
     _frameSheet.clear();
     _sheets.clear();

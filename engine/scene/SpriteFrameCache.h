@@ -53,9 +53,9 @@ private:
     bool loadFrames(const ValueMap& root, Texture2D* texture, const std::string& sourceName);
     void putFrame(SpriteFrame* frame, const std::string& name, const std::string& sheet);
 
-    std::map<std::string, SpriteFrame*> _frames;     // retained
-    std::map<std::string, std::string> _frameSheet;  // frame name → the sheet that added it ("" by hand)
-    std::set<std::string> _sheets;                   // full paths (or given names) of the loaded sheets
+    std::map<std::string, SpriteFrame*> _frames;    // retained
+    std::map<std::string, std::string> _frameSheet; // frame name → the sheet that added it ("" by hand)
+    std::set<std::string> _sheets;                  // full paths (or given names) of the loaded sheets
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/skeleton/Skeleton.h"
@@ -285,6 +286,27 @@ void AnimationState::collectTimedNotes(TrackEntry* e, double last, double now, b
     }
 }
 
+void AnimationState::clearListeners() {
+    _onStart = _onEnd = _onComplete = nullptr;
+    _onEvent = nullptr;
+    for (TrackEntry* e : _tracks) {
+        for (TrackEntry* q = e; q; q = q->_next) q->clearListeners();
+        for (TrackEntry* f = e ? e->_mixingFrom : nullptr; f; f = f->_mixingFrom) f->clearListeners();
+    }
+}
+
+namespace {
+// A listener may drop the very listeners it belongs to (its node given back to the skeleton cache
+// and cleaned up from inside its own completion): each is called through a copy that lives until
+// it returns.
+template <class F, class... A>
+void notify(const F& listener, A&&... args) {
+    if (!listener) return;
+    F keep = listener;
+    keep(std::forward<A>(args)...);
+}
+} // namespace
+
 void AnimationState::drain() {
     if (_draining) return;
     _draining = true;
@@ -294,21 +316,21 @@ void AnimationState::drain() {
         TrackEntry* e = n.entry;
         switch (n.type) {
         case Note::START:
-            if (e->_onStart) e->_onStart(e);
-            if (_onStart) _onStart(e);
+            notify(e->_onStart, e);
+            notify(_onStart, e);
             break;
         case Note::END:
-            if (e->_onEnd) e->_onEnd(e);
-            if (_onEnd) _onEnd(e);
+            notify(e->_onEnd, e);
+            notify(_onEnd, e);
             e->clearListeners();
             break;
         case Note::COMPLETE:
-            if (e->_onComplete) e->_onComplete(e);
-            if (_onComplete) _onComplete(e);
+            notify(e->_onComplete, e);
+            notify(_onComplete, e);
             break;
         case Note::EVENT:
-            if (e->_onEvent) e->_onEvent(e, *n.event);
-            if (_onEvent) _onEvent(e, *n.event);
+            notify(e->_onEvent, e, *n.event);
+            notify(_onEvent, e, *n.event);
             break;
         }
     }

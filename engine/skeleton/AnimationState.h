@@ -72,6 +72,8 @@ public:
     void setEndListener(TrackEntry::Listener l) { _onEnd = std::move(l); }
     void setCompleteListener(TrackEntry::Listener l) { _onComplete = std::move(l); }
     void setEventListener(TrackEntry::EventListener l) { _onEvent = std::move(l); }
+    /// Drops every listener: the state's own and those of every entry (playing, queued, fading).
+    void clearListeners();
 
 private:
     enum class Note { START, END, COMPLETE, EVENT };

@@ -105,6 +105,13 @@ bool Atlas::initWithJson(const std::string& json, const std::string& pageFolder,
     return true;
 }
 
+void Atlas::setTexture(Texture2D* texture) {
+    if (texture == _texture) return;
+    if (texture) texture->retain();
+    if (_texture) _texture->release();
+    _texture = texture;
+}
+
 const Atlas::Region* Atlas::findRegion(const std::string& name) const {
     auto it = _regions.find(name);
     return it == _regions.end() ? nullptr : &it->second;

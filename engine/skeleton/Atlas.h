@@ -37,6 +37,9 @@ public:
     size_t getRegionCount() const { return _regions.size(); }
     /// The page texture (nullptr when it could not be loaded).
     Texture2D* getTexture() const { return _texture; }
+    /// Uses `texture` (retained; nullptr for none) as the page: a page made in memory rather than
+    /// read from a file. Regions are not checked against its size again.
+    void setTexture(Texture2D* texture);
     const std::string& getFile() const { return _file; }
 
 private:

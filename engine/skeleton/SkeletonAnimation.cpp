@@ -40,6 +40,11 @@ void SkeletonAnimation::onEnter() {
     scheduleUpdate();
 }
 
+void SkeletonAnimation::cleanup() {
+    Node::cleanup();
+    _state->clearListeners();
+}
+
 TrackEntry* SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
     RefPtr<SkeletonAnimation> keep(this); // an end listener may remove this node from its parent
     return _state->setAnimation(track, name, loop);

@@ -97,6 +97,10 @@ public:
     void getQuads(const AffineTransform& toWorld, std::vector<SkeletonQuad>& out) const;
 
     void onEnter() override;
+    /// Stops actions and schedules (as every node) and drops every listener of the node and its
+    /// entries: a node given back to the skeleton cache must not call into its former owner.
+    /// The tracks keep playing when the node runs again.
+    void cleanup() override;
     void draw(Renderer& renderer, const AffineTransform& worldTransform) const override;
 
 protected:

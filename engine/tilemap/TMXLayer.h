@@ -71,11 +71,11 @@ public:
     /// Where one tile is drawn: the texture, its region, and the quad (the layer's space) with flips.
     struct TileQuad {
         Texture2D* texture = nullptr;
-        Rect source;        ///< pixels in the texture
-        Size size;          ///< the picture's size before turning
+        Rect source;               ///< pixels in the texture
+        Size size;                 ///< the picture's size before turning
         AffineTransform transform; ///< picture quad → layer space
         bool flipX = false, flipY = false;
-        Vec2 centre;        ///< centre of the drawn picture in the layer's space
+        Vec2 centre;         ///< centre of the drawn picture in the layer's space
         bool turned = false; ///< the diagonal flag turns it a quarter clockwise
     };
     /// The quad of tile (column, row); false when it draws nothing (empty, no tile set or image).
@@ -92,7 +92,7 @@ private:
     RefPtr<TMXMapInfo> _map;
     RefPtr<TMXLayerInfo> _info;
     Size _mapTileSize;
-    Size _largestTile; // the biggest tile picture of the map's tile sets, for culling
+    Size _largestTile;     // the biggest tile picture of the map's tile sets, for culling
     Vec2 _tileOffsetReach; // the largest tile offset in either direction
     std::unordered_map<int, Sprite*> _tileSprites; // index → child sprite (the children keep them)
 };

@@ -23,7 +23,7 @@ struct TMXImageLayerInfo {
     ValueMap properties;
     bool visible = true;
     uint8_t opacity = 255;
-    Vec2 offset; ///< pixels, y down, groups' offsets included
+    Vec2 offset;   ///< pixels, y down, groups' offsets included
     int order = 0; ///< among the drawn layers, as TMXLayerInfo::order
 };
 

@@ -22,8 +22,9 @@ TMXTiledMap* finish(TMXTiledMap* map, bool ok) {
 Texture2D* loadImage(const std::string& path, const std::string& owner, const std::string& mapName) {
     if (path.empty()) return nullptr;
     Texture2D* texture = TextureCache::getInstance()->addImage(path);
-    if (!texture) log("tmx: %s: %s: image %s cannot be loaded; its tiles are not drawn", mapName.c_str(),
-                      owner.c_str(), path.c_str());
+    if (!texture)
+        log("tmx: %s: %s: image %s cannot be loaded; its tiles are not drawn", mapName.c_str(), owner.c_str(),
+            path.c_str());
     return texture;
 }
 } // namespace
@@ -55,7 +56,8 @@ bool TMXTiledMap::initWithMapInfo(TMXMapInfo* mapInfo) {
         if (layer) addChild(layer, layerInfo->order, layerInfo->name);
     }
     for (const TMXImageLayerInfo& image : mapInfo->getImageLayers()) {
-        Texture2D* texture = loadImage(image.imagePath, "image layer \"" + image.name + "\"", mapInfo->getSourceName());
+        Texture2D* texture =
+            loadImage(image.imagePath, "image layer \"" + image.name + "\"", mapInfo->getSourceName());
         Sprite* sprite = texture ? Sprite::createWithTexture(texture) : Sprite::create();
         if (!sprite) continue;
         // Tiled places the image's top-left corner at the layer's offset from the map's top-left.
@@ -101,7 +103,8 @@ Value TMXTiledMap::getProperty(const std::string& name) const {
 
 TMXLayer* TMXTiledMap::getLayer(const std::string& name) const {
     for (Node* child : getChildren())
-        if (auto* layer = dynamic_cast<TMXLayer*>(child); layer && layer->getLayerName() == name) return layer;
+        if (auto* layer = dynamic_cast<TMXLayer*>(child); layer && layer->getLayerName() == name)
+            return layer;
     return nullptr;
 }
 

@@ -40,7 +40,8 @@ Rect TMXTilesetInfo::getRectForGID(int gid) const {
     if (columns <= 0 || (tileCount > 0 && local >= tileCount)) return Rect();
     int col = local % columns, row = local / columns;
     return Rect(float(margin) + float(col) * (tileSize.width + float(spacing)),
-                float(margin) + float(row) * (tileSize.height + float(spacing)), tileSize.width, tileSize.height);
+                float(margin) + float(row) * (tileSize.height + float(spacing)), tileSize.width,
+                tileSize.height);
 }
 
 Texture2D* TMXTilesetInfo::getTextureForGID(int gid) const {

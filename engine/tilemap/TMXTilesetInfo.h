@@ -16,9 +16,9 @@ class TMXTilesetInfo : public Ref {
 public:
     /// One tile's own image, in a tile set that is a collection of images.
     struct TileImage {
-        std::string source;      ///< as written in the file
-        std::string path;        ///< full path; "" when the file was not found
-        Size size;               ///< pixels (0 × 0 until known)
+        std::string source;        ///< as written in the file
+        std::string path;          ///< full path; "" when the file was not found
+        Size size;                 ///< pixels (0 × 0 until known)
         RefPtr<Texture2D> texture; ///< loaded by the map node
     };
 
@@ -39,9 +39,9 @@ public:
     int tileCount = 0;
     /// The external file it came from ("" when embedded in the map).
     std::string sourceFile;
-    std::string imageSource; ///< the image as written in the file ("" for a collection of images)
-    std::string imagePath;   ///< its full path; "" when not found
-    Size imageSize;          ///< pixels (0 × 0 until known)
+    std::string imageSource;   ///< the image as written in the file ("" for a collection of images)
+    std::string imagePath;     ///< its full path; "" when not found
+    Size imageSize;            ///< pixels (0 × 0 until known)
     RefPtr<Texture2D> texture; ///< loaded by the map node
     ValueMap properties;
     /// Properties of single tiles by local id (text values; a tile's class is its "type").

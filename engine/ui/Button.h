@@ -11,6 +11,7 @@ namespace engine {
 
 class Button : public Widget {
 public:
+    /// A button without pictures (autoreleased; touch-enabled).
     ENGINE_CREATE_FUNC(Button)
     /// A button of up to three pictures ("" for pressed / disabled: the normal one is shown).
     static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "",

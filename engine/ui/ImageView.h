@@ -11,6 +11,7 @@ namespace engine {
 
 class ImageView : public Widget {
 public:
+    /// An image view without a picture (autoreleased).
     ENGINE_CREATE_FUNC(ImageView)
     /// An image view of a file or a sprite frame (see TextureResType); an empty one with a log
     /// line when the picture cannot be found.

@@ -13,6 +13,7 @@ class Layout : public Widget {
 public:
     enum class BackGroundColorType { NONE, SOLID };
 
+    /// An empty panel (autoreleased).
     ENGINE_CREATE_FUNC(Layout)
     ~Layout() override;
 

@@ -12,6 +12,7 @@ namespace engine {
 
 class ListView : public ScrollView {
 public:
+    /// An empty vertical list (autoreleased).
     ENGINE_CREATE_FUNC(ListView)
     ~ListView() override;
 

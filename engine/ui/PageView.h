@@ -15,6 +15,7 @@ public:
     enum class EventType { TURNING };
     using ccPageViewCallback = std::function<void(Ref* sender, EventType type)>;
 
+    /// An empty horizontal page view (autoreleased).
     ENGINE_CREATE_FUNC(PageView)
     bool init() override;
 

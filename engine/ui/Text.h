@@ -10,6 +10,7 @@ namespace engine {
 
 class Text : public Widget {
 public:
+    /// An empty text in the default font at 20 points (autoreleased).
     ENGINE_CREATE_FUNC(Text)
     /// `fontName`: a TrueType font file, or "" for the default font; `fontSize` in points.
     static Text* create(const std::string& text, const std::string& fontName, float fontSize);

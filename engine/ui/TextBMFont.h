@@ -14,6 +14,7 @@ class BMFont;
 
 class TextBMFont : public Widget {
 public:
+    /// An empty text without a bitmap font (autoreleased).
     ENGINE_CREATE_FUNC(TextBMFont)
     static TextBMFont* create(const std::string& text, const std::string& fntFile);
     bool init() override;

@@ -29,6 +29,7 @@ public:
     using ccWidgetTouchCallback = std::function<void(Ref* sender, TouchEventType type)>;
     using ccWidgetClickCallback = std::function<void(Ref* sender)>;
 
+    /// A widget with no picture (autoreleased).
     ENGINE_CREATE_FUNC(Widget)
     bool init() override;
     ~Widget() override;

@@ -59,7 +59,8 @@ tinyxml2::XMLElement* readFile(tinyxml2::XMLDocument& doc, std::string& content,
 bool keepUnreadableCopy(const std::string& content, const std::string& reason) {
     std::string copy;
     for (int i = 1; i <= kMaxCopies; ++i) {
-        copy = _xmlfilePath + ".unreadable" + (i > 1 ? "." + std::to_string(i) : "");
+        copy = _xmlfilePath + ".unreadable";
+        if (i > 1) copy.append(".").append(std::to_string(i));
         if (!files()->isFileExist(copy)) break;
     }
     if (!files()->writeStringToFile(content, copy)) {

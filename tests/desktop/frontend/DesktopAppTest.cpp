@@ -10,6 +10,7 @@
 #include "EngineFixture.h"
 #include "desktop/DemoApp.h"
 #include "desktop/DesktopApp.h"
+#include "engine/audio/AudioEngine.h"
 
 using namespace engine;
 using desktop::DesktopApp;
@@ -268,6 +269,19 @@ TEST_F(DesktopAppTest, BackgroundStopsFramesAndCancelsHeldTouches) {
     director->mainLoop(1.0f / 60);
     EXPECT_EQ(cancelled, 1);
     EXPECT_EQ(director->getEventDispatcher()->getActiveTouchCount(), 0u);
+}
+
+TEST_F(DesktopAppTest, MuteAndHeadlessRunsAreSilent) {
+    CountingApp app;
+    DesktopOptions muted;
+    muted.mute = true;
+    DesktopApp windowed(muted, app);
+    windowed.prepareAudio();
+    EXPECT_STREQ(AudioEngine::getBackend()->name(), "silent");
+    DesktopApp quiet(headless(1), app);
+    quiet.prepareAudio();
+    EXPECT_STREQ(AudioEngine::getBackend()->name(), "silent");
+    AudioEngine::end();
 }
 
 TEST(DesktopAppClock, FrameTimeIsClampedSoAStallNeverJumpsFar) {

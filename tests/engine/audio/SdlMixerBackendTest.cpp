@@ -50,13 +50,15 @@ TEST_F(SdlMixerBackendTest, SameStatesAsTheSilentBackend) {
     EXPECT_EQ(AudioEngine::getState(12345), State::ERROR);
 }
 
-TEST_F(SdlMixerBackendTest, PlaysWavAndOggAndRefusesWhatIsNoSound) {
+TEST_F(SdlMixerBackendTest, PlaysWavOggAndMp3AndRefusesWhatIsNoSound) {
     int wav = AudioEngine::play2d("beep.wav", true);
     int ogg = AudioEngine::play2d("chime.ogg", true);
+    int mp3 = AudioEngine::play2d("blip.mp3", true);
     ASSERT_GE(wav, 0);
     ASSERT_GE(ogg, 0);
+    ASSERT_GE(mp3, 0);
     EXPECT_NEAR(AudioEngine::getDuration(ogg), 0.25f, 0.01f);
-    EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 2);
+    EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 3);
     EXPECT_EQ(AudioEngine::play2d("notasound.wav"), AudioEngine::INVALID_AUDIO_ID);
     ASSERT_EQ(logLines.size(), 1u);
     EXPECT_NE(logLines[0].find("notasound.wav: cannot be decoded"), std::string::npos);

@@ -1,12 +1,16 @@
 // An off-screen render of a fixture scene made of the engine's own nodes, checked at chosen
 // pixels: where each thing lands, which way up, in which colour.
+#include <fstream>
 #include <functional>
 
 #include "EngineFixture.h"
+#include "engine/render/PixelBuffer.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/tilemap/TMXTiledMap.h"
 
 using namespace engine;
 
@@ -130,6 +134,95 @@ TEST_F(SceneRenderTest, LabelDrawsItsTextWhereItStandsInItsColour) {
     bool stroke = false;
     for (float x = box.getMinX(); x < box.getMinX() + 20; x += 1) stroke = stroke || at(x, box.getMidY()).r > 200;
     EXPECT_TRUE(stroke);
+}
+
+TEST_F(SceneRenderTest, TileLayerWithADarkenedTileAndAFadedLayer) {
+    // A tile set of two 32 × 32 tiles: white, and green.
+    PixelBuffer image(64, 32, W);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 32; x < 64; ++x) image.row(y)[x] = PixelBuffer::pack(G);
+    ASSERT_TRUE(image.savePNG(writable().file("tiles.png")));
+    std::string csv;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 8; ++column)
+            csv += std::string(column == 2 && row == 1 ? "2" : "1") + (row == 3 && column == 7 ? "" : ",");
+    std::string tmx = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" renderorder="right-down" width="8" height="4" tilewidth="32" tileheight="32" infinite="0">
+ <tileset firstgid="1" name="t" tilewidth="32" tileheight="32" tilecount="2" columns="2">
+  <image source="tiles.png" width="64" height="32"/>
+ </tileset>
+ <layer id="1" name="ground" width="8" height="4"><data encoding="csv">)" + csv + R"(</data></layer>
+ <layer id="2" name="mist" width="8" height="4"><data encoding="csv">)" + csv + R"(</data></layer>
+</map>)";
+    TMXTiledMap* map = TMXTiledMap::createWithXML(tmx, writable().path());
+    ASSERT_NE(map, nullptr);
+    map->setPosition(100, 100);
+    map->setScale(2); // 64 points a tile
+    scene()->addChild(map);
+    TMXLayer* ground = map->getLayer("ground");
+    TMXLayer* mist = map->getLayer("mist");
+    ASSERT_TRUE(ground && mist);
+    mist->setVisible(false);
+    Sprite* dark = ground->getTileAt(Vec2(3, 1));
+    ASSERT_NE(dark, nullptr);
+    dark->setColor(Color3B(100, 100, 100));
+    draw();
+    // Tile (column, row), row 0 on top, has its centre at 100 + 64 × (column + 0.5), 100 + 64 × (3 − row + 0.5).
+    auto centre = [](int column, int row) { return Vec2(100 + 64 * (column + 0.5f), 100 + 64 * (3 - row + 0.5f)); };
+    auto px = [&](int column, int row) { return renderer.getPixelAtPoint(centre(column, row)); };
+    EXPECT_TRUE(near(px(3, 1), Color4B(100, 100, 100, 255))) << str(px(3, 1));
+    EXPECT_TRUE(near(px(2, 1), G)) << str(px(2, 1));
+    EXPECT_TRUE(near(px(4, 1), W)) << str(px(4, 1));
+    EXPECT_TRUE(near(px(0, 3), W)) << str(px(0, 3));
+    EXPECT_TRUE(near(at(99, 150), SKY)) << "left of the map";
+    EXPECT_TRUE(near(at(150, 99), SKY)) << "below the map";
+    EXPECT_TRUE(near(at(150, 355), W)) << "the top row";
+    EXPECT_TRUE(near(at(150, 357), SKY)) << "above the map";
+
+    // A layer's colour and opacity reach every tile, the darkened one too.
+    ground->setOpacity(128);
+    ground->setColor(Color3B(255, 0, 0));
+    draw();
+    EXPECT_TRUE(near(px(4, 1), Color4B(148, 30, 40, 255), 3)) << str(px(4, 1));
+    EXPECT_TRUE(near(px(3, 1), Color4B(70, 30, 40, 255), 3)) << str(px(3, 1));
+}
+
+TEST_F(SceneRenderTest, SkeletonAttachmentsSitOnTheirBonesInSlotColours) {
+    // Page: a green body region, and a 30 × 10 arm stored turned 90° clockwise whose first half (the
+    // end at its bone) is white and the other half black.
+    PixelBuffer page(64, 80, Color4B(0, 0, 0, 0));
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 40; ++x) page.row(y)[x] = PixelBuffer::pack(Color4B(0, 200, 0, 255));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 40; x < 50; ++x) page.row(y)[x] = PixelBuffer::pack(y < 15 ? W : Color4B::BLACK);
+    ASSERT_TRUE(page.savePNG(writable().file("hero.png")));
+    std::ofstream(writable().file("hero.atlas")) << R"({"version": 1, "image": "hero.png", "filter": "nearest",
+        "regions": {"body": {"x": 0, "y": 0, "w": 40, "h": 80},
+                    "arm": {"x": 40, "y": 0, "w": 30, "h": 10, "rotated": true}}})";
+    std::ofstream(writable().file("hero.skel")) << R"({"version": 1,
+        "bones": [{"name": "root"}, {"name": "body", "parent": "root", "y": 40},
+                  {"name": "arm", "parent": "body", "x": 12, "y": 10, "rotation": 90}],
+        "slots": [{"name": "body", "bone": "body", "attachment": "body"},
+                  {"name": "arm", "bone": "arm", "attachment": "arm", "color": [255, 128, 0, 255]}],
+        "skins": {"default": {"body": {"body": {}}, "arm": {"arm": {"x": 15}}}}})";
+    SkeletonAnimation* hero =
+        SkeletonAnimation::createWithFile(writable().file("hero.skel"), writable().file("hero.atlas"));
+    ASSERT_NE(hero, nullptr);
+    hero->setPosition(400, 200);
+    scene()->addChild(hero);
+    frames(1);
+    draw();
+    // The body: 40 × 80 centred on its bone at (400, 240).
+    EXPECT_TRUE(near(at(385, 270), Color4B(0, 200, 0, 255))) << str(at(385, 270));
+    EXPECT_TRUE(near(at(379, 240), SKY)) << "left of the body";
+    // The arm's bone is at (412, 250) and points straight down (90° clockwise): the orange end at
+    // the bone, the dark end 30 points below it, drawn over the body.
+    Vec2 bone = hero->convertToWorldSpace(hero->getBonePosition("arm"));
+    EXPECT_TRUE(bone.fuzzyEquals(Vec2(412, 250), 0.01f)) << bone.x << "," << bone.y;
+    EXPECT_TRUE(near(at(412, 245), Color4B(255, 128, 0, 255))) << str(at(412, 245));
+    EXPECT_TRUE(near(at(412, 225), Color4B::BLACK)) << str(at(412, 225));
+    EXPECT_TRUE(near(at(412, 215), Color4B(0, 200, 0, 255))) << "past the arm, the body: " << str(at(412, 215));
+    EXPECT_TRUE(near(at(419, 235), Color4B(0, 200, 0, 255))) << "the arm is 10 wide: " << str(at(419, 235));
 }
 
 } // namespace

@@ -287,19 +287,27 @@ TEST_F(SkeletonTest, DrawsOneTexturedQuadPerAttachmentWithTheNodeOpacity) {
 
 TEST_F(SkeletonTest, RunsInTheSceneAndAgainAfterCleanup) {
     scene()->addChild(node);
-    node->setAnimation(0, "move", true);
-    int completions = 0;
-    node->setCompleteListener([&](TrackEntry*) { ++completions; });
+    TrackEntry* e = node->setAnimation(0, "move", true);
+    int nodeCompletions = 0, entryCompletions = 0;
+    node->setCompleteListener([&](TrackEntry*) { ++nodeCompletions; });
+    e->setCompleteListener([&](TrackEntry*) { ++entryCompletions; });
     frames(30);
-    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(nodeCompletions, 1);
+    EXPECT_EQ(entryCompletions, 1);
     node->retain();
-    node->removeFromParent(); // stops its schedules, as the skeleton cache does
+    node->removeFromParent(); // with cleanup, as the skeleton cache gives a node back
     frames(30);
-    EXPECT_EQ(completions, 1);
+    EXPECT_NEAR(node->getCurrent(0)->getTrackTime(), 0.5f, 1e-4); // not updated while out
     scene()->addChild(node);
     node->release();
+    int later = 0;
+    node->setCompleteListener([&](TrackEntry*) { ++later; });
     frames(30);
-    EXPECT_EQ(completions, 2);
+    // It plays on, but the listeners of its former owner are gone.
+    EXPECT_NEAR(node->getCurrent(0)->getTrackTime(), 1.0f, 1e-4);
+    EXPECT_EQ(nodeCompletions, 1);
+    EXPECT_EQ(entryCompletions, 1);
+    EXPECT_EQ(later, 1);
 }
 
 TEST_F(SkeletonTest, LoadingAtAScaleScalesLengths) {

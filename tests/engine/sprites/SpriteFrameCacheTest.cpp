@@ -92,7 +92,8 @@ TEST_F(SpriteFrameCacheTest, FormatThreeWithAliasesAndLaterSheetReplacesByName) 
     EXPECT_EQ(run->getOriginalSize(), Size(14, 10));
     EXPECT_EQ(cache->getSpriteFrameByName("whole.png")->getRect(), Rect(40, 16, 8, 8));
 
-    // Removing the second sheet takes its frames, including the one it replaced, but not the first sheet's others.
+    // Removing the second sheet takes its frames, including the one it replaced, but not the first sheet's
+    // others.
     cache->removeSpriteFramesFromFile("sheet3.plist");
     EXPECT_EQ(cache->findSpriteFrame("hero_idle.png"), nullptr);
     EXPECT_EQ(cache->findSpriteFrame("whole.png"), nullptr);

@@ -42,8 +42,8 @@ TEST_P(EncodingTest, EveryEncodingGivesTheSameTiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, EncodingTest,
-                         ::testing::Values("layer_csv.tmx", "layer_base64.tmx", "layer_zlib.tmx", "layer_gzip.tmx",
-                                           "layer_xml.tmx", "external_tileset.tmx"),
+                         ::testing::Values("layer_csv.tmx", "layer_base64.tmx", "layer_zlib.tmx",
+                                           "layer_gzip.tmx", "layer_xml.tmx", "external_tileset.tmx"),
                          [](const auto& info) {
                              std::string s = info.param;
                              return s.substr(0, s.find('.'));
@@ -75,10 +75,17 @@ TEST_F(TMXLoadTest, AllFourFlagBitsAreMaskedOffAndReported) {
     TMXLayer* layer = map->getLayer("ground");
     ASSERT_NE(layer, nullptr);
     const FlipCase cases[] = {
-        {0, 0, 1, HORIZONTAL},  {1, 0, 2, VERTICAL},           {2, 0, 3, DIAGONAL},
-        {3, 0, 4, ALL},         {0, 1, 5, HORIZONTAL | DIAGONAL}, {1, 1, 6, VERTICAL | DIAGONAL},
-        {2, 1, 7, HORIZONTAL | VERTICAL}, {3, 1, 8, HORIZONTAL | VERTICAL | DIAGONAL},
-        {0, 2, 0, 0},           {1, 2, 1, ROTATED_120},        {3, 2, 2, 0},
+        {0, 0, 1, HORIZONTAL},
+        {1, 0, 2, VERTICAL},
+        {2, 0, 3, DIAGONAL},
+        {3, 0, 4, ALL},
+        {0, 1, 5, HORIZONTAL | DIAGONAL},
+        {1, 1, 6, VERTICAL | DIAGONAL},
+        {2, 1, 7, HORIZONTAL | VERTICAL},
+        {3, 1, 8, HORIZONTAL | VERTICAL | DIAGONAL},
+        {0, 2, 0, 0},
+        {1, 2, 1, ROTATED_120},
+        {3, 2, 2, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "tile " << c.column << "," << c.row);
@@ -108,7 +115,8 @@ TEST_F(TMXLoadTest, TiledLevelLayersAreChildrenInFileOrder) {
     TMXTiledMap* map = TMXTiledMap::create("level.tmx");
     ASSERT_NE(map, nullptr);
     std::vector<std::string> names;
-    for (Node* child : map->getChildren()) names.push_back(child->getName());
+    for (Node* child : map->getChildren())
+        names.push_back(child->getName());
     EXPECT_EQ(names, (std::vector<std::string>{"background", "terrain", "items", "Tile Layer 6", "sky"}));
     EXPECT_EQ(map->getLayers().size(), 4u);
     EXPECT_EQ(map->getLayer("terrain")->getTileGIDAt(Vec2(9, 4)), 4); // zlib data
@@ -138,15 +146,14 @@ TEST_F(TMXLoadTest, TiledLevelObjectsFollowTheYRule) {
     TMXTiledMap* map = TMXTiledMap::create("level.tmx");
     ASSERT_NE(map, nullptr);
     const ObjectCase cases[] = {
-        {"terrain", 0, "ow", 20, 40, 0, 0, 0},                 // polyline: its y is the first point's
-        {"terrain", 1, "player", 24, 16, 0, 0, 0},             // point
-        {"terrain", 2, "win", 120, 0, 8, 80, 0},               // rectangle: y is its bottom edge
-        {"enemies", 0, "", 48, 0, 16, 16, 6},                  // tile object: y + height is its bottom
-        {"enemies", 1, "", 64, 16, 16, 16, 6},                 // flipped tile object, flags masked off
-        {"enemies", 2, "ene_fly", 96, 0, 16, 16, 7},           // from a template, gid moved to the map's set
-        {"save_point", 0, "", 100, 16, 16, 24, 0},
-        {"decor", 0, "", 140, -32, 16, 32, 1},
-        {"fly_point", 0, "", 18, 48, 16, 16, 0},               // the group's offset is included
+        {"terrain", 0, "ow", 20, 40, 0, 0, 0},       // polyline: its y is the first point's
+        {"terrain", 1, "player", 24, 16, 0, 0, 0},   // point
+        {"terrain", 2, "win", 120, 0, 8, 80, 0},     // rectangle: y is its bottom edge
+        {"enemies", 0, "", 48, 0, 16, 16, 6},        // tile object: y + height is its bottom
+        {"enemies", 1, "", 64, 16, 16, 16, 6},       // flipped tile object, flags masked off
+        {"enemies", 2, "ene_fly", 96, 0, 16, 16, 7}, // from a template, gid moved to the map's set
+        {"save_point", 0, "", 100, 16, 16, 24, 0},   {"decor", 0, "", 140, -32, 16, 32, 1},
+        {"fly_point", 0, "", 18, 48, 16, 16, 0}, // the group's offset is included
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.group << "[" << c.index << "]");
@@ -177,7 +184,8 @@ TEST_F(TMXLoadTest, TiledLevelObjectShapesTypesAndCustomProperties) {
         EXPECT_FLOAT_EQ(points[i].asValueMap().at("x").asFloat(), expected[i][0]);
         EXPECT_FLOAT_EQ(points[i].asValueMap().at("y").asFloat(), expected[i][1]);
     }
-    EXPECT_EQ(map->getObjectGroup("terrain")->getObject("die").at("polygonPoints").asValueVector().size(), 4u);
+    EXPECT_EQ(map->getObjectGroup("terrain")->getObject("die").at("polygonPoints").asValueVector().size(),
+              4u);
     EXPECT_TRUE(map->getObjectGroup("terrain")->getObject("player").at("point").asBool());
 
     const ValueMap& enemy = map->getObjectGroup("enemies")->getObjects()[0].asValueMap();
@@ -201,7 +209,8 @@ TEST_F(TMXLoadTest, TiledLevelObjectShapesTypesAndCustomProperties) {
 }
 
 TEST_F(TMXLoadTest, MissingTileSetOrImageStillGivesTheMapWithALogLine) {
-    const std::string tmx = R"(<map orientation="orthogonal" width="2" height="1" tilewidth="16" tileheight="16">
+    const std::string tmx =
+        R"(<map orientation="orthogonal" width="2" height="1" tilewidth="16" tileheight="16">
  <tileset firstgid="1" source="nowhere.tsx"/>
  <tileset firstgid="20" name="lost" tilewidth="16" tileheight="16"><image source="lost.png" width="32" height="16"/></tileset>
  <layer name="a" width="2" height="1"><data encoding="csv">1,20</data></layer>

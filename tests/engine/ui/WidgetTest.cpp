@@ -8,6 +8,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextBMFont.h"
 #include "RecordingRenderer.h"
 
 using namespace engine;
@@ -231,6 +232,35 @@ TEST_F(WidgetTest, ImageViewFromFileOrFrame) {
     iv->loadTexture("nothing.png", Widget::TextureResType::PLIST);
     EXPECT_EQ(iv->getTextureName(), "icon.png"); // kept
     EXPECT_FALSE(logs.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WidgetTest, BitmapFontTextLaysOutItsGlyphs) {
+    TextBMFont* t = TextBMFont::create("12", "digits.fnt");
+    ASSERT_TRUE(t->hasBitmapFont());
+    EXPECT_EQ(t->getContentSize(), Size(24, 24)); // two advances of 12, one line of 24
+    t->setString("1\n234");
+    EXPECT_EQ(t->getContentSize(), Size(36, 48));
+    tarbo::test::RecordingRenderer r;
+    t->draw(r, AffineTransform::IDENTITY);
+    ASSERT_EQ(r.textures.size(), 4u);
+    // "1" sits on the top line: 1 right of the pen, its top 2 below the line's top.
+    EXPECT_EQ(r.textures[0].source, Rect(10, 0, 10, 20));
+    EXPECT_TRUE(r.textures[0].corner(0, 0).fuzzyEquals(Vec2(1, 48 - 2 - 20), 1e-4f));
+    // A font file that is missing falls back to the TrueType font.
+    logs.clear();
+    TextBMFont* plain = TextBMFont::create("12", "none.fnt");
+    EXPECT_FALSE(plain->hasBitmapFont());
+    EXPECT_GT(plain->getContentSize().width, 0);
+    EXPECT_FALSE(logs.empty());
+    // Clones keep the font.
+    auto* copy = dynamic_cast<TextBMFont*>(t->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->hasBitmapFont());
+    EXPECT_EQ(copy->getString(), "1\n234");
 }
 
 } // namespace

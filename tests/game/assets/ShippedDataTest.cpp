@@ -2,6 +2,8 @@
 // skipped while its file does not exist yet.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "../persistence/PersistFixture.h"
 #include "assets/DataSkin.h"
 #include "assets/SkeletonRendererCache.h"
@@ -34,7 +36,11 @@ TEST_F(ShippedDataTest, TileGidTable) {
     if (missing("tmx_data.xml")) GTEST_SKIP() << "tmx_data.xml is not in data/ yet";
     TmxGidData::share()->load("tmx_data.xml");
     EXPECT_FALSE(TmxGidData::share()->getTable().empty());
-    for (const auto& [gid, entry] : TmxGidData::share()->getTable()) EXPECT_TRUE(entry.count("name")) << "gid " << gid;
+    // Terrain tiles carry no skeleton; the things that spawn do.
+    std::set<std::string> names;
+    for (const auto& [gid, entry] : TmxGidData::share()->getTable())
+        if (entry.count("name")) names.insert(entry.at("name"));
+    for (const char* expected : {"tien", "bao_cake", "ene1", "ene2", "ene_fly"}) EXPECT_TRUE(names.count(expected)) << expected;
     EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
 }
 

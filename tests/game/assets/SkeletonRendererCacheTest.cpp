@@ -134,6 +134,30 @@ TEST_F(SkeletonCacheTest, ReusedNodeForgetsItsPreviousOwner) {
     EXPECT_EQ(newCalls, 1);
 }
 
+// The game gives a node back from its own completion (a dead enemy, a collected coin), and the
+// listener goes on running after the push: what it captured must still be alive. Both kinds of
+// listener, the entry's and the node's.
+TEST_F(SkeletonCacheTest, NodeCanBeGivenBackFromItsOwnCompletion) {
+    cache->setPath("spine/");
+    for (bool nodeListener : {false, true}) {
+        engine::SkeletonAnimation* node = take("tien");
+        const std::string owner(64, 'x'); // long enough to live on the heap inside the closure
+        size_t afterPush = 0;
+        auto listener = [this, node, owner, &afterPush](engine::TrackEntry*) {
+            cache->pushSkeletonAnimation("tien", node);
+            afterPush += owner.size();
+        };
+        engine::TrackEntry* entry = node->setAnimation(0, "collect", false);
+        ASSERT_NE(entry, nullptr);
+        if (nodeListener) node->setCompleteListener(listener);
+        else node->setTrackCompleteListener(entry, listener);
+        frames(30);
+        EXPECT_EQ(afterPush, owner.size()) << (nodeListener ? "node listener" : "entry listener");
+        EXPECT_TRUE(cache->hasIdleNode("tien"));
+        EXPECT_EQ(node->getParent(), nullptr);
+    }
+}
+
 // A missing skeleton is reported once; an empty skeleton stands in so that play goes on.
 TEST_F(SkeletonCacheTest, MissingSkeletonGetsAStandIn) {
     cache->setPath("spine/");
