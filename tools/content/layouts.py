@@ -104,7 +104,7 @@ def fade_dim(tl, start=0, end=12, out=None):
 
 
 def no_video():
-    return img('img_no_video', 'toast.png', (0, -300), [txt('text', 'No video right now. Please try later!', (280, 44), 28, WHITE)],
+    return img('img_no_video', 'toast.png', (0, -300), [txt('text', 'No video right now, try later!', (280, 44), 28, WHITE)],
                visible=False)
 
 
@@ -134,9 +134,11 @@ def loading():
     return doc([
         _n('ImageView', 'bg', (0, 0), None, imageType='file', image='ui/bg_menu.png'),
     ] + title('LOADING...', 'ribbon_blue.png', 240) + [
+        spr('shadow', 'shadow.png', (0, -62)),
         node('spineGohan', (0, -60)),
-        spr('tip_bg', 'toast.png', (0, -160)),
-        txt('Text_1', 'Tap to jump', (0, -158), 30, WHITE),
+        # wide enough for the longest tip at this size
+        spr('tip_bg', 'tip_pill.png', (0, -160)),
+        txt('Text_1', 'Tap when jump on monster to jump higher', (0, -158), 28, WHITE),
         spr('bar_bg', 'bar_bg.png', (0, -250)),
         spr('bar_fill', 'bar_fill.png', (-253, -250), anchor=[0, 0.5], scale=[0.03, 1]),
     ], tl)

@@ -220,6 +220,13 @@ def dark_pill(w, h):
     return cv
 
 
+def shadow(w, h):
+    cv = Canvas(w, h)
+    cv.ellipse(w / 2, h / 2, w / 2 - 1, h / 2 - 1, rgba('#2a1a24', 60))
+    cv.ellipse(w / 2, h / 2, w / 2 - 14, h / 2 - 5, rgba('#2a1a24', 50))
+    return cv
+
+
 def glow(size):
     cv = Canvas(size, size)
     c = size / 2
@@ -418,6 +425,8 @@ def frames():
     f['ribbon_blue.png'] = ribbon(560, 110, BLUE)
     f['toast.png'] = dark_pill(560, 84)
     f['score_pill.png'] = dark_pill(96, 50)
+    f['tip_pill.png'] = dark_pill(820, 80)
+    f['shadow.png'] = shadow(120, 26)
     f['hud_panel.png'] = hud_panel(220, 64)
     f['row_bg.png'] = _row(740, 130)
     f['glow.png'] = glow(560)
