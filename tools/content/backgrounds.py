@@ -11,7 +11,9 @@ from .raster import Canvas, VGrad, rgba, shade, alpha, mix, circle_pts, ellipse_
 STRIPS = 4
 STRIP_W = 640
 PERIOD = STRIPS * (STRIP_W - 1)   # consecutive strips overlap by one point
-HEIGHTS = {'sky': 1024, 'far': 480, 'near': 340}
+HEIGHTS = {'sky': 1024, 'far': 600, 'near': 500}
+# levels stand on about three tiles of ground (216 points): what a layer shows sits above that
+GROUND = 230
 RATIOS = {'sky': '0.1', 'far': '0.3', 'near': '0.55'}   # the levels' parallax ratios
 DEPTHS = {'sky': -3, 'far': -2, 'near': -1}
 
@@ -50,7 +52,9 @@ def profile(seed, base, amps, periods):
     rng = dm.Rng(seed)
     phases = [rng.uniform(0, dm.TAU) for _ in amps]
     pts = []
-    for i in range(0, PERIOD + 1, 8):
+    # a little past both ends: the copies either side of the wrap overlap instead of meeting on
+    # one column (two half-covered edges would leave a faint seam)
+    for i in range(-16, PERIOD + 17, 8):
         y = base
         for a, p, ph in zip(amps, periods, phases):
             y -= a * (0.5 + 0.5 * dm.sin(dm.TAU * i * p / PERIOD + ph))
@@ -113,57 +117,58 @@ def layer(theme, which):
                 band.add([circle_pts(x, y, rng.uniform(2.0, 4.0), 10)], rgba('#ffffff', 200))
         for _ in range(9):
             x = rng.uniform(0, PERIOD)
-            y = rng.uniform(360, 640)
+            y = rng.uniform(330, 620)
             s = rng.uniform(0.7, 1.4)
             if theme == 'desert':
                 s *= 0.7
             cloud(band, x, y, s, rgba('#ffffff'), rgba('#d6ecff') if theme != 'desert' else rgba('#ffeccc'))
         # the lowest part of the sky: a soft far horizon line
         hor = {'meadow': '#bfe6d0', 'desert': '#ffd9a8', 'snow': '#d6e6f6'}[theme]
-        hills(band, profile(hash_seed(theme, 'hz'), h - 150, [40, 20], [3, 7]), rgba(hor))
+        hills(band, profile(hash_seed(theme, 'hz'), h - GROUND - 220, [40, 20], [3, 7]), rgba(hor))
     elif which == 'far':
+        top = h - GROUND - 90   # the far layer's hills rise from here
         if theme == 'meadow':
-            hills(band, profile(11, 290, [120, 50], [2, 5]), rgba('#a9dbb8'))
-            hills(band, profile(12, 360, [90, 40], [3, 7]), rgba('#93d0a0'))
+            hills(band, profile(11, top, [150, 60], [2, 5]), rgba('#a9dbb8'))
+            hills(band, profile(12, top + 70, [100, 40], [3, 7]), rgba('#93d0a0'))
         elif theme == 'desert':
-            hills(band, profile(21, 300, [110, 40], [2, 6]), rgba('#f4cf94'))
+            hills(band, profile(21, top, [130, 40], [2, 6]), rgba('#f4cf94'))
             for k in range(3):
                 x = PERIOD * (0.15 + k * 0.33)
-                band.add([[(x - 150, 380), (x, 200), (x + 150, 380)]], rgba('#e9bb7a'))
-                band.add([[(x, 200), (x + 150, 380), (x + 40, 380)]], rgba('#dba96a'))
-            hills(band, profile(22, 390, [60, 30], [3, 8]), rgba('#f0c27e'))
+                band.add([[(x - 150, top + 80), (x, top - 100), (x + 150, top + 80)]], rgba('#e9bb7a'))
+                band.add([[(x, top - 100), (x + 150, top + 80), (x + 40, top + 80)]], rgba('#dba96a'))
+            hills(band, profile(22, top + 90, [60, 30], [3, 8]), rgba('#f0c27e'))
         else:
             line = []
             n = 7
-            for i in range(0, PERIOD + 1, 8):
+            for i in range(-16, PERIOD + 17, 8):
                 u = (i / PERIOD * n) % 1.0
-                k = int(i / PERIOD * n)
-                y = 400 - 260 * (1 - abs(u - 0.5) * 2) + (k % 3) * 30
+                k = int((i % PERIOD) / PERIOD * n)
+                y = h - GROUND - 20 - 260 * (1 - abs(u - 0.5) * 2) + (k % 3) * 30
                 line.append((float(i), y))
             hills(band, line, rgba('#b4c9e4'))
             for k in range(n):
                 cx = (k + 0.5) * PERIOD / n
-                top = 140 + (k % 3) * 30
+                top = h - GROUND - 280 + (k % 3) * 30
                 band.add([[(cx - 60, top + 78), (cx, top), (cx + 60, top + 78), (cx + 30, top + 64), (cx, top + 84),
                            (cx - 26, top + 66)]], rgba('#f4f9ff'))
-            hills(band, profile(32, 420, [50, 20], [4, 9]), rgba('#c9dcf0'))
+            hills(band, profile(32, h - GROUND, [50, 20], [4, 9]), rgba('#c9dcf0'))
     else:
         if theme == 'meadow':
             for k in range(22):
                 x = (k + rng.uniform(0.1, 0.9)) * PERIOD / 22
-                tree_round(band, x, h - 60, rng.uniform(0.9, 1.4), rgba('#6cbf6a'), rgba('#8a6a4a'))
-            hills(band, profile(41, h - 40, [40, 16], [5, 11]), rgba('#7acb62'))
+                tree_round(band, x, h - GROUND + 30, rng.uniform(1.0, 1.6), rgba('#6cbf6a'), rgba('#8a6a4a'))
+            hills(band, profile(41, h - GROUND + 40, [40, 16], [5, 11]), rgba('#7acb62'))
         elif theme == 'desert':
-            hills(band, profile(51, h - 90, [120, 40], [3, 9]), rgba('#e9a868'))
+            hills(band, profile(51, h - GROUND - 20, [120, 40], [3, 9]), rgba('#e9a868'))
             for k in range(12):
                 x = (k + rng.uniform(0.1, 0.9)) * PERIOD / 12
-                cactus(band, x, h - 50, rng.uniform(0.9, 1.3), rgba('#5fa86a'))
-            hills(band, profile(52, h - 30, [36, 14], [6, 13]), rgba('#f0b878'))
+                cactus(band, x, h - GROUND + 30, rng.uniform(1.0, 1.4), rgba('#5fa86a'))
+            hills(band, profile(52, h - GROUND + 40, [36, 14], [6, 13]), rgba('#f0b878'))
         else:
             for k in range(26):
                 x = (k + rng.uniform(0.1, 0.9)) * PERIOD / 26
-                pine(band, x, h - 50, rng.uniform(0.9, 1.6), rgba('#5f8fb6'), rgba('#eef6ff'))
-            hills(band, profile(61, h - 35, [36, 14], [5, 12]), rgba('#eef6ff'))
+                pine(band, x, h - GROUND + 30, rng.uniform(1.0, 1.7), rgba('#5f8fb6'), rgba('#eef6ff'))
+            hills(band, profile(61, h - GROUND + 40, [36, 14], [5, 12]), rgba('#eef6ff'))
     return band.strips(base)
 
 

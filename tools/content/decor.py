@@ -27,7 +27,7 @@ def _blob(sk, circles, fill, light=None):
             sk.circle(x - r * 0.25, y + r * 0.3, r * 0.45, light)
 
 
-def _sway(m, bone, deg, period, pivot_only=False):
+def _sway(m, bone, deg, period):
     a = m.anim('show', period)
     a.rot(bone, [(0, -deg), (period / 2, deg), (period, -deg)])
     return a

@@ -197,12 +197,6 @@ SWORD_GRIP = (8.0, 31.0)
 SWORD_ANGLE = -35.0  # leaning forward
 
 
-def sword_pts(local):
-    gx, gy = SWORD_GRIP
-    # local frame: grip at the origin, blade along +y; rotated clockwise by -SWORD_ANGLE
-    return transform([(x, -y) for x, y in local], rot=SWORD_ANGLE)
-
-
 def _sw(local):
     gx, gy = SWORD_GRIP
     return [(x + gx, -y + gy) for x, y in transform([(x, -y) for x, y in local], rot=SWORD_ANGLE)]
@@ -334,10 +328,6 @@ def hero_model(name, pack_index, page='heroes', root_scale=1.0, dialog=None):
     else:
         _dialog_anims(m, dialog)
     return m
-
-
-def _loop(keys, period):
-    return keys + [(period, keys[0][1])] if keys[-1][0] < period else keys
 
 
 def _play_anims(m):
@@ -499,7 +489,7 @@ def _dialog_anims(m, kind):
         a.show('eyes', [(0, 'eyes_sad')])
         a.show('mouth', [(0, 'mouth_o')])
         a.show('fx_face', [(0, 'sweat')])
-        a.move('fx_face', [(0, 0, 0), (0.5, 0, -6), (1.0, 0, 0)])
+        a.fade('fx_face', [(0, 255), (0.5, 170), (1.0, 255)])
         a.rot('arm_f', [(0, -100), (0.25, -115), (0.5, -100), (0.75, -115), (1.0, -100)])
         a.rot('arm_b', [(0, 100), (0.25, 115), (0.5, 100), (0.75, 115), (1.0, 100)])
         a.rot('head', [(0, -6), (0.5, 6), (1.0, -6)])

@@ -104,7 +104,7 @@ def fade_dim(tl, start=0, end=12, out=None):
 
 
 def no_video():
-    return img('img_no_video', 'toast.png', (0, -300), [txt('text', 'No video right now. Please try later!', (280, 44), 28, WHITE)],
+    return img('img_no_video', 'toast.png', (0, -300), [txt('text', 'No video right now, try later!', (280, 44), 28, WHITE)],
                visible=False)
 
 
@@ -113,10 +113,10 @@ def transcene():
     tl = Timeline().anim('fadeIn', 0, 20).anim('fadeOut', 30, 50)
     tl.track('curtain', 'opacity', [(0, 0), (20, 255), (30, 255), (50, 0)])
     tl.track('logo', 'opacity', [(0, 0), (20, 255), (30, 255), (50, 0)])
-    tl.track('logo', 'scale', [(0, 1.2), (20, 2.0), (30, 2.0), (50, 1.2)])
+    tl.track('logo', 'scale', [(0, 0.6), (20, 1.0), (30, 1.0), (50, 0.6)])
     tl.track('logo', 'rotation', [(0, -20), (20, 0), (30, 0), (50, 20)])
     return doc([_n('LayerColor', 'curtain', (-BIG / 2, -BIG / 2), None, size=[BIG, BIG], color=[43, 30, 43], opacity=0),
-                spr('logo', 'hud_star_full.png', (0, 0), opacity=0, scale=2)], tl)
+                spr('logo', 'ui_banh_bao_end.png', (0, 0), opacity=0)], tl)
 
 
 def menu():
@@ -134,9 +134,11 @@ def loading():
     return doc([
         _n('ImageView', 'bg', (0, 0), None, imageType='file', image='ui/bg_menu.png'),
     ] + title('LOADING...', 'ribbon_blue.png', 240) + [
+        spr('shadow', 'shadow.png', (0, -62)),
         node('spineGohan', (0, -60)),
-        spr('tip_bg', 'toast.png', (0, -160)),
-        txt('Text_1', 'Tap to jump', (0, -158), 30, WHITE),
+        # wide enough for the longest tip at this size
+        spr('tip_bg', 'tip_pill.png', (0, -160)),
+        txt('Text_1', 'Tap when jump on monster to jump higher', (0, -158), 28, WHITE),
         spr('bar_bg', 'bar_bg.png', (0, -250)),
         spr('bar_fill', 'bar_fill.png', (-253, -250), anchor=[0, 0.5], scale=[0.03, 1]),
     ], tl)
@@ -172,11 +174,13 @@ def controll():
 
 
 def enemy_score():
+    # the number rides on a dark pill so that it reads over sky and ground alike
     tl = Timeline().anim('show', 0, 45)
-    tl.track('score_text', 'position', [(0, [0, 40]), (45, [0, 110])])
-    tl.track('score_text', 'scale', [(0, 0.6), (8, 1.25), (14, 1)])
-    tl.track('score_text', 'opacity', [(0, 255), (28, 255), (45, 0)])
-    return doc([txt('score_text', '30', (0, 40), 36, GOLDTXT)], tl)
+    for path in ('bg', 'score_text'):
+        tl.track(path, 'position', [(0, [0, 40]), (45, [0, 110])])
+        tl.track(path, 'scale', [(0, 0.6), (8, 1.25), (14, 1)])
+        tl.track(path, 'opacity', [(0, 255), (28, 255), (45, 0)])
+    return doc([spr('bg', 'score_pill.png', (0, 40)), txt('score_text', '30', (0, 42), 36, GOLDTXT)], tl)
 
 
 def hud_text():

@@ -4,7 +4,8 @@ tile objects, points and polylines, custom properties), so a level can be drawn 
 polished in the editor.
 
 A level file is a header of "key: value" lines, then "map:" and the rows of the map, one
-character per 72 x 72 cell, top row first. Lines starting with '#' are comments.
+character per 72 x 72 cell, top row first; at least 15 rows, so that the map is taller than
+any screen. Lines starting with '#' are comments.
 
 Header keys:
   title: text               the level's name (a map property for the editor)
@@ -57,6 +58,7 @@ MARKERS = set('PWDKG')
 SOLID = set('#Bb')
 SPIKE_DEPTH = 34     # the deadly part of a spike cell: its lower 38 points (tips included)
 LIQUID_SURFACE = 26  # a liquid's deadly surface lies this far below the top of its top cell
+MIN_HEIGHT = 1024    # points: as high as the visible height of a 5:4 screen
 
 
 class LevelError(Exception):
@@ -212,6 +214,11 @@ def compile_level(text, name='level'):
     head, rows = parse(text, name)
     H = len(rows)
     W = len(rows[0])
+    if H * T < MIN_HEIGHT:
+        # the camera keeps the map between the screen's bottom and top edges, which it cannot do
+        # for a map lower than the screen
+        raise LevelError('%s: %d rows make a map %d points high; it needs %d rows to fill the tallest screens '
+                         '(%d points)' % (name, H, H * T, -(-MIN_HEIGHT // T), MIN_HEIGHT))
     theme = head['theme']
     if theme not in ts.THEME_ORDER:
         raise LevelError('%s: unknown theme %r' % (name, theme))
@@ -366,8 +373,8 @@ def compile_level(text, name='level'):
         if v not in ('yes', 'no', 'true', 'false'):
             raise LevelError('%s: keep_jump_higher is yes or no' % name)
         props.append(('keep_jump_higher', 'bool', 'true' if v in ('yes', 'true') else 'false'))
-    for k, spec in enumerate(head['background'].split(), 1):
-        parts = spec.split(':')
+    for k, entry in enumerate(head['background'].split(), 1):
+        parts = entry.split(':')
         nm = parts[0]
         layer_kind = nm.split('_')[-1]
         depth = int(parts[1]) if len(parts) > 1 else DEPTHS.get(layer_kind, -k)
@@ -376,7 +383,6 @@ def compile_level(text, name='level'):
         props.append(('bg_%d' % k, 'string', json.dumps([nm, depth, ratio], separators=(',', ':'))))
     props.sort(key=lambda p: p[0])
 
-    nlayers = 0
     out = []
     esc = lambda s: s.replace('&', '&amp;').replace('"', '&quot;').replace('<', '&lt;').replace('>', '&gt;')
     out.append('<?xml version="1.0" encoding="UTF-8"?>')
@@ -445,7 +451,7 @@ def compile_level(text, name='level'):
     tprops = ts.tile_properties()
     for tid in sorted(tprops):
         p = tprops[tid]
-        if 'name' not in p:
+        if tid < ts.OBJECT_BASE:
             continue
         out.append('  <tile id="%d">' % tid)
         out.append('   <properties>')

@@ -101,22 +101,18 @@ def decor_names():
 
 
 def tile_properties():
-    """Every tile's properties for the tile-gid table and the tile set: {local id: {...}}."""
+    """Every tile's properties for the tile-gid table and the tile set: {local id: {...}}.
+    Scenery tiles are named after what they are and their theme; the game reads the table only
+    for the tiles it makes actors of (items, bricks, enemies, decorations)."""
     out = {}
     for theme in THEME_ORDER:
         b = theme_base(theme)
-        for k in range(16):
-            out[b + k] = {'kind': 'ground', 'theme': theme}
-        for k in range(16, 20):
-            out[b + k] = {'kind': 'one_way', 'theme': theme}
-        out[b + SPIKES] = {'kind': 'spikes', 'theme': theme}
-        out[b + CEIL_SPIKES] = {'kind': 'ceiling_spikes', 'theme': theme}
-        out[b + LIQUID_TOP] = {'kind': 'liquid', 'theme': theme}
-        out[b + LIQUID] = {'kind': 'liquid', 'theme': theme}
-        out[b + WALL] = {'kind': 'wall', 'theme': theme}
-        out[b + WALL_TOP] = {'kind': 'wall', 'theme': theme}
-        for k in range(DECO_TILES, 32):
-            out[b + k] = {'kind': 'scenery', 'theme': theme}
+        kinds = [(range(16), 'ground'), (range(16, 20), 'one_way'), ((SPIKES,), 'spikes'),
+                 ((CEIL_SPIKES,), 'ceiling_spikes'), ((LIQUID_TOP, LIQUID), 'liquid'), ((WALL, WALL_TOP), 'wall'),
+                 (range(DECO_TILES, 32), 'scenery')]
+        for ids, kind in kinds:
+            for k in ids:
+                out[b + k] = {'name': '%s_%s' % (kind, theme), 'kind': kind, 'theme': theme}
     for tid, name, props, _ in OBJECTS:
         d = {'name': name}
         d.update(props)
@@ -248,8 +244,6 @@ def draw_spikes(theme, ceiling):
     tip = TILE - 38 if not ceiling else 38.0
     for cx in (12, 36, 60):
         _spike(cv, cx, base - (1.5 if not ceiling else -1.5), tip, 12)
-    if ceiling:
-        pass
     return cv
 
 

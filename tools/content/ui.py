@@ -197,13 +197,13 @@ def panel(w, h, title_band=False):
 
 
 def ribbon(w, h, col=RED):
+    """A title banner: a band with folded tails at both ends."""
     cv = Canvas(w, h)
     tail = h * 0.35
     for side in (-1, 1):
         x0 = 0 if side < 0 else w
-        pts = [(x0 - side * 0, h * 0.32), (x0 - side * (tail + 34), h * 0.32), (x0 - side * (tail + 34), h * 0.98),
-               (x0 - side * 0, h * 0.98), (x0 + side * (-tail * 0.55), h * 0.65)]
-        pts = [(x0 + side * 2 - side * 2, y) if i in (0, 3) else (x, y) for i, (x, y) in enumerate(pts)]
+        pts = [(x0, h * 0.32), (x0 - side * (tail + 34), h * 0.32), (x0 - side * (tail + 34), h * 0.98),
+               (x0, h * 0.98), (x0 - side * tail * 0.55, h * 0.65)]
         cv.fill([pts], shade(col, 0.7))
         cv.stroke(pts, 4, OL, closed=True)
     body = [(tail, 2), (w - tail, 2), (w - tail + 8, h * 0.72), (tail - 8, h * 0.72)]
@@ -217,6 +217,13 @@ def dark_pill(w, h):
     cv = Canvas(w, h)
     cv.rrect(1, 1, w - 2, h - 2, h / 2 - 1, rgba('#2a1a24', 150))
     cv.stroke(rrect_pts(2, 2, w - 4, h - 4, h / 2 - 2), 3, rgba('#ffffff', 120), closed=True)
+    return cv
+
+
+def shadow(w, h):
+    cv = Canvas(w, h)
+    cv.ellipse(w / 2, h / 2, w / 2 - 1, h / 2 - 1, rgba('#2a1a24', 60))
+    cv.ellipse(w / 2, h / 2, w / 2 - 14, h / 2 - 5, rgba('#2a1a24', 50))
     return cv
 
 
@@ -321,7 +328,7 @@ def skin_picture(idx, size=128):
 
 def controller_btn(kind):
     icons = {'left': ic_left, 'right': ic_right, 'jump': ic_up, 'fire': ic_sword}
-    return _circle_btn(112, rgba('#ffffff', 110) if False else alpha(BLUE, 200), icons[kind])
+    return _circle_btn(112, alpha(BLUE, 200), icons[kind])
 
 
 def tutorial_page(k, w=440, h=250):
@@ -366,7 +373,6 @@ def tutorial_page(k, w=440, h=250):
 def _tap(cv, x, y, hold=False):
     for r, a in ((22, 220), (34, 140)) if not hold else ((22, 220), (34, 160), (46, 100)):
         cv.stroke(circle_pts(x, y, r, 32), 4, rgba('#ffffff', a), closed=True)
-    hand = Canvas(1, 1)
     sk = Sketch(0, 0, cv.w, cv.h, 1.0, canvas=cv)
     sk.o_capsule(x, cv.h - y - 6, x, cv.h - y - 40, 9, rgba('#ffd3a8'), 4)
     sk.o_rrect(x - 16, cv.h - y - 70, 34, 34, 10, rgba('#ffd3a8'), 4)
@@ -418,6 +424,9 @@ def frames():
     f['ribbon_green.png'] = ribbon(560, 110, GREEN)
     f['ribbon_blue.png'] = ribbon(560, 110, BLUE)
     f['toast.png'] = dark_pill(560, 84)
+    f['score_pill.png'] = dark_pill(96, 50)
+    f['tip_pill.png'] = dark_pill(820, 80)
+    f['shadow.png'] = shadow(120, 26)
     f['hud_panel.png'] = hud_panel(220, 64)
     f['row_bg.png'] = _row(740, 130)
     f['glow.png'] = glow(560)

@@ -234,11 +234,12 @@ def models():
 
 def background_items(page):
     """(skeleton, z, position, animation) in drawing order."""
-    items = [('map_sky_%d' % page, -20, (0, 0)), ('map_land_%d' % page, -19, (0, 0))]
+    # the horizon hills stand behind the field, which cuts their feet
+    items = [('map_sky_%d' % page, -20, (0, 0)), ('map_land_%d' % page, -18, (0, 0))]
     rng = dm.Rng(100 + page)
     # hills on the horizon, clouds in the sky, trees and houses on the field away from the road
     for k in range(6):
-        items.append(('map_hill_%d' % page, -18, (int(200 + k * 640 + rng.uniform(-80, 80)), HORIZON - 70)))
+        items.append(('map_hill_%d' % page, -19, (int(200 + k * 640 + rng.uniform(-80, 80)), HORIZON - 40)))
     for k in range(7):
         items.append(('map_cloud_%d' % page, -17, (int(150 + k * 560 + rng.uniform(-100, 100)), int(640 + rng.uniform(0, 60)))))
     road = locations(page)
