@@ -70,6 +70,29 @@ TEST_F(ShellFlowTest, APlayerWithACompletedLevelMeetsTheMenuAndItsMusic) {
     EXPECT_EQ(root->getChildByName("play_btn")->getNumberOfRunningActions(), 1u);
 }
 
+TEST_F(ShellFlowTest, ThePlayButtonClosesTheCurtainAndLeavesOnce) {
+    givePlayerCompletedLevels(1);
+    launch();
+    ASSERT_GT(framesUntil([&] { return screen<MenuLayer>() != nullptr; }, 200), 0);
+    frames(60); // the curtain has opened
+    auto* play = dynamic_cast<Button*>(screen<MenuLayer>()->getChildByName("rootNode")->getChildByName("play_btn"));
+    ASSERT_NE(play, nullptr);
+    Vec2 at = play->convertToWorldSpaceAR(Vec2::ZERO);
+    tap(at);
+    EXPECT_FALSE(play->isEnabled()); // one press is enough to leave
+    tap(at);
+    int loadings = 0;
+    ASSERT_GT(framesUntil([&] {
+        if (auto* loading = screen<LoadingLayer>()) {
+            ++loadings;
+            // No world map yet: a returning player goes on with the next level.
+            EXPECT_EQ(loading->getLevelMap(), 2);
+        }
+        return screen<LoadingLayer>() != nullptr;
+    }, 300), 0);
+    EXPECT_EQ(loadings, 1);
+}
+
 TEST_F(ShellFlowTest, SplashHandsOffOnTheFirstFramePastOneSecondAndNeverAgain) {
     launch();
     // The splash counts frame time as the engine gives it.
