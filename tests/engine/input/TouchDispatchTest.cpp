@@ -59,6 +59,24 @@ TEST_F(TouchDispatchTest, ClaimWithoutSwallowLetsOthersClaimToo) {
                                              "back:ended"}));
 }
 
+TEST_F(TouchDispatchTest, FixedPrioritiesBelowZeroComeFirstAndAboveZeroLast) {
+    auto fixed = [this](const std::string& name, int priority) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [this, name](Touch*, Event*) {
+            log.push_back(name);
+            return false;
+        };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(l, priority);
+    };
+    fixed("late", 5);
+    fixed("early", -1);
+    listening("node", 0, false, false);
+    fixed("earliest", -10);
+    fixed("later", 7);
+    tap();
+    EXPECT_EQ(log, (std::vector<std::string>{"earliest", "early", "node:began", "late", "later"}));
+}
+
 TEST_F(TouchDispatchTest, UnclaimedTouchGetsNoEnd) {
     listening("only", 0, false, false);
     tap();
