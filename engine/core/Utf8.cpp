@@ -20,4 +20,11 @@ void appendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
+size_t utf8Length(std::string_view text) {
+    size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
 } // namespace engine

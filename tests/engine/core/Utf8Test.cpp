@@ -30,4 +30,10 @@ TEST(Utf8Test, AppendWritesEachLengthAtItsEdges) {
     }
 }
 
+TEST(Utf8Test, LengthCountsCodePointsNotBytes) {
+    EXPECT_EQ(engine::utf8Length(""), 0u);
+    EXPECT_EQ(engine::utf8Length("abc"), 3u);
+    EXPECT_EQ(engine::utf8Length("h\xC3\xA9llo \xE2\x82\xAC\xF0\x9F\x98\x80"), 8u); // héllo €😀
+}
+
 } // namespace
