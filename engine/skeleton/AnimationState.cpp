@@ -31,8 +31,7 @@ void AnimationState::limitMixDepth(TrackEntry* entry) {
     size_t depth = 0;
     for (TrackEntry* e = entry; e->_mixingFrom; e = e->_mixingFrom)
         if (++depth >= kMaxMixDepth) {
-            releaseChain(e->_mixingFrom, &TrackEntry::_mixingFrom);
-            e->_mixingFrom = nullptr;
+            releaseChain(e, &TrackEntry::_mixingFrom);
             break;
         }
 }
@@ -40,23 +39,23 @@ void AnimationState::limitMixDepth(TrackEntry* entry) {
 AnimationState::~AnimationState() {
     for (TrackEntry* e : _tracks)
         if (e) {
-            releaseChain(e->_next, &TrackEntry::_next);
-            e->_next = nullptr;
-            releaseChain(e->_mixingFrom, &TrackEntry::_mixingFrom);
-            e->_mixingFrom = nullptr;
+            releaseChain(e, &TrackEntry::_next);
+            releaseChain(e, &TrackEntry::_mixingFrom);
             e->release();
         }
     for (auto& n : _notes) n.entry->release();
 }
 
-void AnimationState::releaseChain(TrackEntry* first, TrackEntry* TrackEntry::*link) {
+void AnimationState::releaseChain(TrackEntry* owner, TrackEntry* TrackEntry::*link) {
     // Iterative, so that a long queue cannot recurse deeply through destructors.
+    TrackEntry* first = owner->*link;
     while (first) {
         TrackEntry* next = first->*link;
         first->*link = nullptr;
         first->release();
         first = next;
     }
+    owner->*link = nullptr;
 }
 
 bool AnimationState::checkTrack(int track, const char* what) const {
@@ -84,8 +83,7 @@ TrackEntry* AnimationState::setAnimation(int track, const Animation* animation, 
     if (size_t(track) >= _tracks.size()) _tracks.resize(size_t(track) + 1, nullptr);
     auto* entry = new TrackEntry(animation, track, loop);
     if (TrackEntry* cur = _tracks[size_t(track)]) {
-        releaseChain(cur->_next, &TrackEntry::_next);
-        cur->_next = nullptr;
+        releaseChain(cur, &TrackEntry::_next);
         float mix = cur->_started ? getMix(cur->_animation, animation) : 0;
         endEntry(cur);
         if (mix > 0) {
@@ -93,8 +91,7 @@ TrackEntry* AnimationState::setAnimation(int track, const Animation* animation, 
             entry->_mixDuration = mix;
             limitMixDepth(entry);
         } else {
-            releaseChain(cur->_mixingFrom, &TrackEntry::_mixingFrom);
-            cur->_mixingFrom = nullptr;
+            releaseChain(cur, &TrackEntry::_mixingFrom);
             cur->release();
         }
     }
@@ -157,10 +154,8 @@ void AnimationState::clearTrack(int track) {
     TrackEntry* cur = getCurrent(track);
     if (!cur) return;
     _tracks[size_t(track)] = nullptr;
-    releaseChain(cur->_next, &TrackEntry::_next);
-    cur->_next = nullptr;
-    releaseChain(cur->_mixingFrom, &TrackEntry::_mixingFrom);
-    cur->_mixingFrom = nullptr;
+    releaseChain(cur, &TrackEntry::_next);
+    releaseChain(cur, &TrackEntry::_mixingFrom);
     endEntry(cur);
     cur->release();
     drain();
@@ -237,8 +232,7 @@ void AnimationState::advance(int track, double remaining) {
             next->_mixDuration = mix;
             limitMixDepth(next);
         } else {
-            releaseChain(e->_mixingFrom, &TrackEntry::_mixingFrom);
-            e->_mixingFrom = nullptr;
+            releaseChain(e, &TrackEntry::_mixingFrom);
             e->release();
         }
         _tracks[size_t(track)] = next;
@@ -252,8 +246,7 @@ void AnimationState::advanceMix(TrackEntry* entry, double dt) {
     advanceMix(from, dt);
     entry->_mixTime += dt;
     if (entry->_mixTime + kEps >= entry->_mixDuration) {
-        releaseChain(from, &TrackEntry::_mixingFrom);
-        entry->_mixingFrom = nullptr;
+        releaseChain(entry, &TrackEntry::_mixingFrom);
     }
 }
 

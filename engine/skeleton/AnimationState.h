@@ -90,7 +90,8 @@ private:
     void applyEntry(TrackEntry* entry, BonePose* bones, SlotPose* slots, size_t depth);
     void endEntry(TrackEntry* entry);
     void limitMixDepth(TrackEntry* entry);
-    static void releaseChain(TrackEntry* first, TrackEntry* TrackEntry::*link);
+    /// Releases every entry that follows `owner` along `link` (its queue or its fades) and cuts the link.
+    static void releaseChain(TrackEntry* owner, TrackEntry* TrackEntry::*link);
 
     const SkeletonData* _data;
     std::vector<TrackEntry*> _tracks; // retained; nullptr for an empty track
