@@ -84,16 +84,7 @@ TrackEntry* AnimationState::setAnimation(int track, const Animation* animation, 
     auto* entry = new TrackEntry(animation, track, loop);
     if (TrackEntry* cur = _tracks[size_t(track)]) {
         releaseChain(cur, &TrackEntry::_next);
-        float mix = cur->_started ? getMix(cur->_animation, animation) : 0;
-        endEntry(cur);
-        if (mix > 0) {
-            entry->_mixingFrom = cur; // takes the track's reference
-            entry->_mixDuration = mix;
-            limitMixDepth(entry);
-        } else {
-            releaseChain(cur, &TrackEntry::_mixingFrom);
-            cur->release();
-        }
+        handOver(cur, entry, cur->_started ? getMix(cur->_animation, animation) : 0);
     }
     _tracks[size_t(track)] = entry;
     drain();
@@ -149,6 +140,18 @@ TrackEntry* AnimationState::getCurrent(int track) const {
 }
 
 void AnimationState::endEntry(TrackEntry* entry) { queue(Note::END, entry); }
+
+void AnimationState::handOver(TrackEntry* from, TrackEntry* to, float mix) {
+    endEntry(from);
+    if (mix > 0) {
+        to->_mixingFrom = from; // takes the track's reference
+        to->_mixDuration = mix;
+        limitMixDepth(to);
+    } else {
+        releaseChain(from, &TrackEntry::_mixingFrom);
+        from->release();
+    }
+}
 
 void AnimationState::clearTrack(int track) {
     TrackEntry* cur = getCurrent(track);
@@ -225,16 +228,7 @@ void AnimationState::advance(int track, double remaining) {
         remaining = std::max(now - switchAt, 0.0);
 
         e->_next = nullptr; // the track takes over the chain's reference to `next`
-        float mix = getMix(e->_animation, next->_animation);
-        endEntry(e);
-        if (mix > 0) {
-            next->_mixingFrom = e; // takes the track's reference
-            next->_mixDuration = mix;
-            limitMixDepth(next);
-        } else {
-            releaseChain(e, &TrackEntry::_mixingFrom);
-            e->release();
-        }
+        handOver(e, next, getMix(e->_animation, next->_animation));
         _tracks[size_t(track)] = next;
     }
 }

@@ -89,6 +89,9 @@ private:
     void collectTimedNotes(TrackEntry* entry, double last, double now, bool first);
     void applyEntry(TrackEntry* entry, BonePose* bones, SlotPose* slots, size_t depth);
     void endEntry(TrackEntry* entry);
+    /// Ends `from`, the track's current entry, for `to`: with mix > 0 (seconds) `to` fades in over it and
+    /// takes the track's reference to it; otherwise `from` is released with its own fades.
+    void handOver(TrackEntry* from, TrackEntry* to, float mix);
     void limitMixDepth(TrackEntry* entry);
     /// Releases every entry that follows `owner` along `link` (its queue or its fades) and cuts the link.
     static void releaseChain(TrackEntry* owner, TrackEntry* TrackEntry::*link);
