@@ -69,13 +69,15 @@ void AnimationState::queue(Note type, TrackEntry* entry, const SkeletonEvent* ev
     _notes.push_back({type, entry, event});
 }
 
-TrackEntry* AnimationState::setAnimation(int track, const std::string& name, bool loop) {
+const Animation* AnimationState::findNamed(const std::string& name) const {
     const Animation* a = _data->findAnimation(name);
-    if (!a) {
-        log("skeleton: %s: no animation \"%s\"", _data->getFile().c_str(), name.c_str());
-        return nullptr;
-    }
-    return setAnimation(track, a, loop);
+    if (!a) log("skeleton: %s: no animation \"%s\"", _data->getFile().c_str(), name.c_str());
+    return a;
+}
+
+TrackEntry* AnimationState::setAnimation(int track, const std::string& name, bool loop) {
+    const Animation* a = findNamed(name);
+    return a ? setAnimation(track, a, loop) : nullptr;
 }
 
 TrackEntry* AnimationState::setAnimation(int track, const Animation* animation, bool loop) {
@@ -92,12 +94,8 @@ TrackEntry* AnimationState::setAnimation(int track, const Animation* animation, 
 }
 
 TrackEntry* AnimationState::addAnimation(int track, const std::string& name, bool loop, float delay) {
-    const Animation* a = _data->findAnimation(name);
-    if (!a) {
-        log("skeleton: %s: no animation \"%s\"", _data->getFile().c_str(), name.c_str());
-        return nullptr;
-    }
-    return addAnimation(track, a, loop, delay);
+    const Animation* a = findNamed(name);
+    return a ? addAnimation(track, a, loop, delay) : nullptr;
 }
 
 TrackEntry* AnimationState::addAnimation(int track, const Animation* animation, bool loop, float delay) {

@@ -84,6 +84,8 @@ private:
     };
     void queue(Note type, TrackEntry* entry, const SkeletonEvent* event = nullptr);
     bool checkTrack(int track, const char* what) const;
+    /// The data's animation called `name`, or nullptr with a log line naming the file.
+    const Animation* findNamed(const std::string& name) const;
     void advance(int track, double dt);
     void advanceMix(TrackEntry* entry, double dt);
     void collectTimedNotes(TrackEntry* entry, double last, double now, bool first);
