@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 
 namespace {
@@ -290,6 +292,23 @@ bool LooseXml::parse(std::string_view text, tinyxml2::XMLDocument& doc, std::str
     doc.Clear();
     if (error) *error = reader.error();
     return false;
+}
+
+tinyxml2::XMLElement* LooseXml::loadFile(const std::string& file, tinyxml2::XMLDocument& doc, const char* what,
+                                         const char* otherwise) {
+    auto* files = engine::FileUtils::getInstance();
+    std::string path = files->fullPathForFilename(file);
+    if (path.empty()) {
+        engine::log("%s: %s not found; %s", what, file.c_str(), otherwise);
+        return nullptr;
+    }
+    std::string error;
+    if (!parse(files->getStringFromFile(path), doc, &error)) {
+        engine::log("%s: %s: %s; %s", what, path.c_str(), error.c_str(), otherwise);
+        return nullptr;
+    }
+    if (!doc.RootElement()) engine::log("%s: %s has no root element; %s", what, path.c_str(), otherwise);
+    return doc.RootElement();
 }
 
 std::string LooseXml::print(const tinyxml2::XMLDocument& doc) {
