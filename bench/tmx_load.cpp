@@ -264,18 +264,23 @@ public:
     size_t draws = 0;
 };
 
-void BM_DrawVisibleTiles(benchmark::State& state) {
-    engine::RefPtr<engine::TMXTiledMap> map(engine::TMXTiledMap::create(world().dir + "/level_zlib.tmx"));
+// One frame per iteration while scrolling along the level.
+void drawScrolling(benchmark::State& state, engine::TMXTiledMap* map) {
     engine::RefPtr<engine::Scene> scene(engine::Scene::create());
-    scene->addChild(map.get());
+    scene->addChild(map);
     CountingRenderer renderer;
     float x = 0;
     for (auto _ : state) {
         map->setPositionX(-x);
-        x = x > 24000 ? 0 : x + 9; // scrolling along the level
+        x = x > 24000 ? 0 : x + 9;
         renderer.render(scene.get());
     }
     state.counters["draws_per_frame"] = double(renderer.draws) / double(state.iterations());
+}
+
+void BM_DrawVisibleTiles(benchmark::State& state) {
+    engine::RefPtr<engine::TMXTiledMap> map(engine::TMXTiledMap::create(world().dir + "/level_zlib.tmx"));
+    drawScrolling(state, map.get());
 }
 
 // The level loader darkens every tile of the background layers by making it a sprite; this is
@@ -306,16 +311,7 @@ void BM_DrawWithDarkenedBackground(benchmark::State& state) {
         for (int r = 0; r < kRows; ++r)
             if (engine::Sprite* tile = background->getTileAt(engine::Vec2(float(c), float(r))))
                 tile->setColor(engine::Color3B(100, 100, 100));
-    engine::RefPtr<engine::Scene> scene(engine::Scene::create());
-    scene->addChild(map.get());
-    CountingRenderer renderer;
-    float x = 0;
-    for (auto _ : state) {
-        map->setPositionX(-x);
-        x = x > 24000 ? 0 : x + 9;
-        renderer.render(scene.get());
-    }
-    state.counters["draws_per_frame"] = double(renderer.draws) / double(state.iterations());
+    drawScrolling(state, map.get());
 }
 
 BENCHMARK(BM_LoadLevelCsv)->Unit(benchmark::kMillisecond);

@@ -146,6 +146,15 @@ void DesktopHost::receiveCppMessage(const std::string& text) {
     handleRequest(method, params);
 }
 
+void DesktopHost::loadAd(bool available, double delay, bool& loading, bool& loaded) {
+    if (!available || loaded || loading) return;
+    loading = true;
+    after(delay, [&loading, &loaded] {
+        loading = false;
+        loaded = true;
+    });
+}
+
 void DesktopHost::handleRequest(const std::string& name, const engine::Value& params) {
     if (name == "setUpAdsNetworkId") {
         _networkIds = params.asValueMap();
@@ -154,13 +163,8 @@ void DesktopHost::handleRequest(const std::string& name, const engine::Value& pa
     } else if (name == "hideAdmobBanner" || name == "hideMopubBanner") {
         _bannerVisible = false;
     } else if (name == "loadAdmobInters" || name == "loadMopubInters") {
-        if (_settings.interstitial.available && !_interstitialLoaded && !_interstitialLoading) {
-            _interstitialLoading = true;
-            after(_settings.interstitial.loadDelay, [this] {
-                _interstitialLoading = false;
-                _interstitialLoaded = true;
-            });
-        }
+        loadAd(_settings.interstitial.available, _settings.interstitial.loadDelay, _interstitialLoading,
+               _interstitialLoaded);
     } else if (name == "showAdmobInters" || name == "showMopubInters") {
         if (_adOnScreen != AdOnScreen::NONE) {
             appendLog(BRIDGE_LOG, "   an ad is already on screen; " + name + " ignored");
@@ -171,13 +175,7 @@ void DesktopHost::handleRequest(const std::string& name, const engine::Value& pa
             showAd(AdOnScreen::INTERSTITIAL, _settings.interstitial.duration);
         }
     } else if (name == "loadAdmobReward" || name == "loadMopubReward") {
-        if (_settings.rewardedVideo.available && !_videoLoaded && !_videoLoading) {
-            _videoLoading = true;
-            after(_settings.rewardedVideo.loadDelay, [this] {
-                _videoLoading = false;
-                _videoLoaded = true;
-            });
-        }
+        loadAd(_settings.rewardedVideo.available, _settings.rewardedVideo.loadDelay, _videoLoading, _videoLoaded);
     } else if (name == "showAdmobReward" || name == "showMopubReward") {
         if (_adOnScreen != AdOnScreen::NONE) {
             appendLog(BRIDGE_LOG, "   an ad is already on screen; " + name + " ignored");

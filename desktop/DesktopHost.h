@@ -99,6 +99,9 @@ private:
     /// Runs `fn` after `seconds` on the main thread; returns the timer key.
     std::string after(double seconds, std::function<void()> fn);
     void appendLog(const char* file, const std::string& line) const;
+    /// Starts loading an ad unless it is unavailable, loaded or loading: `loaded` turns true after
+    /// `delay` seconds. `loading` and `loaded` are this host's own flags.
+    void loadAd(bool available, double delay, bool& loading, bool& loaded);
     void showAd(AdOnScreen kind, double seconds);
     void finishAd(bool closedEarly);
     void saveLeaderboards() const;

@@ -5,6 +5,8 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <string_view>
+
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 
@@ -64,6 +66,34 @@ const Value* section(const rapidjson::Document& doc, const char* name, const Rea
     }
     return &v;
 }
+
+// The members both kinds of ad have.
+template <class Ad> void readAd(const Reader& r, const Value& v, const char* name, Ad& ad) {
+    r.readBool(v, name, "available", ad.available);
+    r.readNumber(v, name, "loadDelay", ad.loadDelay);
+    r.readNumber(v, name, "duration", ad.duration);
+}
+
+using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+void put(Writer& w, std::string_view key, bool value) {
+    w.Key(key.data(), rapidjson::SizeType(key.size()));
+    w.Bool(value);
+}
+void put(Writer& w, std::string_view key, int value) {
+    w.Key(key.data(), rapidjson::SizeType(key.size()));
+    w.Int(value);
+}
+void put(Writer& w, std::string_view key, double value) {
+    w.Key(key.data(), rapidjson::SizeType(key.size()));
+    w.Double(value);
+}
+
+template <class Ad> void writeAd(Writer& w, const Ad& ad) {
+    put(w, "available", ad.available);
+    put(w, "loadDelay", ad.loadDelay);
+    put(w, "duration", ad.duration);
+}
 } // namespace
 
 DesktopHostSettings DesktopHostSettings::defaults() {
@@ -98,17 +128,11 @@ DesktopHostSettings DesktopHostSettings::parse(const std::string& text, const st
     }
     Reader r(origin);
     if (const Value* v = section(doc, "rewardedVideo", r)) {
-        r.readBool(*v, "rewardedVideo", "available", s.rewardedVideo.available);
-        r.readNumber(*v, "rewardedVideo", "loadDelay", s.rewardedVideo.loadDelay);
-        r.readNumber(*v, "rewardedVideo", "duration", s.rewardedVideo.duration);
+        readAd(r, *v, "rewardedVideo", s.rewardedVideo);
         r.readBool(*v, "rewardedVideo", "watchToEnd", s.rewardedVideo.watchToEnd);
         r.readInt(*v, "rewardedVideo", "rewardValue", s.rewardedVideo.rewardValue);
     }
-    if (const Value* v = section(doc, "interstitial", r)) {
-        r.readBool(*v, "interstitial", "available", s.interstitial.available);
-        r.readNumber(*v, "interstitial", "loadDelay", s.interstitial.loadDelay);
-        r.readNumber(*v, "interstitial", "duration", s.interstitial.duration);
-    }
+    if (const Value* v = section(doc, "interstitial", r)) readAd(r, *v, "interstitial", s.interstitial);
     if (const Value* v = section(doc, "remoteConfig", r)) {
         r.readBool(*v, "remoteConfig", "available", s.remoteConfig.available);
         r.readNumber(*v, "remoteConfig", "fetchDelay", s.remoteConfig.fetchDelay);
@@ -146,51 +170,33 @@ DesktopHostSettings DesktopHostSettings::parse(const std::string& text, const st
 
 std::string DesktopHostSettings::toJson() const {
     rapidjson::StringBuffer buffer;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
+    Writer w(buffer);
     w.SetIndent(' ', 2);
     w.StartObject();
     w.Key("rewardedVideo");
     w.StartObject();
-    w.Key("available");
-    w.Bool(rewardedVideo.available);
-    w.Key("loadDelay");
-    w.Double(rewardedVideo.loadDelay);
-    w.Key("duration");
-    w.Double(rewardedVideo.duration);
-    w.Key("watchToEnd");
-    w.Bool(rewardedVideo.watchToEnd);
-    w.Key("rewardValue");
-    w.Int(rewardedVideo.rewardValue);
+    writeAd(w, rewardedVideo);
+    put(w, "watchToEnd", rewardedVideo.watchToEnd);
+    put(w, "rewardValue", rewardedVideo.rewardValue);
     w.EndObject();
     w.Key("interstitial");
     w.StartObject();
-    w.Key("available");
-    w.Bool(interstitial.available);
-    w.Key("loadDelay");
-    w.Double(interstitial.loadDelay);
-    w.Key("duration");
-    w.Double(interstitial.duration);
+    writeAd(w, interstitial);
     w.EndObject();
     w.Key("remoteConfig");
     w.StartObject();
-    w.Key("available");
-    w.Bool(remoteConfig.available);
-    w.Key("fetchDelay");
-    w.Double(remoteConfig.fetchDelay);
+    put(w, "available", remoteConfig.available);
+    put(w, "fetchDelay", remoteConfig.fetchDelay);
     w.Key("values");
     w.StartObject();
-    for (const auto& [k, v] : remoteConfig.values) {
-        w.Key(k.c_str(), rapidjson::SizeType(k.size()));
-        w.Double(v);
-    }
+    for (const auto& [k, v] : remoteConfig.values)
+        put(w, k, v);
     w.EndObject();
     w.EndObject();
     w.Key("facebook");
     w.StartObject();
-    w.Key("answer");
-    w.Bool(facebook.answer);
-    w.Key("delay");
-    w.Double(facebook.delay);
+    put(w, "answer", facebook.answer);
+    put(w, "delay", facebook.delay);
     w.Key("friends");
     w.StartArray();
     for (const auto& f : facebook.friends)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -23,6 +24,23 @@ uint8_t channel(const rapidjson::Value& v) {
 }
 
 } // namespace
+
+bool JsonReader::readFile(const std::string& file, const char* what, std::string& text,
+                          std::string* fullPath) {
+    FileUtils* fu = FileUtils::getInstance();
+    std::string full = fu->fullPathForFilename(file);
+    if (full.empty()) {
+        log("%s: %s: file not found (check the name and the search paths)", what, file.c_str());
+        return false;
+    }
+    text = fu->getStringFromFile(full);
+    if (text.empty()) {
+        log("%s: %s: file is empty or cannot be read", what, file.c_str());
+        return false;
+    }
+    if (fullPath) *fullPath = std::move(full);
+    return true;
+}
 
 bool JsonReader::parse(const std::string& text, rapidjson::Document& doc, const char* what) const {
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());

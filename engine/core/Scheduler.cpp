@@ -67,34 +67,28 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
     return findTimer(key, target) != nullptr;
 }
 
-void Scheduler::unscheduleAllForTarget(const void* target) {
+template <class F> void Scheduler::forTarget(const void* target, F mark) {
     for (auto& e : _updates)
-        if (e.target == target) e.removed = true;
+        if (e.target == target) mark(e);
     for (auto* t : _timers)
-        if (t->target == target) t->removed = true;
+        if (t->target == target) mark(*t);
     for (auto* t : _newTimers)
-        if (t->target == target) t->removed = true;
+        if (t->target == target) mark(*t);
+}
+
+void Scheduler::unscheduleAllForTarget(const void* target) {
+    forTarget(target, [](auto& e) { e.removed = true; });
     if (!_updating) std::erase_if(_updates, [](const UpdateEntry& e) { return e.removed; });
 }
 
 void Scheduler::pauseTarget(const void* target) {
     if (!isTargetPaused(target)) _pausedTargets.push_back(target);
-    for (auto& e : _updates)
-        if (e.target == target) e.paused = true;
-    for (auto* t : _timers)
-        if (t->target == target) t->paused = true;
-    for (auto* t : _newTimers)
-        if (t->target == target) t->paused = true;
+    forTarget(target, [](auto& e) { e.paused = true; });
 }
 
 void Scheduler::resumeTarget(const void* target) {
     std::erase(_pausedTargets, target);
-    for (auto& e : _updates)
-        if (e.target == target) e.paused = false;
-    for (auto* t : _timers)
-        if (t->target == target) t->paused = false;
-    for (auto* t : _newTimers)
-        if (t->target == target) t->paused = false;
+    forTarget(target, [](auto& e) { e.paused = false; });
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {

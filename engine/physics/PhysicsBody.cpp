@@ -281,32 +281,22 @@ Vec2 PhysicsBody::world2Local(const Vec2& point) const {
 
 // ---- filtering ------------------------------------------------------------------------------
 
-void PhysicsBody::setGroup(int group) {
-    _group = group;
-    _groupSet = true;
+void PhysicsBody::setShapeFilter(int& field, bool& isSet, int value, void (PhysicsShape::*setter)(int)) {
+    field = value;
+    isSet = true;
     for (PhysicsShape* s : _shapes)
-        s->setGroup(group);
+        (s->*setter)(value);
 }
 
+void PhysicsBody::setGroup(int group) { setShapeFilter(_group, _groupSet, group, &PhysicsShape::setGroup); }
 void PhysicsBody::setCategoryBitmask(int bitmask) {
-    _categoryBitmask = bitmask;
-    _categorySet = true;
-    for (PhysicsShape* s : _shapes)
-        s->setCategoryBitmask(bitmask);
+    setShapeFilter(_categoryBitmask, _categorySet, bitmask, &PhysicsShape::setCategoryBitmask);
 }
-
 void PhysicsBody::setCollisionBitmask(int bitmask) {
-    _collisionBitmask = bitmask;
-    _collisionSet = true;
-    for (PhysicsShape* s : _shapes)
-        s->setCollisionBitmask(bitmask);
+    setShapeFilter(_collisionBitmask, _collisionSet, bitmask, &PhysicsShape::setCollisionBitmask);
 }
-
 void PhysicsBody::setContactTestBitmask(int bitmask) {
-    _contactTestBitmask = bitmask;
-    _contactTestSet = true;
-    for (PhysicsShape* s : _shapes)
-        s->setContactTestBitmask(bitmask);
+    setShapeFilter(_contactTestBitmask, _contactTestSet, bitmask, &PhysicsShape::setContactTestBitmask);
 }
 
 // ---- node and world -------------------------------------------------------------------------

@@ -169,6 +169,9 @@ private:
     void syncFromNode(bool force);
     /// Puts the node where the body is when the body moved since the last sync.
     void syncToNode();
+    /// Stores a filter value for the body (marking it set, so that shapes added later take it too) and
+    /// hands it to every shape through `setter`.
+    void setShapeFilter(int& field, bool& isSet, int value, void (PhysicsShape::*setter)(int));
 
     cpBody* _cpBody = nullptr;           // owned
     std::vector<PhysicsShape*> _shapes;  // retained

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 
@@ -71,24 +72,6 @@ long decodeUtf8(const std::string& s, size_t& i) {
     }
     i += size_t(len);
     return cp;
-}
-
-void appendUtf8(std::string& out, long cp) {
-    if (cp < 0x80)
-        out += char(cp);
-    else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 constexpr long kReplacement = 0xFFFD;
@@ -187,7 +170,7 @@ std::string JniHelper::utf16ToUtf8(const std::u16string& text) {
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = kReplacement;
         }
-        appendUtf8(out, cp);
+        appendUtf8(out, uint32_t(cp));
     }
     return out;
 }
@@ -203,7 +186,7 @@ std::string JniHelper::sanitizeUtf8(const std::string& text) {
     i = 0;
     while (i < text.size()) {
         long cp = decodeUtf8(text, i);
-        appendUtf8(out, cp < 0 ? kReplacement : cp);
+        appendUtf8(out, uint32_t(cp < 0 ? kReplacement : cp));
     }
     return out;
 }

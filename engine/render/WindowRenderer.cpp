@@ -20,6 +20,12 @@ SDL_BlendMode premultipliedBlendMode() {
                                       SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
 
+// A tint as vertex colour: premultiplied when the blend mode expects premultiplied colours.
+SDL_Color vertexColor(const Color4B& color, bool premultiplied) {
+    if (!premultiplied) return {color.r, color.g, color.b, color.a};
+    return {Uint8(color.r * color.a / 255), Uint8(color.g * color.a / 255), Uint8(color.b * color.a / 255), color.a};
+}
+
 } // namespace
 
 std::unique_ptr<WindowRenderer> WindowRenderer::create(SDL_Window* window, bool vsync) {
@@ -172,11 +178,7 @@ void WindowRenderer::drawTexture(const Texture2D& texture, const Rect& source, b
     const float w = size.width, h = size.height;
     const float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
     AffineTransform m = _worldToPixels * transform;
-    SDL_Color c;
-    if (_premultipliedBlend)
-        c = {Uint8(color.r * color.a / 255), Uint8(color.g * color.a / 255), Uint8(color.b * color.a / 255), color.a};
-    else
-        c = {color.r, color.g, color.b, color.a};
+    const SDL_Color c = vertexColor(color, _premultipliedBlend);
 
     const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
     SDL_Vertex v[4];
@@ -212,11 +214,7 @@ void WindowRenderer::drawRect(const AffineTransform& transform, const Size& size
     if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
     if (!_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0)) return;
     AffineTransform m = _worldToPixels * transform;
-    SDL_Color c;
-    if (_premultipliedBlend)
-        c = {Uint8(color.r * color.a / 255), Uint8(color.g * color.a / 255), Uint8(color.b * color.a / 255), color.a};
-    else
-        c = {color.r, color.g, color.b, color.a};
+    const SDL_Color c = vertexColor(color, _premultipliedBlend);
     const float corners[4][2] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {

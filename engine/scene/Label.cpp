@@ -12,6 +12,7 @@
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 
@@ -60,13 +61,6 @@ TTF_Font* fontFor(const std::string& path, int size) {
     return font;
 }
 
-size_t codePoints(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 // Byte length of the first `count` code points of s.
 size_t prefixBytes(const std::string& s, size_t count) {
     size_t i = 0, seen = 0;
@@ -89,12 +83,12 @@ struct Measurer {
             int w = 0, h = 0;
             if (TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0) return float(w);
         }
-        return 0.6f * fontSize * float(codePoints(s)); // no font on this machine: an honest estimate
+        return 0.6f * fontSize * float(utf8Length(s)); // no font on this machine: an honest estimate
     }
     float lineHeight() const { return font ? float(TTF_FontLineSkip(font)) : std::ceil(fontSize * 1.17f); }
     // How many code points of s fit in `maxWidth` (at least one, so that wrapping always advances).
     size_t fitting(const std::string& s, float maxWidth) const {
-        size_t total = codePoints(s);
+        size_t total = utf8Length(s);
         size_t lo = 1, hi = total;
         while (lo < hi) {
             size_t mid = (lo + hi + 1) / 2;
@@ -124,7 +118,7 @@ void wrapParagraph(const std::string& paragraph, float maxWidth, const Measurer&
     std::string current;
     auto flushLongWord = [&] {
         // A word wider than the box is broken where it overflows.
-        while (codePoints(current) > 1 && m.width(current) > maxWidth) {
+        while (utf8Length(current) > 1 && m.width(current) > maxWidth) {
             size_t n = m.fitting(current, maxWidth);
             size_t bytes = prefixBytes(current, n);
             out.push_back(current.substr(0, bytes));

@@ -31,8 +31,7 @@ void AnimationState::limitMixDepth(TrackEntry* entry) {
     size_t depth = 0;
     for (TrackEntry* e = entry; e->_mixingFrom; e = e->_mixingFrom)
         if (++depth >= kMaxMixDepth) {
-            releaseChain(e->_mixingFrom, &TrackEntry::_mixingFrom);
-            e->_mixingFrom = nullptr;
+            releaseChain(e, &TrackEntry::_mixingFrom);
             break;
         }
 }
@@ -40,23 +39,23 @@ void AnimationState::limitMixDepth(TrackEntry* entry) {
 AnimationState::~AnimationState() {
     for (TrackEntry* e : _tracks)
         if (e) {
-            releaseChain(e->_next, &TrackEntry::_next);
-            e->_next = nullptr;
-            releaseChain(e->_mixingFrom, &TrackEntry::_mixingFrom);
-            e->_mixingFrom = nullptr;
+            releaseChain(e, &TrackEntry::_next);
+            releaseChain(e, &TrackEntry::_mixingFrom);
             e->release();
         }
     for (auto& n : _notes) n.entry->release();
 }
 
-void AnimationState::releaseChain(TrackEntry* first, TrackEntry* TrackEntry::*link) {
+void AnimationState::releaseChain(TrackEntry* owner, TrackEntry* TrackEntry::*link) {
     // Iterative, so that a long queue cannot recurse deeply through destructors.
+    TrackEntry* first = owner->*link;
     while (first) {
         TrackEntry* next = first->*link;
         first->*link = nullptr;
         first->release();
         first = next;
     }
+    owner->*link = nullptr;
 }
 
 bool AnimationState::checkTrack(int track, const char* what) const {
@@ -70,13 +69,15 @@ void AnimationState::queue(Note type, TrackEntry* entry, const SkeletonEvent* ev
     _notes.push_back({type, entry, event});
 }
 
-TrackEntry* AnimationState::setAnimation(int track, const std::string& name, bool loop) {
+const Animation* AnimationState::findNamed(const std::string& name) const {
     const Animation* a = _data->findAnimation(name);
-    if (!a) {
-        log("skeleton: %s: no animation \"%s\"", _data->getFile().c_str(), name.c_str());
-        return nullptr;
-    }
-    return setAnimation(track, a, loop);
+    if (!a) log("skeleton: %s: no animation \"%s\"", _data->getFile().c_str(), name.c_str());
+    return a;
+}
+
+TrackEntry* AnimationState::setAnimation(int track, const std::string& name, bool loop) {
+    const Animation* a = findNamed(name);
+    return a ? setAnimation(track, a, loop) : nullptr;
 }
 
 TrackEntry* AnimationState::setAnimation(int track, const Animation* animation, bool loop) {
@@ -84,19 +85,8 @@ TrackEntry* AnimationState::setAnimation(int track, const Animation* animation, 
     if (size_t(track) >= _tracks.size()) _tracks.resize(size_t(track) + 1, nullptr);
     auto* entry = new TrackEntry(animation, track, loop);
     if (TrackEntry* cur = _tracks[size_t(track)]) {
-        releaseChain(cur->_next, &TrackEntry::_next);
-        cur->_next = nullptr;
-        float mix = cur->_started ? getMix(cur->_animation, animation) : 0;
-        endEntry(cur);
-        if (mix > 0) {
-            entry->_mixingFrom = cur; // takes the track's reference
-            entry->_mixDuration = mix;
-            limitMixDepth(entry);
-        } else {
-            releaseChain(cur->_mixingFrom, &TrackEntry::_mixingFrom);
-            cur->_mixingFrom = nullptr;
-            cur->release();
-        }
+        releaseChain(cur, &TrackEntry::_next);
+        handOver(cur, entry, cur->_started ? getMix(cur->_animation, animation) : 0);
     }
     _tracks[size_t(track)] = entry;
     drain();
@@ -104,12 +94,8 @@ TrackEntry* AnimationState::setAnimation(int track, const Animation* animation, 
 }
 
 TrackEntry* AnimationState::addAnimation(int track, const std::string& name, bool loop, float delay) {
-    const Animation* a = _data->findAnimation(name);
-    if (!a) {
-        log("skeleton: %s: no animation \"%s\"", _data->getFile().c_str(), name.c_str());
-        return nullptr;
-    }
-    return addAnimation(track, a, loop, delay);
+    const Animation* a = findNamed(name);
+    return a ? addAnimation(track, a, loop, delay) : nullptr;
 }
 
 TrackEntry* AnimationState::addAnimation(int track, const Animation* animation, bool loop, float delay) {
@@ -153,14 +139,24 @@ TrackEntry* AnimationState::getCurrent(int track) const {
 
 void AnimationState::endEntry(TrackEntry* entry) { queue(Note::END, entry); }
 
+void AnimationState::handOver(TrackEntry* from, TrackEntry* to, float mix) {
+    endEntry(from);
+    if (mix > 0) {
+        to->_mixingFrom = from; // takes the track's reference
+        to->_mixDuration = mix;
+        limitMixDepth(to);
+    } else {
+        releaseChain(from, &TrackEntry::_mixingFrom);
+        from->release();
+    }
+}
+
 void AnimationState::clearTrack(int track) {
     TrackEntry* cur = getCurrent(track);
     if (!cur) return;
     _tracks[size_t(track)] = nullptr;
-    releaseChain(cur->_next, &TrackEntry::_next);
-    cur->_next = nullptr;
-    releaseChain(cur->_mixingFrom, &TrackEntry::_mixingFrom);
-    cur->_mixingFrom = nullptr;
+    releaseChain(cur, &TrackEntry::_next);
+    releaseChain(cur, &TrackEntry::_mixingFrom);
     endEntry(cur);
     cur->release();
     drain();
@@ -230,17 +226,7 @@ void AnimationState::advance(int track, double remaining) {
         remaining = std::max(now - switchAt, 0.0);
 
         e->_next = nullptr; // the track takes over the chain's reference to `next`
-        float mix = getMix(e->_animation, next->_animation);
-        endEntry(e);
-        if (mix > 0) {
-            next->_mixingFrom = e; // takes the track's reference
-            next->_mixDuration = mix;
-            limitMixDepth(next);
-        } else {
-            releaseChain(e->_mixingFrom, &TrackEntry::_mixingFrom);
-            e->_mixingFrom = nullptr;
-            e->release();
-        }
+        handOver(e, next, getMix(e->_animation, next->_animation));
         _tracks[size_t(track)] = next;
     }
 }
@@ -252,8 +238,7 @@ void AnimationState::advanceMix(TrackEntry* entry, double dt) {
     advanceMix(from, dt);
     entry->_mixTime += dt;
     if (entry->_mixTime + kEps >= entry->_mixDuration) {
-        releaseChain(from, &TrackEntry::_mixingFrom);
-        entry->_mixingFrom = nullptr;
+        releaseChain(entry, &TrackEntry::_mixingFrom);
     }
 }
 

@@ -84,13 +84,19 @@ private:
     };
     void queue(Note type, TrackEntry* entry, const SkeletonEvent* event = nullptr);
     bool checkTrack(int track, const char* what) const;
+    /// The data's animation called `name`, or nullptr with a log line naming the file.
+    const Animation* findNamed(const std::string& name) const;
     void advance(int track, double dt);
     void advanceMix(TrackEntry* entry, double dt);
     void collectTimedNotes(TrackEntry* entry, double last, double now, bool first);
     void applyEntry(TrackEntry* entry, BonePose* bones, SlotPose* slots, size_t depth);
     void endEntry(TrackEntry* entry);
+    /// Ends `from`, the track's current entry, for `to`: with mix > 0 (seconds) `to` fades in over it and
+    /// takes the track's reference to it; otherwise `from` is released with its own fades.
+    void handOver(TrackEntry* from, TrackEntry* to, float mix);
     void limitMixDepth(TrackEntry* entry);
-    static void releaseChain(TrackEntry* first, TrackEntry* TrackEntry::*link);
+    /// Releases every entry that follows `owner` along `link` (its queue or its fades) and cuts the link.
+    static void releaseChain(TrackEntry* owner, TrackEntry* TrackEntry::*link);
 
     const SkeletonData* _data;
     std::vector<TrackEntry*> _tracks; // retained; nullptr for an empty track

@@ -12,17 +12,8 @@ constexpr const char* kWhat = "atlas";
 }
 
 Atlas* Atlas::createWithFile(const std::string& file) {
-    FileUtils* fu = FileUtils::getInstance();
-    std::string full = fu->fullPathForFilename(file);
-    if (full.empty()) {
-        log("atlas: %s: file not found (check the name and the search paths)", file.c_str());
-        return nullptr;
-    }
-    std::string text = fu->getStringFromFile(full);
-    if (text.empty()) {
-        log("atlas: %s: file is empty or cannot be read", file.c_str());
-        return nullptr;
-    }
+    std::string text, full;
+    if (!JsonReader::readFile(file, kWhat, text, &full)) return nullptr;
     size_t slash = full.find_last_of('/');
     std::string folder = slash == std::string::npos ? std::string(".") : full.substr(0, slash);
     return createWithJson(text, folder, file);

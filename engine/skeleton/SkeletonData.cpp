@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "engine/core/FileUtils.h"
 #include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 
@@ -357,17 +356,8 @@ private:
 };
 
 SkeletonData* SkeletonData::createWithFiles(const std::string& skelFile, const std::string& atlasFile, float scale) {
-    FileUtils* fu = FileUtils::getInstance();
-    std::string full = fu->fullPathForFilename(skelFile);
-    if (full.empty()) {
-        log("skeleton: %s: file not found (check the name and the search paths)", skelFile.c_str());
-        return nullptr;
-    }
-    std::string text = fu->getStringFromFile(full);
-    if (text.empty()) {
-        log("skeleton: %s: file is empty or cannot be read", skelFile.c_str());
-        return nullptr;
-    }
+    std::string text;
+    if (!JsonReader::readFile(skelFile, kWhat, text)) return nullptr;
     Atlas* atlas = Atlas::createWithFile(atlasFile);
     if (!atlas) {
         log("skeleton: %s: not loaded because its atlas %s is unusable", skelFile.c_str(), atlasFile.c_str());

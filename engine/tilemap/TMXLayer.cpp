@@ -231,27 +231,19 @@ Texture2D* TMXLayer::getTexture() const {
     return ts ? ts->texture.get() : nullptr;
 }
 
-void TMXLayer::setAntiAliasTexParameters() {
+void TMXLayer::forEachUsedTexture(void (Texture2D::*apply)()) {
     std::set<TMXTilesetInfo*> used;
     for (uint32_t raw : _info->tiles)
         if (TMXTilesetInfo* ts = _map->getTilesetForGID(int(raw & TMXTileFlag::GID_MASK))) used.insert(ts);
     for (TMXTilesetInfo* ts : used) {
-        if (ts->texture) ts->texture->setAntiAliasTexParameters();
+        if (ts->texture) (ts->texture.get()->*apply)();
         for (auto& [id, image] : ts->tileImages)
-            if (image.texture) image.texture->setAntiAliasTexParameters();
+            if (image.texture) (image.texture.get()->*apply)();
     }
 }
 
-void TMXLayer::setAliasTexParameters() {
-    std::set<TMXTilesetInfo*> used;
-    for (uint32_t raw : _info->tiles)
-        if (TMXTilesetInfo* ts = _map->getTilesetForGID(int(raw & TMXTileFlag::GID_MASK))) used.insert(ts);
-    for (TMXTilesetInfo* ts : used) {
-        if (ts->texture) ts->texture->setAliasTexParameters();
-        for (auto& [id, image] : ts->tileImages)
-            if (image.texture) image.texture->setAliasTexParameters();
-    }
-}
+void TMXLayer::setAntiAliasTexParameters() { forEachUsedTexture(&Texture2D::setAntiAliasTexParameters); }
+void TMXLayer::setAliasTexParameters() { forEachUsedTexture(&Texture2D::setAliasTexParameters); }
 
 void TMXLayer::draw(Renderer& renderer, const AffineTransform& worldTransform) const {
     int columns = int(_info->layerSize.width), rows = int(_info->layerSize.height);

@@ -88,6 +88,8 @@ protected:
 private:
     bool inside(int column, int row) const;
     void placeSprite(Sprite* sprite, int column, int row) const;
+    /// Calls `apply` on every texture of the tile sets this layer's tiles use.
+    void forEachUsedTexture(void (Texture2D::*apply)());
 
     RefPtr<TMXMapInfo> _map;
     RefPtr<TMXLayerInfo> _info;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/FileUtils.h"
 #include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/scene/LayerColor.h"
@@ -22,23 +21,6 @@ namespace {
 
 constexpr const char* kWhat = "layout";
 using Json = rapidjson::Value;
-
-std::string readFile(const std::string& file, bool& ok) {
-    FileUtils* fu = FileUtils::getInstance();
-    std::string full = fu->fullPathForFilename(file);
-    ok = false;
-    if (full.empty()) {
-        log("layout: %s: file not found (check the name and the search paths)", file.c_str());
-        return {};
-    }
-    std::string text = fu->getStringFromFile(full);
-    if (text.empty()) {
-        log("layout: %s: file is empty or cannot be read", file.c_str());
-        return {};
-    }
-    ok = true;
-    return text;
-}
 
 /// Reads one layout document into nodes.
 class NodeBuilder {
@@ -340,9 +322,8 @@ std::string toText(const std::vector<uint8_t>& bytes) { return std::string(bytes
 } // namespace
 
 Node* LayoutLoader::createNode(const std::string& file) {
-    bool ok;
-    std::string text = readFile(file, ok);
-    return ok ? createNodeFromData(text, file) : nullptr;
+    std::string text;
+    return JsonReader::readFile(file, kWhat, text) ? createNodeFromData(text, file) : nullptr;
 }
 
 Node* LayoutLoader::createNodeFromData(const std::string& bytes, const std::string& name) {
@@ -358,9 +339,8 @@ Node* LayoutLoader::createNodeFromData(const std::vector<uint8_t>& bytes, const 
 }
 
 ActionTimeline* LayoutLoader::createTimeline(const std::string& file) {
-    bool ok;
-    std::string text = readFile(file, ok);
-    return ok ? createTimelineFromData(text, file) : nullptr;
+    std::string text;
+    return JsonReader::readFile(file, kWhat, text) ? createTimelineFromData(text, file) : nullptr;
 }
 
 ActionTimeline* LayoutLoader::createTimelineFromData(const std::string& bytes, const std::string& name) {
@@ -376,9 +356,8 @@ ActionTimeline* LayoutLoader::createTimelineFromData(const std::vector<uint8_t>&
 }
 
 Node* LayoutLoader::createNodeWithTimeline(const std::string& file) {
-    bool ok;
-    std::string text = readFile(file, ok);
-    if (!ok) return nullptr;
+    std::string text;
+    if (!JsonReader::readFile(file, kWhat, text)) return nullptr;
     Node* node = createNodeFromData(text, file);
     if (!node) return nullptr;
     if (ActionTimeline* timeline = createTimelineFromData(text, file)) {

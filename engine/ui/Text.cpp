@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include "engine/core/Utf8.h"
+
 namespace engine {
 
 Text* Text::create(const std::string& text, const std::string& fontName, float fontSize) {
@@ -37,12 +39,7 @@ void Text::setString(const std::string& text) {
 }
 const std::string& Text::getString() const { return _label->getString(); }
 
-size_t Text::getStringLength() const {
-    size_t n = 0;
-    for (unsigned char c : _label->getString())
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
+size_t Text::getStringLength() const { return utf8Length(_label->getString()); }
 
 void Text::setFontSize(float size) {
     _label->setFontSize(size);

@@ -2,8 +2,6 @@
 
 #include <tinyxml2.h>
 
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
 #include "persistence/LooseXml.h"
 #include "utils/Conversions.h"
 
@@ -16,23 +14,10 @@ DataSkin* DataSkin::share() {
 
 void DataSkin::load(const std::string& file) {
     clear();
-    auto* files = engine::FileUtils::getInstance();
-    std::string path = files->fullPathForFilename(file);
-    if (path.empty()) {
-        engine::log("skin table: %s not found; there are no skins", file.c_str());
-        return;
-    }
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-    std::string error;
-    if (!LooseXml::parse(files->getStringFromFile(path), doc, &error)) {
-        engine::log("skin table: %s: %s; there are no skins", path.c_str(), error.c_str());
-        return;
-    }
-    if (!doc.RootElement()) {
-        engine::log("skin table: %s has no root element; there are no skins", path.c_str());
-        return;
-    }
-    for (auto* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
+    tinyxml2::XMLElement* root = LooseXml::loadFile(file, doc, "skin table", "there are no skins");
+    if (!root) return;
+    for (auto* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         Attributes attributes;
         for (auto* a = e->FirstAttribute(); a; a = a->Next()) attributes[a->Name()] = a->Value();
         (*this)[e->Name()] = std::move(attributes);

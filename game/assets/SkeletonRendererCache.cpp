@@ -4,8 +4,8 @@
 
 #include <rapidjson/document.h>
 
-#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "utils/Kit.h"
 
 namespace {
 
@@ -43,18 +43,8 @@ SkeletonRendererCache* SkeletonRendererCache::share() {
 }
 
 void SkeletonRendererCache::loadAllSkeletonData(const std::string& file) {
-    std::string text = engine::FileUtils::getInstance()->getStringFromFile(file);
-    if (text.empty()) {
-        engine::log("skeleton list: %s not found or empty; no skeleton loaded", file.c_str());
-        return;
-    }
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
-        engine::log("skeleton list: %s: %s; no skeleton loaded", file.c_str(),
-                    doc.HasParseError() ? "not valid JSON" : "not a JSON object");
-        return;
-    }
+    if (!Kit::readJsonObject(file, doc, "skeleton list", "no skeleton loaded")) return;
     std::vector<std::string> names;
     for (const auto& member : doc.GetObject()) {
         std::string key(member.name.GetString(), member.name.GetStringLength());

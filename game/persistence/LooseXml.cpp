@@ -5,6 +5,10 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
+
 namespace {
 
 bool isNameStart(unsigned char c) {
@@ -18,24 +22,6 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool allSpace(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return isSpace(c); });
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 // The entity at the start of `s` (which begins with '&'): its replacement and length, or 0 when it is
@@ -67,7 +53,7 @@ size_t decodeEntity(std::string_view s, std::string& out) {
         if (cp > 0x10FFFF) return 0;
     }
     if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    appendUtf8(out, cp);
+    engine::appendUtf8(out, cp);
     return semi + 1;
 }
 
@@ -306,6 +292,23 @@ bool LooseXml::parse(std::string_view text, tinyxml2::XMLDocument& doc, std::str
     doc.Clear();
     if (error) *error = reader.error();
     return false;
+}
+
+tinyxml2::XMLElement* LooseXml::loadFile(const std::string& file, tinyxml2::XMLDocument& doc, const char* what,
+                                         const char* otherwise) {
+    auto* files = engine::FileUtils::getInstance();
+    std::string path = files->fullPathForFilename(file);
+    if (path.empty()) {
+        engine::log("%s: %s not found; %s", what, file.c_str(), otherwise);
+        return nullptr;
+    }
+    std::string error;
+    if (!parse(files->getStringFromFile(path), doc, &error)) {
+        engine::log("%s: %s: %s; %s", what, path.c_str(), error.c_str(), otherwise);
+        return nullptr;
+    }
+    if (!doc.RootElement()) engine::log("%s: %s has no root element; %s", what, path.c_str(), otherwise);
+    return doc.RootElement();
 }
 
 std::string LooseXml::print(const tinyxml2::XMLDocument& doc) {

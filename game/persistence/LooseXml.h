@@ -28,6 +28,11 @@ public:
     /// empty and `error`, when given, says what is wrong and on which line ("line 3: ...").
     /// A document with nothing but white space, comments or declarations succeeds with no root element.
     static bool parse(std::string_view text, tinyxml2::XMLDocument& doc, std::string* error = nullptr);
+    /// Reads the data file `file` (found through the search paths) into `doc`. Its root element, or
+    /// nullptr when the file is missing, broken or empty, with a log line "`what`: <file>: <reason>;
+    /// `otherwise`" (what the game does without it). The element belongs to `doc`.
+    static tinyxml2::XMLElement* loadFile(const std::string& file, tinyxml2::XMLDocument& doc, const char* what,
+                                          const char* otherwise);
     /// Whether `name` is a name under the loose rule above (not empty).
     static bool isName(std::string_view name);
     /// The document as TinyXML-2 prints it: indented by four spaces, one element per line.

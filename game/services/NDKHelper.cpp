@@ -140,15 +140,8 @@ engine::Value NDKHelper::getValueFromJson(const json_t* json) {
 
 void NDKHelper::addSelector(const char* group, const char* name, NDKCallbackNode::Selector selector,
                             engine::Node* target) {
-    const std::string g = group ? group : "";
-    const std::string n = name ? name : "";
-    for (size_t i = 0; i < selectorList.size(); ++i) {
-        if (selectorList[i].getName() == n && selectorList[i].getGroup() == g) {
-            removeAt(selectorList, i);
-            break;
-        }
-    }
-    selectorList.emplace_back(g, n, std::move(selector), target);
+    removeSelectorInGroup(group, name); // a name is registered once per group: the new one replaces it
+    selectorList.emplace_back(group ? group : "", name ? name : "", std::move(selector), target);
 }
 
 void NDKHelper::removeSelectorInGroup(const char* group, const char* name) {

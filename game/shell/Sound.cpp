@@ -3,8 +3,6 @@
 #include <rapidjson/document.h>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
 #include "utils/Kit.h"
 
 std::map<std::string, std::string> Sound::_datSound;
@@ -43,18 +41,8 @@ void Sound::destroyInstance() {
 
 void Sound::PreloadSound(const std::string& path) {
     _datSound.clear();
-    std::string text = engine::FileUtils::getInstance()->getStringFromFile(path);
-    if (text.empty()) {
-        engine::log("sound list: %s not found or empty; sounds play by file name", path.c_str());
-        return;
-    }
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
-        engine::log("sound list: %s: %s; sounds play by file name", path.c_str(),
-                    doc.HasParseError() ? "not valid JSON" : "not a JSON object");
-        return;
-    }
+    if (!Kit::readJsonObject(path, doc, "sound list", "sounds play by file name")) return;
     for (const auto& member : doc.GetObject()) {
         if (!member.value.IsString()) continue;
         std::string name(member.name.GetString(), member.name.GetStringLength());

@@ -221,6 +221,22 @@ std::vector<std::string> Kit::readResourceList(const std::string& path) {
     return names;
 }
 
+bool Kit::readJsonObject(const std::string& path, rapidjson::Document& doc, const char* what,
+                         const char* otherwise) {
+    std::string text = engine::FileUtils::getInstance()->getStringFromFile(path);
+    if (text.empty()) {
+        engine::log("%s: %s not found or empty; %s", what, path.c_str(), otherwise);
+        return false;
+    }
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        engine::log("%s: %s: %s; %s", what, path.c_str(), doc.HasParseError() ? "not valid JSON" : "not a JSON object",
+                    otherwise);
+        return false;
+    }
+    return true;
+}
+
 void Kit::loadResource(const std::string& path) {
     // Each sheet that cannot be read says so itself; the others still load.
     for (const std::string& sheet : readResourceList(path))

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/fwd.h>
+
 #include "engine/core/Geometry.h"
 #include "engine/core/Value.h"
 
@@ -59,6 +61,10 @@ public:
     /// The sprite-sheet names listed in the JSON object file's array "plish" (the strings only).
     /// A missing or broken file is logged → empty list.
     static std::vector<std::string> readResourceList(const std::string& path);
+    /// Reads the JSON object file at `path` into `doc`. False when it is missing, empty, not JSON or
+    /// not an object, with a log line "`what`: <path>...; `otherwise`" (what the game does without it).
+    static bool readJsonObject(const std::string& path, rapidjson::Document& doc, const char* what,
+                               const char* otherwise);
     /// Loads every sprite sheet that the JSON object file at `path` lists in its array "plish" into
     /// the sprite-frame cache; a sheet that cannot be read is logged and the others still load.
     static void loadResource(const std::string& path);
