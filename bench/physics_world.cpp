@@ -25,18 +25,10 @@ constexpr int kSubsteps = 10;
 constexpr int kWarmUpFrames = 60;
 
 // Gentle hills, so that wheels climb and roll down.
-float groundY(int i) {
-    return 100 + 15 * std::sin(float(i) * 0.35f);
-}
-float heroStartX() {
-    return 300;
-}
-float enemyX(int k) {
-    return 1000 + 1300 * float(k);
-}
-float itemX(int j) {
-    return 500 + 480 * float(j);
-}
+float groundY(int i) { return 100 + 15 * std::sin(float(i) * 0.35f); }
+float heroStartX() { return 300; }
+float enemyX(int k) { return 1000 + 1300 * float(k); }
+float itemX(int j) { return 500 + 480 * float(j); }
 float groundAt(float x) {
     int i = std::max(0, std::min(kSegments - 1, int(x / kSegmentWidth)));
     float t = (x - float(i) * kSegmentWidth) / kSegmentWidth;
@@ -47,12 +39,8 @@ bool rolling(float x, float y, float radius) {
     return x > 0 && x < kSegments * kSegmentWidth && std::fabs(y - radius - groundAt(x)) < 3;
 }
 // Walkers turn around every few seconds so the world stays busy for as long as the benchmark runs.
-float heroSpin(int frame) {
-    return (frame / 300) % 2 ? 9.f : -9.f;
-}
-float enemySpin(int frame, int k) {
-    return ((frame + 7 * k) / 60) % 2 ? 9.f : -9.f;
-}
+float heroSpin(int frame) { return (frame / 300) % 2 ? 9.f : -9.f; }
+float enemySpin(int frame, int k) { return ((frame + 7 * k) / 60) % 2 ? 9.f : -9.f; }
 
 constexpr int kItemTag = 1;
 
@@ -74,8 +62,8 @@ struct LayerWorld {
         return n;
     }
 
-    engine::PhysicsBody* walker(engine::Node* map, float x, float halfWidth, float height, float radius,
-                                int group, bool wheelTurns) {
+    engine::PhysicsBody* walker(engine::Node* map, float x, float halfWidth, float height, float radius, int group,
+                                bool wheelTurns) {
         using namespace engine;
         const Vec2 box[4] = {{-halfWidth, 0}, {-halfWidth, height}, {halfWidth, height}, {halfWidth, 0}};
         auto* main = PhysicsBody::createPolygon(box, 4, PhysicsMaterial(0, 0, 0.5f));
@@ -121,8 +109,7 @@ struct LayerWorld {
             edges->addShape(seg);
         }
         walker(map, heroStartX(), 10, 75, 10, -1, false);
-        for (int k = 0; k < kEnemies; ++k)
-            enemyWheels.push_back(walker(map, enemyX(k), 20, 75, 20, -3, true));
+        for (int k = 0; k < kEnemies; ++k) enemyWheels.push_back(walker(map, enemyX(k), 20, 75, 20, -3, true));
         for (int j = 0; j < kItems; ++j) {
             auto* item = PhysicsBody::createBox({20, 40}, PhysicsMaterial(0, 0, 0));
             item->setDynamic(false);
@@ -139,8 +126,7 @@ struct LayerWorld {
         listener->onContactSeparate = [this](PhysicsContact&) { ++separates; };
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, map);
         ReleasePool::getInstance().clear();
-        for (int i = 0; i < kWarmUpFrames; ++i)
-            step();
+        for (int i = 0; i < kWarmUpFrames; ++i) step();
     }
 
     ~LayerWorld() {
@@ -163,8 +149,7 @@ struct LayerWorld {
 
     void step() {
         heroWheel->setAngularVelocity(heroSpin(frame));
-        for (int k = 0; k < kEnemies; ++k)
-            enemyWheels[size_t(k)]->setAngularVelocity(enemySpin(frame, k));
+        for (int k = 0; k < kEnemies; ++k) enemyWheels[size_t(k)]->setAngularVelocity(enemySpin(frame, k));
         scene->stepPhysics(kFrame);
         ++frame;
     }
@@ -218,9 +203,7 @@ struct RawWorld {
         ++w->begins;
         return cpShapeGetCollisionType(a) != kItemTag && cpShapeGetCollisionType(b) != kItemTag;
     }
-    static void onSeparate(cpArbiter*, cpSpace*, cpDataPointer data) {
-        ++static_cast<RawWorld*>(data)->separates;
-    }
+    static void onSeparate(cpArbiter*, cpSpace*, cpDataPointer data) { ++static_cast<RawWorld*>(data)->separates; }
 
     RawWorld() {
         cpSpaceSetGravity(space, cpv(0, -98));
@@ -243,8 +226,7 @@ struct RawWorld {
         h->beginFunc = onBegin;
         h->separateFunc = onSeparate;
         h->userData = this;
-        for (int i = 0; i < kWarmUpFrames; ++i)
-            step();
+        for (int i = 0; i < kWarmUpFrames; ++i) step();
     }
 
     ~RawWorld() {
@@ -281,20 +263,18 @@ struct RawWorld {
 
     void step() {
         cpBodySetAngularVelocity(heroWheel, heroSpin(frame));
-        for (int k = 0; k < kEnemies; ++k)
-            cpBodySetAngularVelocity(enemyWheels[size_t(k)], enemySpin(frame, k));
+        for (int k = 0; k < kEnemies; ++k) cpBodySetAngularVelocity(enemyWheels[size_t(k)], enemySpin(frame, k));
         cpFloat h = cpFloat(kFrame) * kSpeed / kSubsteps;
-        for (int i = 0; i < kSubsteps; ++i)
-            cpSpaceStep(space, h);
+        for (int i = 0; i < kSubsteps; ++i) cpSpaceStep(space, h);
         ++frame;
     }
 };
 
-template <class World> void frameOf(benchmark::State& state) {
+template <class World>
+void frameOf(benchmark::State& state) {
     World world;
     long begins0 = world.begins;
-    for (auto _ : state)
-        world.step();
+    for (auto _ : state) world.step();
     // Evidence that both runs simulate the same busy world: contacts per frame, and how many of the
     // eleven walkers still roll on the hills at the end.
     state.counters["contact_begins_per_frame"] =
@@ -303,12 +283,8 @@ template <class World> void frameOf(benchmark::State& state) {
     state.counters["hero_x"] = world.heroX();
 }
 
-void BM_PhysicsFrame_Layer(benchmark::State& state) {
-    frameOf<LayerWorld>(state);
-}
-void BM_PhysicsFrame_RawChipmunk(benchmark::State& state) {
-    frameOf<RawWorld>(state);
-}
+void BM_PhysicsFrame_Layer(benchmark::State& state) { frameOf<LayerWorld>(state); }
+void BM_PhysicsFrame_RawChipmunk(benchmark::State& state) { frameOf<RawWorld>(state); }
 // A fixed number of frames, so that both runs simulate the same stretch of the same world (the
 // counters then agree); the ratio uses the medians of the repetitions.
 BENCHMARK(BM_PhysicsFrame_RawChipmunk)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(7);

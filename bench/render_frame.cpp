@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -61,7 +61,8 @@ TMXTiledMap* makeMap(Texture2D* sheet, const std::string& folder) {
 )";
     for (int layer = 0; layer < 4; ++layer) {
         xml += " <layer name=\"layer" + std::to_string(layer) + "\" width=\"40\" height=\"12\"><data encoding=\"csv\">";
-        for (int i = 0; i < 40 * 12; ++i) xml += std::to_string(1 + (layer * 13 + i * 7) % 64) + (i + 1 < 40 * 12 ? "," : "");
+        for (int i = 0; i < 40 * 12; ++i)
+            xml += std::to_string(1 + (layer * 13 + i * 7) % 64) + (i + 1 < 40 * 12 ? "," : "");
         xml += "</data></layer>\n";
     }
     xml += "</map>\n";

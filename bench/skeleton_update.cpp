@@ -22,8 +22,10 @@ std::string skeletonJson() {
                  R"(", "x": 10, "y": 4, "rotation": )" + std::to_string(i * 7) + "}";
     for (int i = 0; i < kBones; ++i) {
         std::string n = std::to_string(i);
-        slots += std::string(i ? ", " : "") + R"({"name": "s)" + n + R"(", "bone": "b)" + n + R"(", "attachment": "a)" + n + "\"}";
-        skin += std::string(i ? ", " : "") + R"("s)" + n + R"(": {"a)" + n + R"(": {"region": "r", "x": 5, "width": 20, "height": 8}})";
+        slots += std::string(i ? ", " : "") + R"({"name": "s)" + n + R"(", "bone": "b)" + n + R"(", "attachment": "a)" +
+                 n + "\"}";
+        skin += std::string(i ? ", " : "") + R"("s)" + n + R"(": {"a)" + n +
+                R"(": {"region": "r", "x": 5, "width": 20, "height": 8}})";
         timelines += std::string(i ? ", " : "") + R"("b)" + n +
                      R"(": {"rotate": [{"time": 0, "angle": 0}, {"time": 0.5, "angle": 30}, {"time": 1, "angle": 0}],
                              "translate": [{"time": 0, "x": 0, "y": 0}, {"time": 0.5, "x": 3, "y": 2}, {"time": 1, "x": 0, "y": 0}]})";
@@ -36,8 +38,8 @@ std::string skeletonJson() {
 struct Crowd {
     Crowd() {
         setLogSink([](const std::string&) {});
-        Atlas* atlas = Atlas::createWithJson(R"({"image": "p.png", "regions": {"r": {"x": 0, "y": 0, "w": 20, "h": 8}}})",
-                                             "", "bench.atlas");
+        Atlas* atlas = Atlas::createWithJson(
+            R"({"image": "p.png", "regions": {"r": {"x": 0, "y": 0, "w": 20, "h": 8}}})", "", "bench.atlas");
         data = SkeletonData::createWithJson(skeletonJson(), atlas, 1, "bench.skel");
         data->retain();
         for (int i = 0; i < kNodes; ++i) {

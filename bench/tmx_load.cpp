@@ -44,12 +44,8 @@ void uncounted(void* q) {
 }
 } // namespace
 
-void* operator new(size_t n) {
-    return counted(n);
-}
-void* operator new[](size_t n) {
-    return counted(n);
-}
+void* operator new(size_t n) { return counted(n); }
+void* operator new[](size_t n) { return counted(n); }
 void* operator new(size_t n, const std::nothrow_t&) noexcept {
     try {
         return counted(n);
@@ -64,24 +60,12 @@ void* operator new[](size_t n, const std::nothrow_t&) noexcept {
         return nullptr;
     }
 }
-void operator delete(void* p) noexcept {
-    uncounted(p);
-}
-void operator delete[](void* p) noexcept {
-    uncounted(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    uncounted(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    uncounted(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    uncounted(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    uncounted(p);
-}
+void operator delete(void* p) noexcept { uncounted(p); }
+void operator delete[](void* p) noexcept { uncounted(p); }
+void operator delete(void* p, size_t) noexcept { uncounted(p); }
+void operator delete[](void* p, size_t) noexcept { uncounted(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { uncounted(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { uncounted(p); }
 
 namespace {
 
@@ -108,18 +92,10 @@ std::vector<uint32_t> layerGids(int layer) {
         for (int c = 0; c < kColumns; ++c) {
             uint32_t& t = g[size_t(r) * kColumns + size_t(c)];
             switch (layer) {
-            case 0:
-                t = 1 + uint32_t((c + r) % 8);
-                break; // background
-            case 1:
-                t = r >= 10 ? 9 + uint32_t(c % 4) : (r == 7 && c % 13 < 5 ? 13 : 0);
-                break; // terrain
-            case 2:
-                t = (r == 6 && c % 3 == 0) ? 20 : 0;
-                break; // items
-            default:
-                t = (r == 4 && c % 17 < 2) ? 30 | (c % 2 ? 0x80000000u : 0) : 0;
-                break; // bricks
+            case 0: t = 1 + uint32_t((c + r) % 8); break;                                       // background
+            case 1: t = r >= 10 ? 9 + uint32_t(c % 4) : (r == 7 && c % 13 < 5 ? 13 : 0); break; // terrain
+            case 2: t = (r == 6 && c % 3 == 0) ? 20 : 0; break;                                 // items
+            default: t = (r == 4 && c % 17 < 2) ? 30 | (c % 2 ? 0x80000000u : 0) : 0; break;    // bricks
             }
         }
     return g;
@@ -136,8 +112,7 @@ std::string layerData(const std::vector<uint32_t>& gids, bool compressed) {
     }
     std::vector<uint8_t> raw(gids.size() * 4);
     for (size_t i = 0; i < gids.size(); ++i)
-        for (int b = 0; b < 4; ++b)
-            raw[i * 4 + size_t(b)] = uint8_t(gids[i] >> (8 * b));
+        for (int b = 0; b < 4; ++b) raw[i * 4 + size_t(b)] = uint8_t(gids[i] >> (8 * b));
     uLongf size = compressBound(uLong(raw.size()));
     std::vector<uint8_t> packed(size);
     compress(packed.data(), &size, raw.data(), uLong(raw.size()));
@@ -157,19 +132,19 @@ std::string levelText(bool compressed) {
         "columns=\"8\">\n  <image source=\"tiles.png\" width=\"512\" height=\"512\"/>\n </tileset>\n";
     const char* names[4] = {"background", "terrain", "items", "bricks"};
     for (int l = 0; l < 4; ++l)
-        s += " <layer id=\"" + std::to_string(l + 1) + "\" name=\"" + names[l] +
-             "\" width=\"400\" height=\"12\">\n  " + layerData(layerGids(l), compressed) + "\n </layer>\n";
+        s += " <layer id=\"" + std::to_string(l + 1) + "\" name=\"" + names[l] + "\" width=\"400\" height=\"12\">\n  " +
+             layerData(layerGids(l), compressed) + "\n </layer>\n";
     // 300 objects: 100 terrain polylines, 120 enemies, 20 checkpoints, 60 decorations.
     s += " <objectgroup id=\"5\" name=\"terrain\">\n";
     for (int i = 0; i < 100; ++i)
-        s += "  <object id=\"" + std::to_string(i + 1) + "\" name=\"" + (i % 10 ? "ground" : "ow") +
-             "\" x=\"" + std::to_string(i * 256) +
+        s += "  <object id=\"" + std::to_string(i + 1) + "\" name=\"" + (i % 10 ? "ground" : "ow") + "\" x=\"" +
+             std::to_string(i * 256) +
              "\" y=\"640\">\n   <polyline points=\"0,0 64,0 128,-32 192,-32 256,0\"/>\n"
              "  </object>\n";
     s += " </objectgroup>\n <objectgroup id=\"6\" name=\"enemies\">\n";
     for (int i = 0; i < 120; ++i)
-        s += "  <object id=\"" + std::to_string(200 + i) + "\" gid=\"" + std::to_string(40 + i % 4) +
-             "\" x=\"" + std::to_string(300 + i * 200) + "\" y=\"640\" width=\"64\" height=\"64\" type=\"" +
+        s += "  <object id=\"" + std::to_string(200 + i) + "\" gid=\"" + std::to_string(40 + i % 4) + "\" x=\"" +
+             std::to_string(300 + i * 200) + "\" y=\"640\" width=\"64\" height=\"64\" type=\"" +
              (i % 3 ? "" : "300x0") +
              "\">\n   <properties>\n    <property name=\"speed\" value=\"2\"/>\n"
              "   </properties>\n  </object>\n";
@@ -179,9 +154,9 @@ std::string levelText(bool compressed) {
              "\" y=\"500\" width=\"64\" height=\"140\"/>\n";
     s += " </objectgroup>\n <objectgroup id=\"8\" name=\"decor\">\n";
     for (int i = 0; i < 60; ++i)
-        s += "  <object id=\"" + std::to_string(500 + i) + "\" gid=\"" + std::to_string(50 + i % 6) +
-             "\" x=\"" + std::to_string(100 + i * 420) +
-             "\" y=\"640\" width=\"128\" height=\"128\" rotation=\"" + std::to_string(i % 4 * 90) + "\"/>\n";
+        s += "  <object id=\"" + std::to_string(500 + i) + "\" gid=\"" + std::to_string(50 + i % 6) + "\" x=\"" +
+             std::to_string(100 + i * 420) + "\" y=\"640\" width=\"128\" height=\"128\" rotation=\"" +
+             std::to_string(i % 4 * 90) + "\"/>\n";
     s += " </objectgroup>\n</map>\n";
     return s;
 }
@@ -189,8 +164,7 @@ std::string levelText(bool compressed) {
 struct World {
     std::string dir;
     World() {
-        dir = (std::filesystem::temp_directory_path() / ("tarbo-bench-tmx-" + std::to_string(::getpid())))
-                  .string();
+        dir = (std::filesystem::temp_directory_path() / ("tarbo-bench-tmx-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(dir);
         SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 512, 512, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(sheet, nullptr, SDL_MapRGBA(sheet->format, 90, 160, 60, 255));
@@ -203,8 +177,7 @@ struct World {
         auto view = std::make_shared<engine::View>("bench", engine::Size(1280, 720));
         view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
         director->setOpenGLView(view);
-        engine::TextureCache::getInstance()->addImage(dir +
-                                                      "/tiles.png"); // image decoding is not the map's cost
+        engine::TextureCache::getInstance()->addImage(dir + "/tiles.png"); // image decoding is not the map's cost
     }
     ~World() {
         std::error_code ec;
@@ -233,8 +206,7 @@ void loadLevel(benchmark::State& state, const char* file) {
         kept = g_current.load() - base;
         peakAbove = std::max(peakAbove, g_peak.load() - base);
         objects = 0;
-        for (const auto& g : map->getObjectGroups())
-            objects += g->getObjects().size();
+        for (const auto& g : map->getObjectGroups()) objects += g->getObjects().size();
         benchmark::DoNotOptimize(map->getLayer("items")->getTileGIDAt(engine::Vec2(3, 6)));
         map->release();
     }
@@ -244,12 +216,8 @@ void loadLevel(benchmark::State& state, const char* file) {
     state.counters["file_KB"] = double(std::filesystem::file_size(path)) / 1024;
 }
 
-void BM_LoadLevelCsv(benchmark::State& state) {
-    loadLevel(state, "level_csv.tmx");
-}
-void BM_LoadLevelZlib(benchmark::State& state) {
-    loadLevel(state, "level_zlib.tmx");
-}
+void BM_LoadLevelCsv(benchmark::State& state) { loadLevel(state, "level_csv.tmx"); }
+void BM_LoadLevelZlib(benchmark::State& state) { loadLevel(state, "level_zlib.tmx"); }
 
 // What a frame of play costs the map: the visible 20 × 12 tiles of each of the four layers.
 class CountingRenderer final : public engine::Renderer {

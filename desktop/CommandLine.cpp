@@ -86,7 +86,8 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
             o.saveDir = value;
         } else if (name == "--level") {
             if (!takeValue("a level number (--level N)")) return r;
-            if (!parseInt(value, 1, 9999, n)) return fail("tarbo: --level '" + value + "' is not a level number (1 or more)");
+            if (!parseInt(value, 1, 9999, n))
+                return fail("tarbo: --level '" + value + "' is not a level number (1 or more)");
             o.level = int(n);
         } else if (name == "--headless") {
             if (!noValue()) return r;
@@ -142,7 +143,8 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
     if (framesGiven && atFrameGiven && o.atFrame > o.frames)
         return fail("tarbo: --at-frame " + std::to_string(o.atFrame) + " is after the last frame (--frames " +
                     std::to_string(o.frames) + ")");
-    if (o.headless && !framesGiven) o.frames = atFrameGiven ? std::max(o.atFrame, kDefaultHeadlessFrames) : kDefaultHeadlessFrames;
+    if (o.headless && !framesGiven)
+        o.frames = atFrameGiven ? std::max(o.atFrame, kDefaultHeadlessFrames) : kDefaultHeadlessFrames;
     if (!o.screenshot.empty() && !atFrameGiven) o.atFrame = o.frames > 0 ? o.frames : 1;
     // A headless run is reproducible: it always seeds, with 1 unless told.
     if (o.headless) o.seedGiven = true;

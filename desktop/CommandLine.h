@@ -8,11 +8,11 @@
 namespace desktop {
 
 struct DesktopOptions {
-    std::string dataDir;    ///< resource root; "" = the installed data tree or the one beside the build
-    std::string saveDir;    ///< writable path; "" = the desktop default ($XDG_DATA_HOME/tarbo/)
-    int level = 0;          ///< straight into this level (1..); 0 = start as on a device
-    bool headless = false;  ///< no window: fixed 1/60 s frames, nothing drawn unless a screenshot is asked
-    int frames = 0;         ///< frames to run; 0 = until the window closes (headless: see CommandLine)
+    std::string dataDir;   ///< resource root; "" = the installed data tree or the one beside the build
+    std::string saveDir;   ///< writable path; "" = the desktop default ($XDG_DATA_HOME/tarbo/)
+    int level = 0;         ///< straight into this level (1..); 0 = start as on a device
+    bool headless = false; ///< no window: fixed 1/60 s frames, nothing drawn unless a screenshot is asked
+    int frames = 0;        ///< frames to run; 0 = until the window closes (headless: see CommandLine)
     bool seedGiven = false;
     uint32_t seed = 1;      ///< the shared random generator's seed (when seedGiven, or always headless)
     std::string screenshot; ///< PNG file to write; "" = none
@@ -21,14 +21,14 @@ struct DesktopOptions {
     int windowHeight = 720;
     bool fullscreen = false;
     bool mute = false;
-    bool demo = false;      ///< the engine's demo scene and level preview instead of the game
+    bool demo = false; ///< the engine's demo scene and level preview instead of the game
 };
 
 /// The outcome of parsing: options, or a request for help, or an error to print.
 struct ParseResult {
     bool ok = false;
-    bool help = false;   ///< --help: print usage() and exit 0
-    std::string error;   ///< one line naming the option and the fix (when !ok)
+    bool help = false; ///< --help: print usage() and exit 0
+    std::string error; ///< one line naming the option and the fix (when !ok)
     DesktopOptions options;
 };
 

@@ -2,12 +2,12 @@
 
 #include "desktop/DemoScene.h"
 #include "desktop/LevelPreviewScene.h"
-#include "engine/core/Log.h"
-#include "engine/scene/Scene.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/core/FileUtils.h"
 #include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
 #include "engine/platform/View.h"
+#include "engine/scene/Scene.h"
 
 namespace desktop {
 

@@ -270,8 +270,11 @@ void DemoScene::buildGround(const Size& visible) {
                       "\" height=\"2\" tilewidth=\"64\" tileheight=\"64\">"
                       "<tileset firstgid=\"1\" name=\"demo\" tilewidth=\"64\" tileheight=\"64\" spacing=\"4\" "
                       "margin=\"2\" columns=\"7\" tilecount=\"21\"/>"
-                      "<layer name=\"ground\" width=\"" + std::to_string(columns) + "\" height=\"2\">"
-                      "<data encoding=\"csv\">" + top + bottom + "</data></layer></map>";
+                      "<layer name=\"ground\" width=\"" +
+                      std::to_string(columns) +
+                      "\" height=\"2\">"
+                      "<data encoding=\"csv\">" +
+                      top + bottom + "</data></layer></map>";
     TMXMapInfo* info = TMXMapInfo::createWithXML(xml, "", "demo ground");
     SpriteFrame* grass = SpriteFrameCache::getInstance()->findSpriteFrame("demo/grass.png");
     if (info && grass && !info->getTilesets().empty()) {
@@ -349,8 +352,9 @@ bool DemoScene::init() {
         title->setPosition(24, visible.height - 24);
         addChild(title, 11);
     }
-    if (Label* help = Label::createWithTTF("Click, touch or hold Space to jump \xC2\xB7 arrows walk \xC2\xB7 Enter recolours \xC2\xB7 Tab: a level",
-                                           "", 22)) {
+    if (Label* help = Label::createWithTTF(
+            "Click, touch or hold Space to jump \xC2\xB7 arrows walk \xC2\xB7 Enter recolours \xC2\xB7 Tab: a level",
+            "", 22)) {
         help->setAnchorPoint(Vec2(0, 0));
         help->setPosition(24, 20);
         addChild(help, 10);

@@ -86,7 +86,8 @@ int DesktopApp::prepareFiles() {
             say("tarbo: no data folder found (looked in " + looked +
                 "); pass --data DIR with the folder that holds res/, cos/ and spine/");
         } else {
-            say("tarbo: data folder '" + data + "' not found; pass --data DIR with the folder that holds res/, cos/ and spine/");
+            say("tarbo: data folder '" + data +
+                "' not found; pass --data DIR with the folder that holds res/, cos/ and spine/");
         }
         return kExitBadSetup;
     }
@@ -107,7 +108,8 @@ int DesktopApp::prepareFiles() {
     }
 
     // Headless runs always take a seed so that they repeat exactly; a window plays a fresh game.
-    uint32_t seed = _options.seedGiven ? _options.seed : uint32_t(std::time(nullptr)) ^ uint32_t(SDL_GetPerformanceCounter());
+    uint32_t seed =
+        _options.seedGiven ? _options.seed : uint32_t(std::time(nullptr)) ^ uint32_t(SDL_GetPerformanceCounter());
     engine::Random::getInstance().seed(seed);
 
     // Pixels are needed wherever something is drawn: a window, or a headless screenshot.
@@ -144,8 +146,10 @@ void DesktopApp::handleWindowEvent(const SDL_WindowEvent& event) {
     default: return;
     }
     bool background = !_focused || _minimized;
-    if (background && !_background) enterBackground();
-    else if (!background && _background) enterForeground();
+    if (background && !_background)
+        enterBackground();
+    else if (!background && _background)
+        enterForeground();
 }
 
 void DesktopApp::enterBackground() {
@@ -162,8 +166,9 @@ void DesktopApp::enterForeground() {
 
 bool DesktopApp::writeOffScreenScreenshot(const std::string& path) const {
     auto* director = engine::Director::getInstance();
-    engine::Size frame = director->getOpenGLView() ? director->getOpenGLView()->getFrameSize()
-                                                   : engine::Size(float(_options.windowWidth), float(_options.windowHeight));
+    engine::Size frame = director->getOpenGLView()
+                             ? director->getOpenGLView()->getFrameSize()
+                             : engine::Size(float(_options.windowWidth), float(_options.windowHeight));
     engine::SoftwareRenderer renderer(int(frame.width), int(frame.height));
     renderer.render(director->getRunningScene());
     return renderer.savePNG(path);
@@ -318,10 +323,14 @@ int DesktopApp::runWindow() {
     while (running) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) running = false;
-            else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
-            else if (e.type == SDL_WINDOWEVENT) handleWindowEvent(e.window);
-            else _input.handleEvent(e);
+            if (e.type == SDL_QUIT)
+                running = false;
+            else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
+                running = false;
+            else if (e.type == SDL_WINDOWEVENT)
+                handleWindowEvent(e.window);
+            else
+                _input.handleEvent(e);
         }
         if (!running) break;
         if (!director->isAnimating()) {
@@ -339,7 +348,8 @@ int DesktopApp::runWindow() {
         if (capture) _windowRenderer->captureNextFrame();
         director->mainLoop(float(dt));
         if (capture) {
-            if (_windowRenderer->hasCapturedFrame() && _windowRenderer->getCapturedFrame().savePNG(_options.screenshot)) {
+            if (_windowRenderer->hasCapturedFrame() &&
+                _windowRenderer->getCapturedFrame().savePNG(_options.screenshot)) {
                 std::printf("tarbo: frame %d written to %s\n", frame, _options.screenshot.c_str());
             } else {
                 say("tarbo: cannot write the screenshot '" + _options.screenshot + "'");

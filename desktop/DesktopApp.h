@@ -25,7 +25,7 @@ class DesktopApp {
 public:
     /// Exit codes of run().
     static constexpr int kExitOk = 0;
-    static constexpr int kExitFailed = 1;  ///< could not run: no display, the game did not start, no screenshot
+    static constexpr int kExitFailed = 1;   ///< could not run: no display, the game did not start, no screenshot
     static constexpr int kExitBadSetup = 2; ///< missing data folder, unusable save folder
 
     /// The longest frame the game is told about, in seconds: a stall never makes play jump far.

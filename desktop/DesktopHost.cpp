@@ -25,9 +25,8 @@ namespace {
 std::unique_ptr<DesktopHost> g_host;
 std::shared_ptr<engine::JniDesktopBackend> g_backend;
 
-const char* const kTruncatedAtStart[] = {DesktopHost::BRIDGE_LOG, DesktopHost::GAME_LOG,
-                                         DesktopHost::ANALYTICS_LOG, DesktopHost::NOTIFICATIONS_LOG,
-                                         DesktopHost::URLS_LOG};
+const char* const kTruncatedAtStart[] = {DesktopHost::BRIDGE_LOG, DesktopHost::GAME_LOG, DesktopHost::ANALYTICS_LOG,
+                                         DesktopHost::NOTIFICATIONS_LOG, DesktopHost::URLS_LOG};
 
 std::string compactJson(const engine::Value& value) {
     json_t* j = NDKHelper::getJsonFromValue(value);
@@ -49,8 +48,7 @@ const engine::Value& member(const engine::Value& params, const char* key) {
 } // namespace
 
 DesktopHost::DesktopHost(DesktopHostSettings settings) : _settings(std::move(settings)) {
-    for (const char* file : kTruncatedAtStart)
-        std::ofstream(pathOf(file), std::ios::trunc);
+    for (const char* file : kTruncatedAtStart) std::ofstream(pathOf(file), std::ios::trunc);
     loadLeaderboards();
 }
 
@@ -60,9 +58,7 @@ DesktopHost::~DesktopHost() {
     if (_placeholder) _placeholder->removeFromParent();
 }
 
-std::string DesktopHost::pathOf(const char* file) {
-    return engine::FileUtils::getInstance()->getWritablePath() + file;
-}
+std::string DesktopHost::pathOf(const char* file) { return engine::FileUtils::getInstance()->getWritablePath() + file; }
 
 std::string DesktopHost::stamp() const {
     auto* director = engine::Director::getInstanceIfExists();
@@ -72,8 +68,7 @@ std::string DesktopHost::stamp() const {
 void DesktopHost::appendLog(const char* file, const std::string& line) const {
     std::ofstream out(pathOf(file), std::ios::app);
     if (!out) {
-        engine::log("desktop host: cannot write %s; check that the writable path exists",
-                    pathOf(file).c_str());
+        engine::log("desktop host: cannot write %s; check that the writable path exists", pathOf(file).c_str());
         return;
     }
     out << stamp() << line << '\n';
@@ -86,11 +81,10 @@ void DesktopHost::registerWith(engine::JniDesktopBackend& backend) {
                                      receiveCppMessage(std::get<std::string>(a[0]));
                                      return JniValue{};
                                  });
-    backend.registerStaticMethod(
-        "com/orvik/lib/OrvUtils", "isRewardAdReady", "()Z",
-        [this](const std::vector<JniValue>&) { return JniValue(isRewardAdReady()); });
-    backend.registerStaticMethod("com/orvik/lib/OrvNotification", "showNotification",
-                                 "(Ljava/lang/String;II)V", [this](const std::vector<JniValue>& a) {
+    backend.registerStaticMethod("com/orvik/lib/OrvUtils", "isRewardAdReady", "()Z",
+                                 [this](const std::vector<JniValue>&) { return JniValue(isRewardAdReady()); });
+    backend.registerStaticMethod("com/orvik/lib/OrvNotification", "showNotification", "(Ljava/lang/String;II)V",
+                                 [this](const std::vector<JniValue>& a) {
                                      showNotification(std::get<std::string>(a[0]), std::get<int>(a[1]),
                                                       std::get<int>(a[2]));
                                      return JniValue{};
@@ -100,9 +94,8 @@ void DesktopHost::registerWith(engine::JniDesktopBackend& backend) {
                                      fetchAndActivate();
                                      return JniValue{};
                                  });
-    backend.registerStaticMethod(
-        "com/orvik/lib/OrvFireBase", "isLoadedSuccess", "()Z",
-        [this](const std::vector<JniValue>&) { return JniValue(isLoadedSuccess()); });
+    backend.registerStaticMethod("com/orvik/lib/OrvFireBase", "isLoadedSuccess", "()Z",
+                                 [this](const std::vector<JniValue>&) { return JniValue(isLoadedSuccess()); });
     backend.registerStaticMethod(
         "com/orvik/lib/OrvFireBase", "getDouble", "(Ljava/lang/String;)D",
         [this](const std::vector<JniValue>& a) { return JniValue(getDouble(std::get<std::string>(a[0]))); });
@@ -110,8 +103,8 @@ void DesktopHost::registerWith(engine::JniDesktopBackend& backend) {
 
 std::string DesktopHost::after(double seconds, std::function<void()> fn) {
     std::string key = "desktop_host_" + std::to_string(_nextTimer++);
-    engine::Director::getInstance()->getScheduler()->schedule([fn = std::move(fn)](float) { fn(); }, this, 0,
-                                                              0, float(seconds), false, key);
+    engine::Director::getInstance()->getScheduler()->schedule([fn = std::move(fn)](float) { fn(); }, this, 0, 0,
+                                                              float(seconds), false, key);
     return key;
 }
 
@@ -129,8 +122,7 @@ void DesktopHost::receiveCppMessage(const std::string& text) {
     json_error_t error;
     json_t* root = json_loadb(text.data(), text.size(), 0, &error);
     if (!root) {
-        engine::log("desktop host: a request that is not JSON (line %d: %s); ignored", error.line,
-                    error.text);
+        engine::log("desktop host: a request that is not JSON (line %d: %s); ignored", error.line, error.text);
         return;
     }
     json_t* name = json_object_get(root, "calling_method_name");
@@ -188,8 +180,7 @@ void DesktopHost::handleRequest(const std::string& name, const engine::Value& pa
             showAd(AdOnScreen::REWARDED_VIDEO, _settings.rewardedVideo.duration);
         }
     } else if (name == "myLog") {
-        appendLog(GAME_LOG,
-                  member(params, "logType").asString() + ": " + member(params, "logMessage").asString());
+        appendLog(GAME_LOG, member(params, "logType").asString() + ": " + member(params, "logMessage").asString());
     } else if (name == "logEvent") {
         appendLog(ANALYTICS_LOG, compactJson(params));
     } else if (name == "submitScore") {
@@ -202,8 +193,7 @@ void DesktopHost::handleRequest(const std::string& name, const engine::Value& pa
         }
     } else if (name == "showLeaderBoard") {
         std::string line = "desktop host: leaderboards:";
-        for (const auto& [board, best] : _leaderboards)
-            line += " " + board + " " + std::to_string(best) + ";";
+        for (const auto& [board, best] : _leaderboards) line += " " + board + " " + std::to_string(best) + ";";
         if (_leaderboards.empty()) line += " none yet";
         engine::logLine(line);
     } else if (name == "facebookSendRequest") {
@@ -212,8 +202,7 @@ void DesktopHost::handleRequest(const std::string& name, const engine::Value& pa
             return;
         }
         engine::ValueVector list;
-        for (const auto& f : _settings.facebook.friends)
-            list.emplace_back(f);
+        for (const auto& f : _settings.facebook.friends) list.emplace_back(f);
         engine::ValueMap result{{"data", engine::Value(member(params, "data").asString())},
                                 {"to", engine::Value(member(params, "to").asString())},
                                 {"listRequest", engine::Value(std::move(list))}};
@@ -228,16 +217,13 @@ void DesktopHost::showAd(AdOnScreen kind, double seconds) {
     auto placeholderKind = kind == AdOnScreen::REWARDED_VIDEO ? DesktopAdPlaceholder::Kind::REWARDED_VIDEO
                                                               : DesktopAdPlaceholder::Kind::INTERSTITIAL;
     // A tap is handled on the next frame, outside the touch dispatch that removes the placeholder.
-    _placeholder =
-        DesktopAdPlaceholder::create(placeholderKind, [this] { after(0, [this] { closeAdEarly(); }); });
+    _placeholder = DesktopAdPlaceholder::create(placeholderKind, [this] { after(0, [this] { closeAdEarly(); }); });
     auto* scene = engine::Director::getInstance()->getRunningScene();
     if (_placeholder && scene) scene->addChild(_placeholder.get(), DesktopAdPlaceholder::Z_ORDER);
     _adTimerKey = after(seconds, [this] { finishAd(false); });
 }
 
-void DesktopHost::closeAdEarly() {
-    finishAd(true);
-}
+void DesktopHost::closeAdEarly() { finishAd(true); }
 
 void DesktopHost::finishAd(bool closedEarly) {
     if (_adOnScreen == AdOnScreen::NONE) return;
@@ -289,8 +275,7 @@ bool DesktopHost::openURL(const std::string& url) {
 
 std::vector<std::string> DesktopHost::getReceivedNames() const {
     std::vector<std::string> names;
-    for (const auto& [name, params] : _requests)
-        names.push_back(name);
+    for (const auto& [name, params] : _requests) names.push_back(name);
     return names;
 }
 
@@ -303,8 +288,7 @@ engine::Value DesktopHost::getLastParams(const std::string& name) const {
 
 int DesktopHost::countReceived(const std::string& name) const {
     int n = 0;
-    for (const auto& r : _requests)
-        n += r.first == name;
+    for (const auto& r : _requests) n += r.first == name;
     return n;
 }
 
@@ -321,8 +305,7 @@ void DesktopHost::loadLeaderboards() {
     std::string text = files->getStringFromFile(path);
     doc.Parse(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) {
-        engine::log("desktop host: %s: not a JSON object of scores; starting with empty leaderboards",
-                    path.c_str());
+        engine::log("desktop host: %s: not a JSON object of scores; starting with empty leaderboards", path.c_str());
         return;
     }
     const rapidjson::Document& scores = doc;
@@ -370,8 +353,6 @@ void uninstallDesktopHost() {
     g_host.reset();
 }
 
-DesktopHost* getDesktopHost() {
-    return g_host.get();
-}
+DesktopHost* getDesktopHost() { return g_host.get(); }
 
 } // namespace tarbo::desktop

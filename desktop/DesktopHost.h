@@ -32,8 +32,7 @@ public:
     static constexpr const char* ANALYTICS_LOG = "desktop_host_analytics.log"; ///< one JSON event a line
     static constexpr const char* NOTIFICATIONS_LOG = "desktop_host_notifications.log";
     static constexpr const char* URLS_LOG = "desktop_host_urls.log";
-    static constexpr const char* LEADERBOARDS_FILE =
-        "desktop_host_leaderboards.json"; ///< best score per board
+    static constexpr const char* LEADERBOARDS_FILE = "desktop_host_leaderboards.json"; ///< best score per board
 
     struct Notification {
         std::string message;

@@ -43,12 +43,9 @@ public:
                 wrongType(section, key, "a whole number");
         }
     }
-    static const Value* member(const Value& obj, const char* key) {
-        return obj.HasMember(key) ? &obj[key] : nullptr;
-    }
+    static const Value* member(const Value& obj, const char* key) { return obj.HasMember(key) ? &obj[key] : nullptr; }
     void wrongType(const char* section, const char* key, const char* want) const {
-        engine::log("desktop host: %s: \"%s.%s\" must be %s; keeping the default", _origin.c_str(), section,
-                    key, want);
+        engine::log("desktop host: %s: \"%s.%s\" must be %s; keeping the default", _origin.c_str(), section, key, want);
     }
     const std::string& origin() const { return _origin; }
 
@@ -60,15 +57,15 @@ const Value* section(const rapidjson::Document& doc, const char* name, const Rea
     if (!doc.HasMember(name)) return nullptr;
     const Value& v = doc[name];
     if (!v.IsObject()) {
-        engine::log("desktop host: %s: \"%s\" must be an object; keeping its defaults", r.origin().c_str(),
-                    name);
+        engine::log("desktop host: %s: \"%s\" must be an object; keeping its defaults", r.origin().c_str(), name);
         return nullptr;
     }
     return &v;
 }
 
 // The members both kinds of ad have.
-template <class Ad> void readAd(const Reader& r, const Value& v, const char* name, Ad& ad) {
+template <class Ad>
+void readAd(const Reader& r, const Value& v, const char* name, Ad& ad) {
     r.readBool(v, name, "available", ad.available);
     r.readNumber(v, name, "loadDelay", ad.loadDelay);
     r.readNumber(v, name, "duration", ad.duration);
@@ -89,7 +86,8 @@ void put(Writer& w, std::string_view key, double value) {
     w.Double(value);
 }
 
-template <class Ad> void writeAd(Writer& w, const Ad& ad) {
+template <class Ad>
+void writeAd(Writer& w, const Ad& ad) {
     put(w, "available", ad.available);
     put(w, "loadDelay", ad.loadDelay);
     put(w, "duration", ad.duration);
@@ -99,9 +97,8 @@ template <class Ad> void writeAd(Writer& w, const Ad& ad) {
 DesktopHostSettings DesktopHostSettings::defaults() {
     DesktopHostSettings s;
     s.remoteConfig.values = {
-        {"min_level_to_show_inters", 3}, {"time_show_no_thanks", 2}, {"watch_ad_coin", 100},
-        {"level_reward_skin", 5},        {"skin_id_rewarded", 2},    {"level_reward_skin2", 10},
-        {"skin_id_rewarded2", 3},
+        {"min_level_to_show_inters", 3}, {"time_show_no_thanks", 2}, {"watch_ad_coin", 100},   {"level_reward_skin", 5},
+        {"skin_id_rewarded", 2},         {"level_reward_skin2", 10}, {"skin_id_rewarded2", 3},
     };
     return s;
 }
@@ -122,8 +119,7 @@ DesktopHostSettings DesktopHostSettings::parse(const std::string& text, const st
         return s;
     }
     if (!doc.IsObject()) {
-        engine::log("desktop host: %s: the settings must be a JSON object; using the default settings",
-                    origin.c_str());
+        engine::log("desktop host: %s: the settings must be a JSON object; using the default settings", origin.c_str());
         return s;
     }
     Reader r(origin);
@@ -145,8 +141,8 @@ DesktopHostSettings DesktopHostSettings::parse(const std::string& text, const st
                     if (m.value.IsNumber())
                         s.remoteConfig.values[m.name.GetString()] = m.value.GetDouble();
                     else
-                        engine::log("desktop host: %s: remote value \"%s\" is not a number; left out",
-                                    origin.c_str(), m.name.GetString());
+                        engine::log("desktop host: %s: remote value \"%s\" is not a number; left out", origin.c_str(),
+                                    m.name.GetString());
                 }
             }
         }
@@ -189,8 +185,7 @@ std::string DesktopHostSettings::toJson() const {
     put(w, "fetchDelay", remoteConfig.fetchDelay);
     w.Key("values");
     w.StartObject();
-    for (const auto& [k, v] : remoteConfig.values)
-        put(w, k, v);
+    for (const auto& [k, v] : remoteConfig.values) put(w, k, v);
     w.EndObject();
     w.EndObject();
     w.Key("facebook");
@@ -199,8 +194,7 @@ std::string DesktopHostSettings::toJson() const {
     put(w, "delay", facebook.delay);
     w.Key("friends");
     w.StartArray();
-    for (const auto& f : facebook.friends)
-        w.String(f.c_str(), rapidjson::SizeType(f.size()));
+    for (const auto& f : facebook.friends) w.String(f.c_str(), rapidjson::SizeType(f.size()));
     w.EndArray();
     w.EndObject();
     w.EndObject();

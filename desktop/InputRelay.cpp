@@ -49,8 +49,7 @@ void InputRelay::touch(Kind kind, int id, const Vec2& point) {
         if (!held) return;
         _held.erase(id);
         break;
-    case Kind::KEY:
-        return;
+    case Kind::KEY: return;
     }
     _lastPoint[id] = point;
     _pending.push_back({kind, id, point, KeyCode::KEY_NONE, false});
@@ -90,7 +89,8 @@ bool InputRelay::handleEvent(const SDL_Event& e) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         // Finger positions are 0..1 of the window.
-        Vec2 p = toPoint(e.tfinger.x * float(_windowW > 0 ? _windowW : 1), e.tfinger.y * float(_windowH > 0 ? _windowH : 1));
+        Vec2 p =
+            toPoint(e.tfinger.x * float(_windowW > 0 ? _windowW : 1), e.tfinger.y * float(_windowH > 0 ? _windowH : 1));
         auto it = _fingers.find(e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN) {
             if (it != _fingers.end()) return true;

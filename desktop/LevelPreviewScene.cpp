@@ -28,10 +28,10 @@ namespace desktop {
 using namespace engine;
 
 namespace {
-constexpr float kCameraSpeed = 260;  // points / s
-constexpr float kHeroScreenX = 320;  // where the hero runs, on screen
-constexpr float kGravity = -2600;    // points / s²
-constexpr float kJumpSpeed = 1150;   // points / s
+constexpr float kCameraSpeed = 260; // points / s
+constexpr float kHeroScreenX = 320; // where the hero runs, on screen
+constexpr float kGravity = -2600;   // points / s²
+constexpr float kJumpSpeed = 1150;  // points / s
 constexpr float kNoGround = -1e9f;
 } // namespace
 
@@ -122,7 +122,8 @@ bool LevelPreviewScene::initWithLevel(int level) {
         std::string list = FileUtils::getInstance()->getStringFromFile("sound.json");
         if (!list.empty() && !sounds.Parse(list.c_str()).HasParseError() && sounds.IsObject()) {
             auto it = sounds.FindMember(music.asString().c_str());
-            if (it != sounds.MemberEnd() && it->value.IsString()) _music = AudioEngine::play2d(it->value.GetString(), true, 0.6f);
+            if (it != sounds.MemberEnd() && it->value.IsString())
+                _music = AudioEngine::play2d(it->value.GetString(), true, 0.6f);
         }
     }
     scheduleUpdate();
@@ -142,7 +143,9 @@ void LevelPreviewScene::buildBackgrounds(const Size& visible) {
         }
         std::string name = doc[0].GetString();
         int z = doc[1].IsInt() ? doc[1].GetInt() : -1;
-        float ratio = doc[2].IsString() ? float(std::atof(doc[2].GetString())) : doc[2].IsNumber() ? doc[2].GetFloat() : 0.5f;
+        float ratio = doc[2].IsString()   ? float(std::atof(doc[2].GetString()))
+                      : doc[2].IsNumber() ? doc[2].GetFloat()
+                                          : 0.5f;
         auto* node = Node::create();
         float x = 0;
         // Two runs of the pictures, so that one covers the screen while the other wraps round.
@@ -214,7 +217,8 @@ void LevelPreviewScene::placeItems() {
             if (name == props.end()) continue;
             if (SkeletonAnimation* s = skeleton(name->second.asString(), "show")) {
                 Size tile = _map->getTileSize();
-                s->setPosition(items->getPositionAt(Vec2(float(column), float(row))) + Vec2(tile.width / 2, tile.height / 2));
+                s->setPosition(items->getPositionAt(Vec2(float(column), float(row))) +
+                               Vec2(tile.width / 2, tile.height / 2));
                 _map->addChild(s, 10);
             }
         }
@@ -257,7 +261,8 @@ void LevelPreviewScene::buildHud(const Size& visible, int level) {
         text->setPosition(visible.width / 2, visible.height - 50);
         addChild(text, 32);
     }
-    if (Label* hint = Label::createWithTTF("A preview of the level's art \xC2\xB7 touch or Space jumps \xC2\xB7 Tab: back", "", 20)) {
+    if (Label* hint = Label::createWithTTF(
+            "A preview of the level's art \xC2\xB7 touch or Space jumps \xC2\xB7 Tab: back", "", 20)) {
         hint->setAnchorPoint(Vec2(0.5f, 0));
         hint->setPosition(visible.width / 2, 12);
         hint->setOpacity(220);

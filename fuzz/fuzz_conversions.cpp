@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     strTo<engine::Color4B>(text);
     strTo<engine::BlendFunc>(text);
     toStr(strTo<engine::Vec2>(text));
-    for (const std::string& item : Kit::convertJsonArrayStrToList(text))
-        strTo<int>(item);
+    for (const std::string& item : Kit::convertJsonArrayStrToList(text)) strTo<int>(item);
     std::vector<std::string> fields;
     split(fields, text, ',');
     // The first two fields as a replacement rule over the rest, as a text template would use it.

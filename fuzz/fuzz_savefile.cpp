@@ -46,12 +46,12 @@ const std::string& workDir() {
 } // namespace
 
 // A broken promise names itself before the abort, so that a crash report says which one.
-#define check(ok)                                                           \
-    do {                                                                    \
-        if (!(ok)) {                                                        \
-            std::fprintf(stderr, "fuzz_savefile: check failed: %s\n", #ok); \
-            std::abort();                                                   \
-        }                                                                   \
+#define check(ok)                                                                                                      \
+    do {                                                                                                               \
+        if (!(ok)) {                                                                                                   \
+            std::fprintf(stderr, "fuzz_savefile: check failed: %s\n", #ok);                                            \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (0)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

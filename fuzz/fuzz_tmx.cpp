@@ -16,9 +16,8 @@ namespace {
 // Touches what a real backend would read, without drawing.
 class CountingRenderer final : public engine::Renderer {
 public:
-    void drawTexture(const engine::Texture2D& texture, const engine::Rect& source, bool,
-                     const engine::AffineTransform&, const engine::Size& size, const engine::Color4B&, bool,
-                     bool) override {
+    void drawTexture(const engine::Texture2D& texture, const engine::Rect& source, bool, const engine::AffineTransform&,
+                     const engine::Size& size, const engine::Color4B&, bool, bool) override {
         if (source.getMaxX() > float(texture.getPixelsWide()) || size.width < 0) __builtin_trap();
         ++draws;
     }
@@ -50,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 for (int i = 0; i < 64; ++i) {
                     engine::Vec2 at(float(i % (columns + 2) - 1), float(i % (rows + 2) - 1));
                     int gid = layer->getTileGIDAt(at);
-                    if (engine::Sprite* tile = layer->getTileAt(at))
-                        tile->setColor(engine::Color3B(100, 100, 100));
+                    if (engine::Sprite* tile = layer->getTileAt(at)) tile->setColor(engine::Color3B(100, 100, 100));
                     layer->setTileGID(gid == 0 ? 1 : 0, at);
                 }
                 layer->setAntiAliasTexParameters();
@@ -59,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             for (const auto& group : map->getObjectGroups())
                 for (const engine::Value& object : group->getObjects())
-                    for (const auto& [key, value] : object.asValueMap())
-                        (void)value.asFloat();
+                    for (const auto& [key, value] : object.asValueMap()) (void)value.asFloat();
             (void)map->getPropertiesForGID(1);
         }
     }

@@ -57,8 +57,8 @@ SkeletonAnimation* skeleton(const std::string& name, const std::string& anim, bo
     auto it = loaded.find(name);
     if (it == loaded.end())
         it = loaded
-                 .emplace(name, RefPtr<SkeletonData>(SkeletonData::createWithFiles(
-                                    "spine/" + name + ".skel", "spine/" + name + ".atlas", 1)))
+                 .emplace(name, RefPtr<SkeletonData>(SkeletonData::createWithFiles("spine/" + name + ".skel",
+                                                                                   "spine/" + name + ".atlas", 1)))
                  .first;
     auto* s = SkeletonAnimation::createWithData(it->second.get());
     if (s) s->setAnimation(0, anim, loop);
@@ -96,9 +96,7 @@ Vec2 point(const char* text) {
     return Vec2(x, y + (gVisibleH - 720) / 2);
 }
 
-std::string readFile(const std::string& name) {
-    return FileUtils::getInstance()->getStringFromFile(name);
-}
+std::string readFile(const std::string& name) { return FileUtils::getInstance()->getStringFromFile(name); }
 
 /// The opening of a level around map x = `from`, with what the game shows there.
 void level(Scene* scene, int n, float from) {
@@ -120,8 +118,7 @@ void level(Scene* scene, int n, float from) {
         float x = -1 - std::fmod(from * ratio, 639.f * 4);
         for (int rep = 0; rep < 2; ++rep)
             for (int s = 1; s <= 4; ++s, x += 639) {
-                auto* sp =
-                    Sprite::create(std::string("bg/") + d[0].GetString() + "_" + std::to_string(s) + ".png");
+                auto* sp = Sprite::create(std::string("bg/") + d[0].GetString() + "_" + std::to_string(s) + ".png");
                 if (!sp) continue;
                 sp->setAnchorPoint(Vec2(0, 0));
                 sp->setPosition(x, 0);
@@ -133,8 +130,7 @@ void level(Scene* scene, int n, float from) {
         if (layer->getLayerName().rfind("background", 0) == 0)
             for (int c = 0; c < cols; ++c)
                 for (int r = 0; r < rows; ++r)
-                    if (Sprite* t = layer->getTileAt(Vec2(float(c), float(r))))
-                        t->setColor(Color3B(100, 100, 100));
+                    if (Sprite* t = layer->getTileAt(Vec2(float(c), float(r)))) t->setColor(Color3B(100, 100, 100));
     // the tile-gid table, read loosely (its element names are numbers)
     std::map<int, std::string> names;
     {
@@ -177,8 +173,7 @@ void level(Scene* scene, int n, float from) {
         const auto& m = o.asValueMap();
         std::string nm = names[m.at("gid").asInt()];
         place(nm, nm == "ene_fly" ? "fly" : "walk",
-              Vec2(m.at("x").asFloat() + m.at("width").asFloat() / 2,
-                   m.at("y").asFloat() + m.at("height").asFloat()),
+              Vec2(m.at("x").asFloat() + m.at("width").asFloat() / 2, m.at("y").asFloat() + m.at("height").asFloat()),
               11);
     }
     for (const auto& o : objects("decor")) {
@@ -189,11 +184,10 @@ void level(Scene* scene, int n, float from) {
     for (const char* g : {"fly_point", "save_point"})
         for (const auto& o : objects(g)) {
             const auto& m = o.asValueMap();
-            place(std::string(g) == "fly_point" ? "gate" : "flag",
-                  std::string(g) == "fly_point" ? "show" : "below",
-                  Vec2(m.at("x").asFloat() + m.at("width").asFloat() / 2,
-                       m.at("y").asFloat() + m.at("height").asFloat()),
-                  1);
+            place(
+                std::string(g) == "fly_point" ? "gate" : "flag", std::string(g) == "fly_point" ? "show" : "below",
+                Vec2(m.at("x").asFloat() + m.at("width").asFloat() / 2, m.at("y").asFloat() + m.at("height").asFloat()),
+                1);
         }
     for (const auto& o : objects("terrain")) {
         const auto& m = o.asValueMap();
@@ -214,15 +208,13 @@ void worldMap(Scene* scene, int page) {
     if (!root) return;
     Node* content = Node::create();
     scene->addChild(content, 0);
-    for (auto* it = root->FirstChildElement("background")->FirstChildElement(); it;
-         it = it->NextSiblingElement())
+    for (auto* it = root->FirstChildElement("background")->FirstChildElement(); it; it = it->NextSiblingElement())
         if (auto* s = skeleton(it->Attribute("image"), it->Attribute("animation"))) {
             s->setPosition(point(it->Attribute("pos")));
             content->addChild(s, it->IntAttribute("z"));
         }
     std::vector<Vec2> pos, ca, cb;
-    for (auto* it = root->FirstChildElement("locations")->FirstChildElement(); it;
-         it = it->NextSiblingElement()) {
+    for (auto* it = root->FirstChildElement("locations")->FirstChildElement(); it; it = it->NextSiblingElement()) {
         pos.push_back(point(it->Attribute("pos")));
         ca.push_back(point(it->Attribute("controlA")));
         cb.push_back(point(it->Attribute("controlB")));
@@ -259,11 +251,9 @@ void worldMap(Scene* scene, int page) {
         content->addChild(part, 2);
         part->release();
         if (!locked) {
-            if (auto* t = dynamic_cast<Text*>(part->getChildByName("level")))
-                t->setString(std::to_string(lv));
+            if (auto* t = dynamic_cast<Text*>(part->getChildByName("level"))) t->setString(std::to_string(lv));
             for (int s = 1; s <= 3; ++s)
-                if (Node* st = part->getChildByName("star_" + std::to_string(s)))
-                    st->setVisible(s <= int(i % 4));
+                if (Node* st = part->getChildByName("star_" + std::to_string(s))) st->setVisible(s <= int(i % 4));
         }
     }
     layout(scene, "selectlevel_hud_top.csb", 1, 5);
@@ -273,13 +263,12 @@ void worldMap(Scene* scene, int page) {
 
 std::vector<Shot> shots() {
     std::vector<Shot> v;
-    v.push_back(
-        {"menu", [](Scene* s) {
-             Node* n = layout(s, "menu.csb", 0);
-             for (auto [name, anim] :
-                  {std::pair{"menu_board", "stand"}, {"dragon_menu", "stand"}, {"gohan_menu", "animation"}})
-                 into(n, "spineNode", skeleton(name, anim));
-         }});
+    v.push_back({"menu", [](Scene* s) {
+                     Node* n = layout(s, "menu.csb", 0);
+                     for (auto [name, anim] :
+                          {std::pair{"menu_board", "stand"}, {"dragon_menu", "stand"}, {"gohan_menu", "animation"}})
+                         into(n, "spineNode", skeleton(name, anim));
+                 }});
     v.push_back({"loading", [](Scene* s) {
                      Node* n = layout(s, "loading.csb", 0);
                      if (auto* h = skeleton("gohan_1", "move")) {
@@ -320,8 +309,7 @@ std::vector<Shot> shots() {
     v.push_back({"transcene", [](Scene* s) {
                      backdrop(s);
                      if (Node* n = layout(s, "transcene.csb", 0, 10))
-                         if (auto* tl = dynamic_cast<ActionTimeline*>(n->getUserObject()))
-                             tl->gotoFrameAndPause(25);
+                         if (auto* tl = dynamic_cast<ActionTimeline*>(n->getUserObject())) tl->gotoFrameAndPause(25);
                  }});
     for (int n = 1; n <= 3; ++n)
         for (int part = 0; part < 3; ++part)
@@ -362,8 +350,7 @@ int main(int argc, char** argv) {
         director->runWithScene(scene);
         director->mainLoop(1.0f / 60);
         shot.build(director->getRunningScene());
-        for (int f = 0; f < 40; ++f)
-            director->mainLoop(1.0f / 60);
+        for (int f = 0; f < 40; ++f) director->mainLoop(1.0f / 60);
         SoftwareRenderer renderer(fw, fh);
         renderer.render(director->getRunningScene());
         std::string path = out + "/" + shot.file + ".png";

@@ -28,20 +28,20 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
-#define ENGINE_EASE_IMPL(Name, Reverse)                                                                  \
-    Name* Name::create(ActionInterval* action) {                                                         \
-        auto* e = new (std::nothrow) Name();                                                             \
-        if (e && e->initWithAction(action)) {                                                            \
-            e->autorelease();                                                                            \
-            return e;                                                                                    \
-        }                                                                                                \
-        delete e;                                                                                        \
-        return nullptr;                                                                                  \
-    }                                                                                                    \
-    Name* Name::clone() const { return create(_inner->clone()); }                                        \
-    ActionInterval* Name::reverse() const {                                                              \
-        ActionInterval* r = _inner->reverse();                                                           \
-        return r ? static_cast<ActionInterval*>(Reverse::create(r)) : nullptr;                           \
+#define ENGINE_EASE_IMPL(Name, Reverse)                                                                                \
+    Name* Name::create(ActionInterval* action) {                                                                       \
+        auto* e = new (std::nothrow) Name();                                                                           \
+        if (e && e->initWithAction(action)) {                                                                          \
+            e->autorelease();                                                                                          \
+            return e;                                                                                                  \
+        }                                                                                                              \
+        delete e;                                                                                                      \
+        return nullptr;                                                                                                \
+    }                                                                                                                  \
+    Name* Name::clone() const { return create(_inner->clone()); }                                                      \
+    ActionInterval* Name::reverse() const {                                                                            \
+        ActionInterval* r = _inner->reverse();                                                                         \
+        return r ? static_cast<ActionInterval*>(Reverse::create(r)) : nullptr;                                         \
     }
 
 ENGINE_EASE_IMPL(EaseCubicIn, EaseCubicOut)

@@ -10,7 +10,9 @@ public:
     ~ActionEase() override;
     void startWithTarget(Node* target) override;
     void stop() override;
-    void update(float t) override { if (_inner) _inner->update(ease(t)); }
+    void update(float t) override {
+        if (_inner) _inner->update(ease(t));
+    }
     ActionInterval* getInnerAction() const { return _inner; }
 
 protected:
@@ -38,7 +40,10 @@ public:
     ActionInterval* reverse() const override;
 
 protected:
-    float ease(float t) const override { float u = t - 1; return u * u * u + 1; }
+    float ease(float t) const override {
+        float u = t - 1;
+        return u * u * u + 1;
+    }
 };
 
 /// Sine ease in and out.

@@ -29,7 +29,7 @@ public:
 
 private:
     struct Entry {
-        Node* target; // retained while it has actions
+        Node* target;                 // retained while it has actions
         std::vector<Action*> actions; // retained; nullptr marks a removed slot
         bool paused;
     };

@@ -40,9 +40,7 @@ State& state() {
 const char kClockKey[] = "engine.audio.clock";
 const int kClockTarget = 0; // its address names the clock's timer
 
-float clampVolume(float v) {
-    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
-}
+float clampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
 // The clock ticks with the running Director's frames; after a new Director (tests make one per
 // case) it is registered again on the first call that needs it.
@@ -51,8 +49,8 @@ void ensureClock() {
     if (!director) return;
     Scheduler* scheduler = director->getScheduler();
     if (scheduler->isScheduled(kClockKey, &kClockTarget)) return;
-    scheduler->schedule([](float dt) { AudioEngine::update(dt); }, &kClockTarget, 0,
-                        Scheduler::REPEAT_FOREVER, 0, false, kClockKey);
+    scheduler->schedule([](float dt) { AudioEngine::update(dt); }, &kClockTarget, 0, Scheduler::REPEAT_FOREVER, 0,
+                        false, kClockKey);
 }
 
 Sound* find(int id) {
@@ -65,8 +63,7 @@ Sound* find(int id) {
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     State& s = state();
     if (s.backend)
-        for (auto& [id, sound] : s.sounds)
-            s.backend->stop(id);
+        for (auto& [id, sound] : s.sounds) s.backend->stop(id);
     s.sounds.clear();
     s.backend = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
 }
@@ -80,15 +77,13 @@ AudioBackend* AudioEngine::getBackend() {
 void AudioEngine::end() {
     State& s = state();
     if (s.backend) {
-        for (auto& [id, sound] : s.sounds)
-            s.backend->stop(id);
+        for (auto& [id, sound] : s.sounds) s.backend->stop(id);
         s.backend->uncacheAll();
     }
     s.sounds.clear();
     s.backend.reset();
     s.nextId = 0;
-    if (Director* d = Director::getInstanceIfExists())
-        d->getScheduler()->unschedule(kClockKey, &kClockTarget);
+    if (Director* d = Director::getInstanceIfExists()) d->getScheduler()->unschedule(kClockKey, &kClockTarget);
 }
 
 int AudioEngine::play2d(const std::string& filePath, bool loop, float volume) {
@@ -123,8 +118,7 @@ void AudioEngine::stop(int audioID) {
 }
 
 void AudioEngine::stopAll() {
-    for (auto& [id, sound] : state().sounds)
-        getBackend()->stop(id);
+    for (auto& [id, sound] : state().sounds) getBackend()->stop(id);
     state().sounds.clear();
 }
 
@@ -136,8 +130,7 @@ void AudioEngine::pause(int audioID) {
 }
 
 void AudioEngine::pauseAll() {
-    for (auto& [id, sound] : state().sounds)
-        pause(id);
+    for (auto& [id, sound] : state().sounds) pause(id);
 }
 
 void AudioEngine::resume(int audioID) {
@@ -149,8 +142,7 @@ void AudioEngine::resume(int audioID) {
 }
 
 void AudioEngine::resumeAll() {
-    for (auto& [id, sound] : state().sounds)
-        resume(id);
+    for (auto& [id, sound] : state().sounds) resume(id);
 }
 
 void AudioEngine::setVolume(int audioID, float volume) {
@@ -196,9 +188,7 @@ void AudioEngine::setFinishCallback(int audioID, std::function<void(int, const s
     if (Sound* sound = find(audioID)) sound->onFinish = std::move(callback);
 }
 
-int AudioEngine::getPlayingAudioCount() {
-    return int(state().sounds.size());
-}
+int AudioEngine::getPlayingAudioCount() { return int(state().sounds.size()); }
 
 void AudioEngine::preload(const std::string& filePath) {
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(filePath);
@@ -214,8 +204,7 @@ void AudioEngine::uncache(const std::string& filePath) {
     std::vector<int> ids;
     for (auto& [id, sound] : state().sounds)
         if (sound.fullPath == fullPath) ids.push_back(id);
-    for (int id : ids)
-        stop(id);
+    for (int id : ids) stop(id);
     if (!fullPath.empty()) getBackend()->uncache(fullPath);
 }
 

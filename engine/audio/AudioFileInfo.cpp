@@ -10,15 +10,11 @@ namespace {
 uint32_t le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t le16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
+uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t be32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
-uint64_t le64(const uint8_t* p) {
-    return uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32;
-}
+uint64_t le64(const uint8_t* p) { return uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32; }
 
 bool startsWith(const std::vector<uint8_t>& b, size_t at, const char* tag) {
     size_t n = std::strlen(tag);
@@ -85,24 +81,22 @@ bool probeOgg(const std::vector<uint8_t>& b, double& seconds, std::string& why) 
 
 // MPEG audio frames after an optional ID3v2 tag; a Xing/Info header gives the frame count directly.
 bool probeMp3(const std::vector<uint8_t>& b, double& seconds, std::string& why) {
-    static const int kBitrates[2][3][16] = {
-        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
-         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
-         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
-        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
-         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}};
+    static const int kBitrates[2][3][16] = {{{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
+                                             {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+                                             {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
+                                            {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
+                                             {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+                                             {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}};
     static const int kRates[3] = {44100, 48000, 32000};
     size_t at = 0;
     if (startsWith(b, 0, "ID3") && b.size() >= 10) {
-        size_t tag = size_t(b[6] & 0x7F) << 21 | size_t(b[7] & 0x7F) << 14 | size_t(b[8] & 0x7F) << 7 |
-                     size_t(b[9] & 0x7F);
+        size_t tag =
+            size_t(b[6] & 0x7F) << 21 | size_t(b[7] & 0x7F) << 14 | size_t(b[8] & 0x7F) << 7 | size_t(b[9] & 0x7F);
         at = 10 + tag + ((b[5] & 0x10) ? 10 : 0);
     }
     // Encoders may pad before the first frame; look a little way for it.
     size_t searchEnd = std::min(b.size(), at + 4096);
-    while (at + 4 <= searchEnd && !(b[at] == 0xFF && (b[at + 1] & 0xE0) == 0xE0))
-        ++at;
+    while (at + 4 <= searchEnd && !(b[at] == 0xFF && (b[at + 1] & 0xE0) == 0xE0)) ++at;
     double samples = 0;
     int rate = 0;
     size_t frames = 0;
@@ -124,8 +118,7 @@ bool probeMp3(const std::vector<uint8_t>& b, double& seconds, std::string& why) 
             rate = frameRate;
             bool mono = (h[3] >> 6) == 3;
             size_t side = 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
-            if (at + side + 12 <= b.size() &&
-                (startsWith(b, at + side, "Xing") || startsWith(b, at + side, "Info")) &&
+            if (at + side + 12 <= b.size() && (startsWith(b, at + side, "Xing") || startsWith(b, at + side, "Info")) &&
                 (be32(b.data() + at + side + 4) & 1)) {
                 seconds = double(be32(b.data() + at + side + 8)) * perFrame / frameRate;
                 return true;
@@ -172,8 +165,7 @@ bool AudioFileInfo::probeDuration(const std::vector<uint8_t>& bytes, double& sec
         ok = probeOgg(bytes, seconds, why);
     else if (startsWith(bytes, 0, "fLaC"))
         ok = probeFlac(bytes, seconds, why);
-    else if (startsWith(bytes, 0, "ID3") ||
-             (bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0))
+    else if (startsWith(bytes, 0, "ID3") || (bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0))
         ok = probeMp3(bytes, seconds, why);
     else {
         why = "not a WAV, Ogg, MP3 or FLAC file";

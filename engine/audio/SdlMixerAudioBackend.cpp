@@ -15,9 +15,7 @@ constexpr int kFirstChannels = 32;
 // Beyond this many sounds at once a new one is refused rather than growing without bound.
 constexpr int kMaxChannels = 256;
 
-int mixVolume(float volume) {
-    return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-}
+int mixVolume(float volume) { return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 } // namespace
 
 std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::create() {
@@ -73,8 +71,7 @@ int SdlMixerAudioBackend::channelOf(int id) const {
     return it == _channels.end() ? -1 : it->second;
 }
 
-bool SdlMixerAudioBackend::start(int id, const std::string& fullPath, bool loop, float volume,
-                                 double& duration) {
+bool SdlMixerAudioBackend::start(int id, const std::string& fullPath, bool loop, float volume, double& duration) {
     duration = -1;
     Mix_Chunk* chunk = chunkFor(fullPath);
     if (!chunk) return false;
@@ -148,8 +145,7 @@ void SdlMixerAudioBackend::uncache(const std::string& fullPath) {
 
 void SdlMixerAudioBackend::uncacheAll() {
     Mix_HaltChannel(-1);
-    for (auto& [path, chunk] : _chunks)
-        Mix_FreeChunk(chunk);
+    for (auto& [path, chunk] : _chunks) Mix_FreeChunk(chunk);
     _chunks.clear();
     _channels.clear();
     std::fill(_soundOnChannel.begin(), _soundOnChannel.end(), -1);

@@ -35,8 +35,6 @@ bool SilentAudioBackend::hasFinished(int id, double elapsed) const {
     return !it->second.loop && elapsed >= it->second.duration;
 }
 
-void SilentAudioBackend::preload(const std::string& fullPath) {
-    durationOf(fullPath);
-}
+void SilentAudioBackend::preload(const std::string& fullPath) { durationOf(fullPath); }
 
 } // namespace engine

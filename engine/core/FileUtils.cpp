@@ -37,8 +37,10 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
-    if (front) _searchPaths.insert(_searchPaths.begin(), path);
-    else _searchPaths.push_back(path);
+    if (front)
+        _searchPaths.insert(_searchPaths.begin(), path);
+    else
+        _searchPaths.push_back(path);
     _cache.clear();
 }
 
@@ -98,9 +100,12 @@ std::string FileUtils::getWritablePath() const {
     if (dir.empty()) {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
-        if (xdg && *xdg) dir = joinPath(xdg, "tarbo");
-        else if (home && *home) dir = joinPath(joinPath(home, ".local/share"), "tarbo");
-        else dir = "./tarbo-data";
+        if (xdg && *xdg)
+            dir = joinPath(xdg, "tarbo");
+        else if (home && *home)
+            dir = joinPath(joinPath(home, ".local/share"), "tarbo");
+        else
+            dir = "./tarbo-data";
     }
     if (dir.back() != '/') dir += '/';
     std::error_code ec;

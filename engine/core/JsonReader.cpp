@@ -19,14 +19,11 @@ double clampNumber(double v) {
     return std::clamp(v, -kLimit, kLimit);
 }
 
-uint8_t channel(const rapidjson::Value& v) {
-    return uint8_t(std::clamp(clampNumber(v.GetDouble()), 0.0, 255.0) + 0.5);
-}
+uint8_t channel(const rapidjson::Value& v) { return uint8_t(std::clamp(clampNumber(v.GetDouble()), 0.0, 255.0) + 0.5); }
 
 } // namespace
 
-bool JsonReader::readFile(const std::string& file, const char* what, std::string& text,
-                          std::string* fullPath) {
+bool JsonReader::readFile(const std::string& file, const char* what, std::string& text, std::string* fullPath) {
     FileUtils* fu = FileUtils::getInstance();
     std::string full = fu->fullPathForFilename(file);
     if (full.empty()) {

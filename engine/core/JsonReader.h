@@ -23,8 +23,7 @@ public:
     /// Reads content file `file` (found through the search paths) into `text`; `fullPath`, when given,
     /// receives where it was found. False, with a log line "<what>: <file>: <reason>", when the file
     /// is missing, empty or unreadable.
-    static bool readFile(const std::string& file, const char* what, std::string& text,
-                         std::string* fullPath = nullptr);
+    static bool readFile(const std::string& file, const char* what, std::string& text, std::string* fullPath = nullptr);
 
     /// Member `key` of `obj` (nullptr when `obj` is not an object or lacks it).
     static const rapidjson::Value* member(const rapidjson::Value& obj, const char* key);

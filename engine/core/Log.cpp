@@ -13,8 +13,10 @@ std::function<void(const std::string&)>& sink() {
 } // namespace
 
 void logLine(const std::string& line) {
-    if (sink()) sink()(line);
-    else std::fprintf(stderr, "%s\n", line.c_str());
+    if (sink())
+        sink()(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void log(const char* format, ...) {

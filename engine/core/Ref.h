@@ -62,11 +62,18 @@ template <class T>
 class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* p) : _p(p) { if (_p) _p->retain(); }
+    RefPtr(T* p) : _p(p) {
+        if (_p) _p->retain();
+    }
     RefPtr(const RefPtr& o) : RefPtr(o._p) {}
     RefPtr(RefPtr&& o) noexcept : _p(o._p) { o._p = nullptr; }
-    ~RefPtr() { if (_p) _p->release(); }
-    RefPtr& operator=(RefPtr o) noexcept { std::swap(_p, o._p); return *this; }
+    ~RefPtr() {
+        if (_p) _p->release();
+    }
+    RefPtr& operator=(RefPtr o) noexcept {
+        std::swap(_p, o._p);
+        return *this;
+    }
     T* get() const { return _p; }
     T* operator->() const { return _p; }
     T& operator*() const { return *_p; }
@@ -81,13 +88,13 @@ private:
 } // namespace engine
 
 /// Declares `static T* create()` following the creation convention.
-#define ENGINE_CREATE_FUNC(T)                 \
-    static T* create() {                      \
-        T* object = new (std::nothrow) T();   \
-        if (object && object->init()) {       \
-            object->autorelease();            \
-            return object;                    \
-        }                                     \
-        delete object;                        \
-        return nullptr;                       \
+#define ENGINE_CREATE_FUNC(T)                                                                                          \
+    static T* create() {                                                                                               \
+        T* object = new (std::nothrow) T();                                                                            \
+        if (object && object->init()) {                                                                                \
+            object->autorelease();                                                                                     \
+            return object;                                                                                             \
+        }                                                                                                              \
+        delete object;                                                                                                 \
+        return nullptr;                                                                                                \
     }

@@ -15,7 +15,10 @@ constexpr double kTimeEpsilon = 1e-6;
 void Scheduler::scheduleUpdate(Node* target, bool paused) {
     for (auto& e : _updates) {
         if (e.target == target) {
-            if (e.removed) { e.removed = false; e.paused = paused; }
+            if (e.removed) {
+                e.removed = false;
+                e.paused = paused;
+            }
             return;
         }
     }
@@ -25,8 +28,7 @@ void Scheduler::scheduleUpdate(Node* target, bool paused) {
 void Scheduler::unscheduleUpdate(Node* target) {
     for (auto& e : _updates)
         if (e.target == target) e.removed = true;
-    if (!_updating)
-        std::erase_if(_updates, [](const UpdateEntry& e) { return e.removed; });
+    if (!_updating) std::erase_if(_updates, [](const UpdateEntry& e) { return e.removed; });
 }
 
 Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* target) {
@@ -67,7 +69,8 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
     return findTimer(key, target) != nullptr;
 }
 
-template <class F> void Scheduler::forTarget(const void* target, F mark) {
+template <class F>
+void Scheduler::forTarget(const void* target, F mark) {
     for (auto& e : _updates)
         if (e.target == target) mark(e);
     for (auto* t : _timers)
@@ -144,12 +147,16 @@ void Scheduler::update(float dt) {
     std::vector<Timer*> alive;
     alive.reserve(_timers.size() + _newTimers.size());
     for (auto* t : _timers) {
-        if (t->removed) delete t;
-        else alive.push_back(t);
+        if (t->removed)
+            delete t;
+        else
+            alive.push_back(t);
     }
     for (auto* t : _newTimers) {
-        if (t->removed) delete t;
-        else alive.push_back(t);
+        if (t->removed)
+            delete t;
+        else
+            alive.push_back(t);
     }
     _newTimers.clear();
     _timers.swap(alive);

@@ -66,10 +66,11 @@ private:
     Timer* findTimer(const std::string& key, const void* target);
     const Timer* findTimer(const std::string& key, const void* target) const;
     /// Calls `mark` on every update entry and timer (running or just scheduled) of `target`.
-    template <class F> void forTarget(const void* target, F mark);
+    template <class F>
+    void forTarget(const void* target, F mark);
 
     std::vector<UpdateEntry> _updates;
-    std::vector<Timer*> _timers; // owned
+    std::vector<Timer*> _timers;    // owned
     std::vector<Timer*> _newTimers; // scheduled during update(); join after it
     bool _updating = false;
     std::vector<const void*> _pausedTargets;

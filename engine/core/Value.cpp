@@ -108,7 +108,11 @@ void Value::copyFrom(const Value& o) {
 
 bool Value::isNumber() const {
     switch (_type) {
-    case Type::BYTE: case Type::INTEGER: case Type::UNSIGNED: case Type::FLOAT: case Type::DOUBLE: return true;
+    case Type::BYTE:
+    case Type::INTEGER:
+    case Type::UNSIGNED:
+    case Type::FLOAT:
+    case Type::DOUBLE: return true;
     default: return false;
     }
 }
@@ -152,7 +156,10 @@ bool Value::asBool() const {
     switch (_type) {
     case Type::BOOLEAN: return _field.boolVal;
     case Type::STRING: return !(_str.empty() || _str == "0" || _str == "false");
-    case Type::NONE: case Type::VECTOR: case Type::MAP: case Type::INT_KEY_MAP: return false;
+    case Type::NONE:
+    case Type::VECTOR:
+    case Type::MAP:
+    case Type::INT_KEY_MAP: return false;
     default: return asDouble() != 0;
     }
 }
@@ -175,15 +182,27 @@ const ValueMap& Value::asValueMap() const { return _map ? *_map : kEmptyMap; }
 const ValueMapIntKey& Value::asIntKeyMap() const { return _intMap ? *_intMap : kEmptyIntMap; }
 
 ValueVector& Value::asValueVector() {
-    if (_type != Type::VECTOR) { reset(); _type = Type::VECTOR; _vec = std::make_unique<ValueVector>(); }
+    if (_type != Type::VECTOR) {
+        reset();
+        _type = Type::VECTOR;
+        _vec = std::make_unique<ValueVector>();
+    }
     return *_vec;
 }
 ValueMap& Value::asValueMap() {
-    if (_type != Type::MAP) { reset(); _type = Type::MAP; _map = std::make_unique<ValueMap>(); }
+    if (_type != Type::MAP) {
+        reset();
+        _type = Type::MAP;
+        _map = std::make_unique<ValueMap>();
+    }
     return *_map;
 }
 ValueMapIntKey& Value::asIntKeyMap() {
-    if (_type != Type::INT_KEY_MAP) { reset(); _type = Type::INT_KEY_MAP; _intMap = std::make_unique<ValueMapIntKey>(); }
+    if (_type != Type::INT_KEY_MAP) {
+        reset();
+        _type = Type::INT_KEY_MAP;
+        _intMap = std::make_unique<ValueMapIntKey>();
+    }
     return *_intMap;
 }
 

@@ -18,7 +18,19 @@ using ValueMapIntKey = std::map<int, Value>;
 
 class Value {
 public:
-    enum class Type : uint8_t { NONE, BYTE, INTEGER, UNSIGNED, FLOAT, DOUBLE, BOOLEAN, STRING, VECTOR, MAP, INT_KEY_MAP };
+    enum class Type : uint8_t {
+        NONE,
+        BYTE,
+        INTEGER,
+        UNSIGNED,
+        FLOAT,
+        DOUBLE,
+        BOOLEAN,
+        STRING,
+        VECTOR,
+        MAP,
+        INT_KEY_MAP
+    };
 
     Value() = default;
     explicit Value(unsigned char v);

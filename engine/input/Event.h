@@ -33,7 +33,8 @@ private:
 class EventTouch : public Event {
 public:
     enum class EventCode { BEGAN, MOVED, ENDED, CANCELLED };
-    EventTouch(EventCode code, std::vector<Touch*> touches) : Event(Type::TOUCH), _code(code), _touches(std::move(touches)) {}
+    EventTouch(EventCode code, std::vector<Touch*> touches)
+        : Event(Type::TOUCH), _code(code), _touches(std::move(touches)) {}
     EventCode getEventCode() const { return _code; }
     const std::vector<Touch*>& getTouches() const { return _touches; }
 

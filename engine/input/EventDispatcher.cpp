@@ -134,9 +134,12 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type
     std::vector<EventListener*> low, graph, high;
     for (EventListener* l : _listeners) {
         if (l->_type != type) continue;
-        if (l->_node) graph.push_back(l);
-        else if (l->_fixedPriority < 0) low.push_back(l);
-        else high.push_back(l);
+        if (l->_node)
+            graph.push_back(l);
+        else if (l->_fixedPriority < 0)
+            low.push_back(l);
+        else
+            high.push_back(l);
     }
     auto byPriority = [](const EventListener* a, const EventListener* b) {
         if (a->_fixedPriority != b->_fixedPriority) return a->_fixedPriority < b->_fixedPriority;
@@ -277,10 +280,18 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         auto* a = static_cast<EventListenerTouchAllAtOnce*>(l);
         event->setCurrentTarget(l->_node);
         switch (event->getEventCode()) {
-        case Code::BEGAN: if (a->onTouchesBegan) a->onTouchesBegan(remaining, event); break;
-        case Code::MOVED: if (a->onTouchesMoved) a->onTouchesMoved(remaining, event); break;
-        case Code::ENDED: if (a->onTouchesEnded) a->onTouchesEnded(remaining, event); break;
-        case Code::CANCELLED: if (a->onTouchesCancelled) a->onTouchesCancelled(remaining, event); break;
+        case Code::BEGAN:
+            if (a->onTouchesBegan) a->onTouchesBegan(remaining, event);
+            break;
+        case Code::MOVED:
+            if (a->onTouchesMoved) a->onTouchesMoved(remaining, event);
+            break;
+        case Code::ENDED:
+            if (a->onTouchesEnded) a->onTouchesEnded(remaining, event);
+            break;
+        case Code::CANCELLED:
+            if (a->onTouchesCancelled) a->onTouchesCancelled(remaining, event);
+            break;
         }
         if (event->isStopped()) break;
     }
@@ -289,11 +300,21 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
 
 // ---- queued input --------------------------------------------------------------------------
 
-void EventDispatcher::queueTouchBegan(int id, const Vec2& p) { _queue.push_back({false, EventTouch::EventCode::BEGAN, id, p, KeyCode::KEY_NONE, false}); }
-void EventDispatcher::queueTouchMoved(int id, const Vec2& p) { _queue.push_back({false, EventTouch::EventCode::MOVED, id, p, KeyCode::KEY_NONE, false}); }
-void EventDispatcher::queueTouchEnded(int id, const Vec2& p) { _queue.push_back({false, EventTouch::EventCode::ENDED, id, p, KeyCode::KEY_NONE, false}); }
-void EventDispatcher::queueTouchCancelled(int id, const Vec2& p) { _queue.push_back({false, EventTouch::EventCode::CANCELLED, id, p, KeyCode::KEY_NONE, false}); }
-void EventDispatcher::queueKey(KeyCode key, bool pressed) { _queue.push_back({true, EventTouch::EventCode::BEGAN, 0, {}, key, pressed}); }
+void EventDispatcher::queueTouchBegan(int id, const Vec2& p) {
+    _queue.push_back({false, EventTouch::EventCode::BEGAN, id, p, KeyCode::KEY_NONE, false});
+}
+void EventDispatcher::queueTouchMoved(int id, const Vec2& p) {
+    _queue.push_back({false, EventTouch::EventCode::MOVED, id, p, KeyCode::KEY_NONE, false});
+}
+void EventDispatcher::queueTouchEnded(int id, const Vec2& p) {
+    _queue.push_back({false, EventTouch::EventCode::ENDED, id, p, KeyCode::KEY_NONE, false});
+}
+void EventDispatcher::queueTouchCancelled(int id, const Vec2& p) {
+    _queue.push_back({false, EventTouch::EventCode::CANCELLED, id, p, KeyCode::KEY_NONE, false});
+}
+void EventDispatcher::queueKey(KeyCode key, bool pressed) {
+    _queue.push_back({true, EventTouch::EventCode::BEGAN, 0, {}, key, pressed});
+}
 
 void EventDispatcher::deliverQueuedInput() {
     std::vector<QueuedInput> queue;

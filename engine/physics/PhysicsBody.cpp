@@ -16,12 +16,8 @@ namespace engine {
 namespace {
 constexpr double kDegreesPerRadian = 180.0 / M_PI;
 
-cpVect cp(const Vec2& v) {
-    return cpv(v.x, v.y);
-}
-Vec2 vec(const cpVect& v) {
-    return Vec2(float(v.x), float(v.y));
-}
+cpVect cp(const Vec2& v) { return cpv(v.x, v.y); }
+Vec2 vec(const cpVect& v) { return Vec2(float(v.x), float(v.y)); }
 
 cpVect rotated(const Vec2& v, double angle) {
     if (v.x == 0 && v.y == 0) return cpvzero;
@@ -32,8 +28,7 @@ cpVect rotated(const Vec2& v, double angle) {
 /// Clockwise degrees of a node in world space (the sum along its ancestors).
 float worldRotation(const Node* node) {
     float r = 0;
-    for (; node; node = node->getParent())
-        r += node->getRotation();
+    for (; node; node = node->getParent()) r += node->getRotation();
     return r;
 }
 
@@ -62,8 +57,7 @@ bool PhysicsBody::init() {
 PhysicsBody::~PhysicsBody() {
     // Worlds and their pending changes retain bodies, so a body dies outside every space.
     for (PhysicsShape* s : _shapes) {
-        for (cpShape* c : s->_cpShapes)
-            cpShapeSetBody(c, nullptr);
+        for (cpShape* c : s->_cpShapes) cpShapeSetBody(c, nullptr);
         s->_body = nullptr;
         s->_onBody = false;
         s->release();
@@ -122,8 +116,7 @@ PhysicsShape* PhysicsBody::addShape(PhysicsShape* shape) {
     shape->retain();
     shape->_body = this;
     shape->_onBody = true;
-    for (cpShape* c : shape->_cpShapes)
-        cpShapeSetBody(c, _cpBody);
+    for (cpShape* c : shape->_cpShapes) cpShapeSetBody(c, _cpBody);
     if (_groupSet) shape->_group = _group;
     if (_categorySet) shape->_categoryBitmask = _categoryBitmask;
     if (_collisionSet) shape->_collisionBitmask = _collisionBitmask;
@@ -146,8 +139,7 @@ void PhysicsBody::removeShape(PhysicsShape* shape) {
         _spaceWorld->shapeChanged(shape);
         return;
     }
-    for (cpShape* c : shape->_cpShapes)
-        cpShapeSetBody(c, nullptr);
+    for (cpShape* c : shape->_cpShapes) cpShapeSetBody(c, nullptr);
     shape->_body = nullptr;
     shape->release();
 }
@@ -157,8 +149,7 @@ void PhysicsBody::removeShape(int tag) {
 }
 
 void PhysicsBody::removeAllShapes() {
-    while (!_shapes.empty())
-        removeShape(_shapes.back());
+    while (!_shapes.empty()) removeShape(_shapes.back());
 }
 
 PhysicsShape* PhysicsBody::getShape(int tag) const {
@@ -183,8 +174,7 @@ void PhysicsBody::updateMass() {
         // Shapes without density: a body of mass 1 spread over its shapes by area.
         mass = 1;
         if (area > 0)
-            for (const PhysicsShape* s : _shapes)
-                moment += s->momentFor(s->_area / area);
+            for (const PhysicsShape* s : _shapes) moment += s->momentFor(s->_area / area);
     }
     if (!(moment > 0) || !std::isfinite(moment)) moment = mass; // a point-like body still needs a moment
     _mass = mass;
@@ -229,18 +219,10 @@ void PhysicsBody::setGravityEnable(bool enable) {
 
 // ---- motion ---------------------------------------------------------------------------------
 
-void PhysicsBody::setVelocity(const Vec2& velocity) {
-    cpBodySetVelocity(_cpBody, cp(velocity));
-}
-Vec2 PhysicsBody::getVelocity() const {
-    return vec(cpBodyGetVelocity(_cpBody));
-}
-void PhysicsBody::setAngularVelocity(float w) {
-    cpBodySetAngularVelocity(_cpBody, w);
-}
-float PhysicsBody::getAngularVelocity() const {
-    return float(cpBodyGetAngularVelocity(_cpBody));
-}
+void PhysicsBody::setVelocity(const Vec2& velocity) { cpBodySetVelocity(_cpBody, cp(velocity)); }
+Vec2 PhysicsBody::getVelocity() const { return vec(cpBodyGetVelocity(_cpBody)); }
+void PhysicsBody::setAngularVelocity(float w) { cpBodySetAngularVelocity(_cpBody, w); }
+float PhysicsBody::getAngularVelocity() const { return float(cpBodyGetAngularVelocity(_cpBody)); }
 
 void PhysicsBody::applyForce(const Vec2& force, const Vec2& offset) {
     // Chipmunk would keep a kinematic body's force until it turns dynamic again; forces never move it.
@@ -263,29 +245,22 @@ Vec2 PhysicsBody::getPosition() const {
     return Vec2(float(p.x - off.x), float(p.y - off.y));
 }
 
-float PhysicsBody::getRotation() const {
-    return float(-cpBodyGetAngle(_cpBody) * kDegreesPerRadian);
-}
+float PhysicsBody::getRotation() const { return float(-cpBodyGetAngle(_cpBody) * kDegreesPerRadian); }
 
 void PhysicsBody::setPositionOffset(const Vec2& offset) {
     _positionOffset = offset;
     syncFromNode(true);
 }
 
-Vec2 PhysicsBody::local2World(const Vec2& point) const {
-    return vec(cpBodyLocalToWorld(_cpBody, cp(point)));
-}
-Vec2 PhysicsBody::world2Local(const Vec2& point) const {
-    return vec(cpBodyWorldToLocal(_cpBody, cp(point)));
-}
+Vec2 PhysicsBody::local2World(const Vec2& point) const { return vec(cpBodyLocalToWorld(_cpBody, cp(point))); }
+Vec2 PhysicsBody::world2Local(const Vec2& point) const { return vec(cpBodyWorldToLocal(_cpBody, cp(point))); }
 
 // ---- filtering ------------------------------------------------------------------------------
 
 void PhysicsBody::setShapeFilter(int& field, bool& isSet, int value, void (PhysicsShape::*setter)(int)) {
     field = value;
     isSet = true;
-    for (PhysicsShape* s : _shapes)
-        (s->*setter)(value);
+    for (PhysicsShape* s : _shapes) (s->*setter)(value);
 }
 
 void PhysicsBody::setGroup(int group) { setShapeFilter(_group, _groupSet, group, &PhysicsShape::setGroup); }
@@ -359,8 +334,8 @@ void PhysicsBody::syncToNode() {
     }
     Node* parent = _node->getParent();
     AffineTransform toWorld = parent ? parent->getNodeToWorldTransform() : AffineTransform::IDENTITY;
-    if (_synced && (toWorld.apply(_node->getPosition()) != _nodeWorldPosition ||
-                    worldRotation(_node) != _nodeWorldRotation)) {
+    if (_synced &&
+        (toWorld.apply(_node->getPosition()) != _nodeWorldPosition || worldRotation(_node) != _nodeWorldRotation)) {
         // The game moved the node during the step (in a contact callback): the node wins, as it
         // would have before the next step.
         syncFromNode(false);

@@ -53,14 +53,11 @@ public:
     }
     /// Edge bodies are ground: they are made not dynamic.
     static PhysicsBody* createEdgeSegment(const Vec2& a, const Vec2& b,
-                                          const PhysicsMaterial& material = PhysicsMaterial(),
-                                          float border = 1);
+                                          const PhysicsMaterial& material = PhysicsMaterial(), float border = 1);
     static PhysicsBody* createEdgeChain(const Vec2* points, int count,
-                                        const PhysicsMaterial& material = PhysicsMaterial(),
-                                        float border = 1);
+                                        const PhysicsMaterial& material = PhysicsMaterial(), float border = 1);
     static PhysicsBody* createEdgeChain(const std::vector<Vec2>& points,
-                                        const PhysicsMaterial& material = PhysicsMaterial(),
-                                        float border = 1) {
+                                        const PhysicsMaterial& material = PhysicsMaterial(), float border = 1) {
         return createEdgeChain(points.data(), int(points.size()), material, border);
     }
 

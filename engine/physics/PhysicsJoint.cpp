@@ -9,13 +9,10 @@
 namespace engine {
 
 namespace {
-cpVect cp(const Vec2& v) {
-    return cpv(v.x, v.y);
-}
+cpVect cp(const Vec2& v) { return cpv(v.x, v.y); }
 } // namespace
 
-PhysicsJoint* PhysicsJoint::finish(PhysicsJoint* joint, PhysicsBody* a, PhysicsBody* b,
-                                   cpConstraint* constraint) {
+PhysicsJoint* PhysicsJoint::finish(PhysicsJoint* joint, PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint) {
     if (joint && joint->init(a, b, constraint)) {
         joint->autorelease();
         return joint;
@@ -63,12 +60,8 @@ void PhysicsJoint::setCollisionEnable(bool enable) {
     cpConstraintSetCollideBodies(_constraint, enable);
 }
 
-void PhysicsJoint::setMaxForce(float force) {
-    cpConstraintSetMaxForce(_constraint, force);
-}
-float PhysicsJoint::getMaxForce() const {
-    return float(cpConstraintGetMaxForce(_constraint));
-}
+void PhysicsJoint::setMaxForce(float force) { cpConstraintSetMaxForce(_constraint, force); }
+float PhysicsJoint::getMaxForce() const { return float(cpConstraintGetMaxForce(_constraint)); }
 
 void PhysicsJoint::removeFromWorld() {
     if (_world) _world->removeJoint(this);
@@ -78,13 +71,11 @@ PhysicsJointPin* PhysicsJointPin::create(PhysicsBody* a, PhysicsBody* b, const V
     if (!checkBodies("pin", a, b)) return nullptr;
     cpVect anchorA = cpBodyWorldToLocal(a->getCPBody(), cp(worldAnchor));
     cpVect anchorB = cpBodyWorldToLocal(b->getCPBody(), cp(worldAnchor));
-    return static_cast<PhysicsJointPin*>(
-        finish(new (std::nothrow) PhysicsJointPin(), a, b,
-               cpPivotJointNew2(a->getCPBody(), b->getCPBody(), anchorA, anchorB)));
+    return static_cast<PhysicsJointPin*>(finish(new (std::nothrow) PhysicsJointPin(), a, b,
+                                                cpPivotJointNew2(a->getCPBody(), b->getCPBody(), anchorA, anchorB)));
 }
 
-PhysicsJointPin* PhysicsJointPin::create(PhysicsBody* a, PhysicsBody* b, const Vec2& anchorA,
-                                         const Vec2& anchorB) {
+PhysicsJointPin* PhysicsJointPin::create(PhysicsBody* a, PhysicsBody* b, const Vec2& anchorA, const Vec2& anchorB) {
     if (!checkBodies("pin", a, b)) return nullptr;
     return static_cast<PhysicsJointPin*>(
         finish(new (std::nothrow) PhysicsJointPin(), a, b,

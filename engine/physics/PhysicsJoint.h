@@ -42,8 +42,7 @@ protected:
     /// Takes ownership of the constraint and retains both bodies.
     bool init(PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint);
     /// init, then autorelease; on failure frees what it was given and returns nullptr.
-    static PhysicsJoint* finish(PhysicsJoint* joint, PhysicsBody* a, PhysicsBody* b,
-                                cpConstraint* constraint);
+    static PhysicsJoint* finish(PhysicsJoint* joint, PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint);
     /// A body's place is brought up to date with its node before anchors are read from it.
     static bool checkBodies(const char* kind, PhysicsBody* a, PhysicsBody* b);
 
@@ -73,8 +72,8 @@ private:
 class PhysicsJointGroove : public PhysicsJoint {
 public:
     /// The point anchorB of b (in b's space) slides on the line grooveA1–grooveA2 of a (in a's space).
-    static PhysicsJointGroove* create(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA1,
-                                      const Vec2& grooveA2, const Vec2& anchorB);
+    static PhysicsJointGroove* create(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA1, const Vec2& grooveA2,
+                                      const Vec2& anchorB);
 
 private:
     PhysicsJointGroove() = default;

@@ -11,14 +11,11 @@
 namespace engine {
 
 namespace {
-cpVect cp(const Vec2& v) {
-    return cpv(v.x, v.y);
-}
-Vec2 vec(const cpVect& v) {
-    return Vec2(float(v.x), float(v.y));
-}
+cpVect cp(const Vec2& v) { return cpv(v.x, v.y); }
+Vec2 vec(const cpVect& v) { return Vec2(float(v.x), float(v.y)); }
 
-template <class T> T* autoreleased(T* shape, bool ok) {
+template <class T>
+T* autoreleased(T* shape, bool ok) {
     if (!ok) {
         delete shape;
         return nullptr;
@@ -29,8 +26,7 @@ template <class T> T* autoreleased(T* shape, bool ok) {
 } // namespace
 
 PhysicsShape::~PhysicsShape() {
-    for (cpShape* s : _cpShapes)
-        cpShapeFree(s);
+    for (cpShape* s : _cpShapes) cpShapeFree(s);
 }
 
 void PhysicsShape::adopt(cpShape* shape) {
@@ -55,11 +51,9 @@ void PhysicsShape::applyFilter() {
         f = cpShapeFilterNew(CP_NO_GROUP, CP_ALL_CATEGORIES, CP_ALL_CATEGORIES);
     } else {
         cpGroup g = _group < 0 ? cpGroup(uintptr_t(intptr_t(_group))) : CP_NO_GROUP;
-        f = cpShapeFilterNew(g, cpBitmask(uint32_t(_categoryBitmask)),
-                             cpBitmask(uint32_t(_collisionBitmask)));
+        f = cpShapeFilterNew(g, cpBitmask(uint32_t(_categoryBitmask)), cpBitmask(uint32_t(_collisionBitmask)));
     }
-    for (cpShape* s : _cpShapes)
-        cpShapeSetFilter(s, f);
+    for (cpShape* s : _cpShapes) cpShapeSetFilter(s, f);
 }
 
 void PhysicsShape::setMaterial(const PhysicsMaterial& material) {
@@ -105,9 +99,7 @@ void PhysicsShape::setCollisionBitmask(int bitmask) {
     applyFilter();
 }
 
-void PhysicsShape::setContactTestBitmask(int bitmask) {
-    _contactTestBitmask = bitmask;
-}
+void PhysicsShape::setContactTestBitmask(int bitmask) { _contactTestBitmask = bitmask; }
 
 bool PhysicsShape::collides(const PhysicsShape& a, const PhysicsShape& b) {
     if (a._group != 0 && a._group == b._group) return a._group > 0;
@@ -115,8 +107,7 @@ bool PhysicsShape::collides(const PhysicsShape& a, const PhysicsShape& b) {
 }
 
 bool PhysicsShape::reports(const PhysicsShape& a, const PhysicsShape& b) {
-    return (a._categoryBitmask & b._contactTestBitmask) != 0 &&
-           (b._categoryBitmask & a._contactTestBitmask) != 0;
+    return (a._categoryBitmask & b._contactTestBitmask) != 0 && (b._categoryBitmask & a._contactTestBitmask) != 0;
 }
 
 bool PhysicsShape::containsPoint(const Vec2& worldPoint) const {
@@ -131,8 +122,7 @@ bool PhysicsShape::containsPoint(const Vec2& worldPoint) const {
 
 // ---- circle ---------------------------------------------------------------------------------
 
-PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const PhysicsMaterial& material,
-                                               const Vec2& offset) {
+PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const PhysicsMaterial& material, const Vec2& offset) {
     if (!(radius > 0)) {
         log("physics: circle shape with radius %g refused; give a radius above 0", radius);
         return nullptr;
@@ -148,9 +138,7 @@ PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const PhysicsMateri
     return autoreleased(s, true);
 }
 
-double PhysicsShapeCircle::momentFor(double mass) const {
-    return cpMomentForCircle(mass, 0, _radius, cp(_offset));
-}
+double PhysicsShapeCircle::momentFor(double mass) const { return cpMomentForCircle(mass, 0, _radius, cp(_offset)); }
 
 // ---- polygon and box ------------------------------------------------------------------------
 
@@ -183,15 +171,14 @@ bool PhysicsShapePolygon::build(const Vec2* points, int count, const Vec2& offse
         _area = std::fabs(cpAreaForPoly(n, hull.data(), 0));
         adopt(cpPolyShapeNewRaw(nullptr, n, hull.data(), 0));
     }
-    for (const cpVect& v : hull)
-        _points.push_back(vec(v));
+    for (const cpVect& v : hull) _points.push_back(vec(v));
     applyMaterial();
     applyFilter();
     return true;
 }
 
-PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count,
-                                                 const PhysicsMaterial& material, const Vec2& offset) {
+PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count, const PhysicsMaterial& material,
+                                                 const Vec2& offset) {
     auto* s = new (std::nothrow) PhysicsShapePolygon(Type::POLYGON, material);
     if (!s) return nullptr;
     return autoreleased(s, s->build(points, count, offset));
@@ -201,16 +188,13 @@ double PhysicsShapePolygon::momentFor(double mass) const {
     if (_points.size() == 2) return cpMomentForSegment(mass, cp(_points[0]), cp(_points[1]), 0);
     std::vector<cpVect> v;
     v.reserve(_points.size());
-    for (const Vec2& p : _points)
-        v.push_back(cp(p));
+    for (const Vec2& p : _points) v.push_back(cp(p));
     return cpMomentForPoly(mass, int(v.size()), v.data(), cpvzero, 0);
 }
 
-PhysicsShapeBox* PhysicsShapeBox::create(const Size& size, const PhysicsMaterial& material,
-                                         const Vec2& offset) {
+PhysicsShapeBox* PhysicsShapeBox::create(const Size& size, const PhysicsMaterial& material, const Vec2& offset) {
     if (!(size.width > 0) || !(size.height > 0)) {
-        log("physics: box shape of %g x %g refused; give a width and height above 0", size.width,
-            size.height);
+        log("physics: box shape of %g x %g refused; give a width and height above 0", size.width, size.height);
         return nullptr;
     }
     auto* s = new (std::nothrow) PhysicsShapeBox(material);
@@ -236,8 +220,7 @@ bool PhysicsShapeEdgeChain::build(const Vec2* points, int count, float border) {
         if (_points.empty() || _points.back() != points[i]) _points.push_back(points[i]);
     }
     if (_points.size() < 2) {
-        log("physics: edge shape refused: it needs two different points, got %d distinct",
-            int(_points.size()));
+        log("physics: edge shape refused: it needs two different points, got %d distinct", int(_points.size()));
         return false;
     }
     _border = border;
@@ -257,8 +240,8 @@ bool PhysicsShapeEdgeChain::build(const Vec2* points, int count, float border) {
     return true;
 }
 
-PhysicsShapeEdgeChain* PhysicsShapeEdgeChain::create(const Vec2* points, int count,
-                                                     const PhysicsMaterial& material, float border) {
+PhysicsShapeEdgeChain* PhysicsShapeEdgeChain::create(const Vec2* points, int count, const PhysicsMaterial& material,
+                                                     float border) {
     auto* s = new (std::nothrow) PhysicsShapeEdgeChain(Type::EDGECHAIN, material);
     if (!s) return nullptr;
     return autoreleased(s, s->build(points, count, border));
@@ -276,8 +259,8 @@ double PhysicsShapeEdgeChain::momentFor(double mass) const {
     return moment;
 }
 
-PhysicsShapeEdgeSegment* PhysicsShapeEdgeSegment::create(const Vec2& a, const Vec2& b,
-                                                         const PhysicsMaterial& material, float border) {
+PhysicsShapeEdgeSegment* PhysicsShapeEdgeSegment::create(const Vec2& a, const Vec2& b, const PhysicsMaterial& material,
+                                                         float border) {
     auto* s = new (std::nothrow) PhysicsShapeEdgeSegment(material);
     if (!s) return nullptr;
     const Vec2 pts[2] = {a, b};

@@ -176,11 +176,9 @@ class PhysicsShapeEdgeChain : public PhysicsShape {
 public:
     /// Segments joining `count` points in order (at least 2; repeated points are skipped).
     static PhysicsShapeEdgeChain* create(const Vec2* points, int count,
-                                         const PhysicsMaterial& material = PhysicsMaterial(),
-                                         float border = 1);
+                                         const PhysicsMaterial& material = PhysicsMaterial(), float border = 1);
     static PhysicsShapeEdgeChain* create(const std::vector<Vec2>& points,
-                                         const PhysicsMaterial& material = PhysicsMaterial(),
-                                         float border = 1) {
+                                         const PhysicsMaterial& material = PhysicsMaterial(), float border = 1) {
         return create(points.data(), int(points.size()), material, border);
     }
     const std::vector<Vec2>& getPoints() const { return _points; }
@@ -199,8 +197,7 @@ class PhysicsShapeEdgeSegment : public PhysicsShapeEdgeChain {
 public:
     /// The segment from a to b with a border (radius) of `border` points.
     static PhysicsShapeEdgeSegment* create(const Vec2& a, const Vec2& b,
-                                           const PhysicsMaterial& material = PhysicsMaterial(),
-                                           float border = 1);
+                                           const PhysicsMaterial& material = PhysicsMaterial(), float border = 1);
     const Vec2& getPointA() const { return _points[0]; }
     const Vec2& getPointB() const { return _points[1]; }
 

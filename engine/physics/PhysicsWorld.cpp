@@ -23,9 +23,7 @@ namespace {
 cpCollisionPreSolveFunc g_plainPreSolve = nullptr;
 cpCollisionPostSolveFunc g_plainPostSolve = nullptr;
 
-PhysicsShape* shapeOf(const cpShape* s) {
-    return static_cast<PhysicsShape*>(cpShapeGetUserData(s));
-}
+PhysicsShape* shapeOf(const cpShape* s) { return static_cast<PhysicsShape*>(cpShapeGetUserData(s)); }
 } // namespace
 
 // ---- contact dispatch -----------------------------------------------------------------------
@@ -100,24 +98,22 @@ struct PhysicsWorldCallbacks {
     }
 };
 
-template <class F> void PhysicsWorld::forEachListener(F&& f) {
+template <class F>
+void PhysicsWorld::forEachListener(F&& f) {
     Director* director = Director::getInstanceIfExists();
     if (!director) return;
     EventDispatcher* dispatcher = director->getEventDispatcher();
-    std::vector<EventListener*> listeners =
-        dispatcher->getEventListeners(EventListener::Type::PHYSICS_CONTACT);
+    std::vector<EventListener*> listeners = dispatcher->getEventListeners(EventListener::Type::PHYSICS_CONTACT);
     if (listeners.empty()) return;
     // A callback may remove listeners (and so release them): hold them for the walk.
-    for (EventListener* l : listeners)
-        l->retain();
+    for (EventListener* l : listeners) l->retain();
     for (EventListener* l : listeners) {
         if (!dispatcher->isListening(l)) continue;
         Node* node = l->getAssociatedNode();
         if (node && node->getScene() != _scene) continue;
         f(static_cast<EventListenerPhysicsContact*>(l));
     }
-    for (EventListener* l : listeners)
-        l->release();
+    for (EventListener* l : listeners) l->release();
 }
 
 void PhysicsWorld::refreshSolveCallbacks() {
@@ -158,9 +154,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 // ---- settings -------------------------------------------------------------------------------
 
-void PhysicsWorld::setGravity(const Vec2& gravity) {
-    cpSpaceSetGravity(_space, cpv(gravity.x, gravity.y));
-}
+void PhysicsWorld::setGravity(const Vec2& gravity) { cpSpaceSetGravity(_space, cpv(gravity.x, gravity.y)); }
 
 Vec2 PhysicsWorld::getGravity() const {
     cpVect g = cpSpaceGetGravity(_space);
@@ -191,9 +185,7 @@ void PhysicsWorld::setIterations(int iterations) {
     cpSpaceSetIterations(_space, iterations);
 }
 
-int PhysicsWorld::getIterations() const {
-    return cpSpaceGetIterations(_space);
-}
+int PhysicsWorld::getIterations() const { return cpSpaceGetIterations(_space); }
 
 // ---- stepping -------------------------------------------------------------------------------
 
@@ -203,13 +195,11 @@ void PhysicsWorld::update(float dt) {
         return;
     }
     // Frozen: nothing advances, but bodies still stand where their nodes are (for queries).
-    for (PhysicsBody* b : _bodies)
-        b->syncFromNode(false);
+    for (PhysicsBody* b : _bodies) b->syncFromNode(false);
 }
 
 void PhysicsWorld::step(float dt) {
-    for (PhysicsBody* b : _bodies)
-        b->syncFromNode(false);
+    for (PhysicsBody* b : _bodies) b->syncFromNode(false);
     if (dt > 0 && _speed > 0) {
         refreshSolveCallbacks();
         cpFloat h = cpFloat(dt) * _speed / _substeps;
@@ -229,9 +219,7 @@ void PhysicsWorld::step(float dt) {
 
 // ---- structural changes ---------------------------------------------------------------------
 
-void PhysicsWorld::later(std::function<void()> op) {
-    _pending.push_back(std::move(op));
-}
+void PhysicsWorld::later(std::function<void()> op) { _pending.push_back(std::move(op)); }
 
 void PhysicsWorld::flush() {
     if (_lockDepth > 0 || _flushing) return;
@@ -239,16 +227,14 @@ void PhysicsWorld::flush() {
     while (!_pending.empty()) {
         std::vector<std::function<void()>> ops;
         ops.swap(_pending);
-        for (auto& op : ops)
-            op();
+        for (auto& op : ops) op();
     }
     _flushing = false;
 }
 
 namespace {
 void detachShape(PhysicsShape* s) {
-    for (cpShape* c : s->getCPShapes())
-        cpShapeSetBody(c, nullptr);
+    for (cpShape* c : s->getCPShapes()) cpShapeSetBody(c, nullptr);
 }
 } // namespace
 
@@ -261,21 +247,17 @@ void PhysicsWorld::applyBody(PhysicsBody* body) {
         body->_spaceWorld = this;
         for (PhysicsShape* s : body->_shapes) {
             if (s->_inSpace) continue;
-            for (cpShape* c : s->_cpShapes)
-                cpSpaceAddShape(_space, c);
+            for (cpShape* c : s->_cpShapes) cpSpaceAddShape(_space, c);
             s->_inSpace = true;
         }
         --_lockDepth;
-        for (PhysicsJoint* j : std::vector<PhysicsJoint*>(body->_joints))
-            applyJoint(j);
+        for (PhysicsJoint* j : std::vector<PhysicsJoint*>(body->_joints)) applyJoint(j);
     } else if (!want && body->_spaceWorld == this) {
         ++_lockDepth;
         std::vector<cpConstraint*> constraints;
         cpBodyEachConstraint(
             body->_cpBody,
-            [](cpBody*, cpConstraint* c, void* out) {
-                static_cast<std::vector<cpConstraint*>*>(out)->push_back(c);
-            },
+            [](cpBody*, cpConstraint* c, void* out) { static_cast<std::vector<cpConstraint*>*>(out)->push_back(c); },
             &constraints);
         for (cpConstraint* c : constraints) {
             cpSpaceRemoveConstraint(_space, c);
@@ -318,8 +300,7 @@ void PhysicsWorld::applyShape(PhysicsShape* shape) {
     bool want = shape->_onBody && body->_spaceWorld == this;
     if (want && !shape->_inSpace) {
         ++_lockDepth;
-        for (cpShape* c : shape->_cpShapes)
-            cpSpaceAddShape(_space, c);
+        for (cpShape* c : shape->_cpShapes) cpSpaceAddShape(_space, c);
         shape->_inSpace = true;
         --_lockDepth;
     } else if (!want && shape->_inSpace && body->_spaceWorld == this) {
@@ -337,8 +318,7 @@ void PhysicsWorld::applyShape(PhysicsShape* shape) {
 }
 
 void PhysicsWorld::applyJoint(PhysicsJoint* joint) {
-    bool want =
-        joint->_world == this && joint->_bodyA->_spaceWorld == this && joint->_bodyB->_spaceWorld == this;
+    bool want = joint->_world == this && joint->_bodyA->_spaceWorld == this && joint->_bodyB->_spaceWorld == this;
     if (want && !joint->_inSpace) {
         cpSpaceAddConstraint(_space, joint->_constraint);
         joint->_inSpace = true;
@@ -348,9 +328,7 @@ void PhysicsWorld::applyJoint(PhysicsJoint* joint) {
     }
 }
 
-void PhysicsWorld::applyKind(PhysicsBody* body) {
-    body->applyKind();
-}
+void PhysicsWorld::applyKind(PhysicsBody* body) { body->applyKind(); }
 
 void PhysicsWorld::shapeChanged(PhysicsShape* shape) {
     RefPtr<PhysicsShape> s(shape);
@@ -397,8 +375,7 @@ void PhysicsWorld::addBody(PhysicsBody* body) {
 
 void PhysicsWorld::removeBody(PhysicsBody* body) {
     if (!body || body->_world != this) return;
-    for (PhysicsJoint* j : std::vector<PhysicsJoint*>(body->_joints))
-        removeJoint(j);
+    for (PhysicsJoint* j : std::vector<PhysicsJoint*>(body->_joints)) removeJoint(j);
     RefPtr<PhysicsBody> b(body);
     body->_world = nullptr;
     _bodies.erase(std::find(_bodies.begin(), _bodies.end(), body));
@@ -414,8 +391,7 @@ void PhysicsWorld::removeBody(PhysicsBody* body) {
 }
 
 void PhysicsWorld::removeAllBodies() {
-    while (!_bodies.empty())
-        removeBody(_bodies.back());
+    while (!_bodies.empty()) removeBody(_bodies.back());
 }
 
 PhysicsBody* PhysicsWorld::getBody(int tag) const {
@@ -464,8 +440,7 @@ void PhysicsWorld::removeJoint(PhysicsJoint* joint) {
 }
 
 void PhysicsWorld::removeAllJoints() {
-    while (!_joints.empty())
-        removeJoint(_joints.back());
+    while (!_joints.empty()) removeJoint(_joints.back());
 }
 
 // ---- queries --------------------------------------------------------------------------------
@@ -499,8 +474,7 @@ PhysicsShape* PhysicsWorld::getShapeAtPoint(const Vec2& point) {
     return shapes.empty() ? nullptr : shapes.front();
 }
 
-void PhysicsWorld::queryPoint(const std::function<bool(PhysicsWorld&, PhysicsShape&)>& func,
-                              const Vec2& point) {
+void PhysicsWorld::queryPoint(const std::function<bool(PhysicsWorld&, PhysicsShape&)>& func, const Vec2& point) {
     if (!func) return;
     std::vector<PhysicsShape*> found = getShapesAtPoint(point);
     std::vector<RefPtr<PhysicsShape>> shapes(found.begin(), found.end());

@@ -116,7 +116,8 @@ private:
 
     // Contact dispatch: Chipmunk's collision handler calls these through PhysicsWorldCallbacks.
     friend struct PhysicsWorldCallbacks;
-    template <class F> void forEachListener(F&& f);
+    template <class F>
+    void forEachListener(F&& f);
 
     Scene* _scene;
     cpSpace* _space = nullptr;

@@ -34,10 +34,8 @@ bool JniDesktopBackend::hasStaticMethod(const std::string& classPath, const std:
     return it != _methods.end() && it->second;
 }
 
-std::optional<JniValue> JniDesktopBackend::callStaticMethod(const std::string& classPath,
-                                                            const std::string& name,
-                                                            const std::string& signature,
-                                                            const JniSignature& parsed,
+std::optional<JniValue> JniDesktopBackend::callStaticMethod(const std::string& classPath, const std::string& name,
+                                                            const std::string& signature, const JniSignature& parsed,
                                                             const std::vector<JniValue>& args) {
     Method method;
     {

@@ -20,20 +20,17 @@ public:
 
     /// Registers `method` under (classPath, name, signature); a second registration replaces the
     /// first. A signature the engine cannot pass is refused (logged, returns false).
-    bool registerStaticMethod(const std::string& classPath, const std::string& name,
-                              const std::string& signature, Method method);
-    void unregisterStaticMethod(const std::string& classPath, const std::string& name,
-                                const std::string& signature);
+    bool registerStaticMethod(const std::string& classPath, const std::string& name, const std::string& signature,
+                              Method method);
+    void unregisterStaticMethod(const std::string& classPath, const std::string& name, const std::string& signature);
 
-    bool hasStaticMethod(const std::string& classPath, const std::string& name,
-                         const std::string& signature) override;
+    bool hasStaticMethod(const std::string& classPath, const std::string& name, const std::string& signature) override;
     std::optional<JniValue> callStaticMethod(const std::string& classPath, const std::string& name,
                                              const std::string& signature, const JniSignature& parsed,
                                              const std::vector<JniValue>& args) override;
 
 private:
-    static std::string key(const std::string& classPath, const std::string& name,
-                           const std::string& signature);
+    static std::string key(const std::string& classPath, const std::string& name, const std::string& signature);
     std::mutex _mutex;
     std::map<std::string, Method> _methods;
 };

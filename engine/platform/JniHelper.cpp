@@ -93,15 +93,13 @@ void JniHelper::resetFailureLog() {
     g_loggedFailures.clear();
 }
 
-bool JniHelper::hasStaticMethod(const std::string& classPath, const std::string& name,
-                                const std::string& signature) {
+bool JniHelper::hasStaticMethod(const std::string& classPath, const std::string& name, const std::string& signature) {
     auto backend = getBackend();
     return backend && backend->hasStaticMethod(classPath, name, signature);
 }
 
 std::optional<JniValue> JniHelper::callStaticMethod(const std::string& classPath, const std::string& name,
-                                                    const std::string& signature,
-                                                    const std::vector<JniValue>& args) {
+                                                    const std::string& signature, const std::vector<JniValue>& args) {
     const std::string method = describe(classPath, name, signature);
     auto parsed = JniSignature::parse(signature);
     if (!parsed) {
@@ -116,8 +114,8 @@ std::optional<JniValue> JniHelper::callStaticMethod(const std::string& classPath
     for (size_t i = 0; i < args.size(); ++i) {
         if (JniSignature::kindOf(args[i]) != parsed->params[i]) {
             logOnce(method, "argument " + std::to_string(i + 1) + " is " +
-                                JniSignature::kindName(JniSignature::kindOf(args[i])) +
-                                ", the signature wants " + JniSignature::kindName(parsed->params[i]));
+                                JniSignature::kindName(JniSignature::kindOf(args[i])) + ", the signature wants " +
+                                JniSignature::kindName(parsed->params[i]));
             return std::nullopt;
         }
     }
@@ -132,8 +130,7 @@ std::optional<JniValue> JniHelper::callStaticMethod(const std::string& classPath
         return std::nullopt;
     }
     if (JniSignature::kindOf(*result) != parsed->result) {
-        logOnce(method, std::string("answered with ") +
-                            JniSignature::kindName(JniSignature::kindOf(*result)) +
+        logOnce(method, std::string("answered with ") + JniSignature::kindName(JniSignature::kindOf(*result)) +
                             ", the signature returns " + JniSignature::kindName(parsed->result));
         return std::nullopt;
     }
@@ -163,8 +160,7 @@ std::string JniHelper::utf16ToUtf8(const std::u16string& text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         long cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -178,8 +174,7 @@ std::string JniHelper::utf16ToUtf8(const std::u16string& text) {
 std::string JniHelper::sanitizeUtf8(const std::string& text) {
     size_t i = 0;
     bool valid = true;
-    while (valid && i < text.size())
-        valid = decodeUtf8(text, i) >= 0;
+    while (valid && i < text.size()) valid = decodeUtf8(text, i) >= 0;
     if (valid) return text;
     std::string out;
     out.reserve(text.size() + 8);

@@ -21,15 +21,13 @@ public:
     static std::shared_ptr<JniBackend> getBackend();
 
     /// Whether the static method exists on the installed backend.
-    static bool hasStaticMethod(const std::string& classPath, const std::string& name,
-                                const std::string& signature);
+    static bool hasStaticMethod(const std::string& classPath, const std::string& name, const std::string& signature);
 
     /// Looks the method up and calls it. nullopt when there is no backend, the signature cannot be
     /// passed, the arguments do not fit it, or the method is missing or fails. The first failure
     /// of each method is logged once.
     static std::optional<JniValue> callStaticMethod(const std::string& classPath, const std::string& name,
-                                                    const std::string& signature,
-                                                    const std::vector<JniValue>& args);
+                                                    const std::string& signature, const std::vector<JniValue>& args);
 
     /// Typed shorthands; the result is the empty value (false, 0, 0.0, "") when the call fails.
     /// callStaticVoidMethod returns whether the method was found and called.
@@ -39,8 +37,8 @@ public:
         return callStaticMethod(cls, name, sig, {arg(args)...}).has_value();
     }
     template <class... A>
-    static bool callStaticBooleanMethod(const std::string& cls, const std::string& name,
-                                        const std::string& sig, const A&... args) {
+    static bool callStaticBooleanMethod(const std::string& cls, const std::string& name, const std::string& sig,
+                                        const A&... args) {
         return get<bool>(callStaticMethod(cls, name, sig, {arg(args)...}), false);
     }
     template <class... A>
@@ -49,13 +47,13 @@ public:
         return get<int>(callStaticMethod(cls, name, sig, {arg(args)...}), 0);
     }
     template <class... A>
-    static double callStaticDoubleMethod(const std::string& cls, const std::string& name,
-                                         const std::string& sig, const A&... args) {
+    static double callStaticDoubleMethod(const std::string& cls, const std::string& name, const std::string& sig,
+                                         const A&... args) {
         return get<double>(callStaticMethod(cls, name, sig, {arg(args)...}), 0.0);
     }
     template <class... A>
-    static std::string callStaticStringMethod(const std::string& cls, const std::string& name,
-                                              const std::string& sig, const A&... args) {
+    static std::string callStaticStringMethod(const std::string& cls, const std::string& name, const std::string& sig,
+                                              const A&... args) {
         return get<std::string>(callStaticMethod(cls, name, sig, {arg(args)...}), std::string());
     }
 
@@ -75,7 +73,8 @@ private:
     static JniValue arg(double v) { return v; }
     static JniValue arg(const char* v) { return std::string(v ? v : ""); }
     static JniValue arg(const std::string& v) { return v; }
-    template <class T> static T get(const std::optional<JniValue>& v, T fallback) {
+    template <class T>
+    static T get(const std::optional<JniValue>& v, T fallback) {
         if (v) {
             if (const T* p = std::get_if<T>(&*v)) return *p;
         }

@@ -140,8 +140,7 @@ bool JniJvmBackend::hasStaticMethod(const std::string& classPath, const std::str
 }
 
 std::optional<JniValue> JniJvmBackend::callStaticMethod(const std::string& classPath, const std::string& name,
-                                                        const std::string& signature,
-                                                        const JniSignature& parsed,
+                                                        const std::string& signature, const JniSignature& parsed,
                                                         const std::vector<JniValue>& args) {
     JNIEnv* env = getEnv();
     if (!env) return std::nullopt;
@@ -158,22 +157,14 @@ std::optional<JniValue> JniJvmBackend::callStaticMethod(const std::string& class
     bool argsReady = method != nullptr;
     for (size_t i = 0; argsReady && i < args.size(); ++i) {
         switch (parsed.params[i]) {
-        case JniSignature::Kind::BOOLEAN:
-            jargs[i].z = std::get<bool>(args[i]) ? JNI_TRUE : JNI_FALSE;
-            break;
-        case JniSignature::Kind::INT:
-            jargs[i].i = std::get<int>(args[i]);
-            break;
-        case JniSignature::Kind::DOUBLE:
-            jargs[i].d = std::get<double>(args[i]);
-            break;
+        case JniSignature::Kind::BOOLEAN: jargs[i].z = std::get<bool>(args[i]) ? JNI_TRUE : JNI_FALSE; break;
+        case JniSignature::Kind::INT: jargs[i].i = std::get<int>(args[i]); break;
+        case JniSignature::Kind::DOUBLE: jargs[i].d = std::get<double>(args[i]); break;
         case JniSignature::Kind::STRING:
             jargs[i].l = newJavaString(env, std::get<std::string>(args[i]));
             if (!jargs[i].l) argsReady = false;
             break;
-        case JniSignature::Kind::VOID:
-            argsReady = false;
-            break;
+        case JniSignature::Kind::VOID: argsReady = false; break;
         }
     }
     if (argsReady) {
@@ -186,12 +177,8 @@ std::optional<JniValue> JniJvmBackend::callStaticMethod(const std::string& class
         case JniSignature::Kind::BOOLEAN:
             result = JniValue(env->CallStaticBooleanMethodA(cls, method, a) != JNI_FALSE);
             break;
-        case JniSignature::Kind::INT:
-            result = JniValue(int(env->CallStaticIntMethodA(cls, method, a)));
-            break;
-        case JniSignature::Kind::DOUBLE:
-            result = JniValue(double(env->CallStaticDoubleMethodA(cls, method, a)));
-            break;
+        case JniSignature::Kind::INT: result = JniValue(int(env->CallStaticIntMethodA(cls, method, a))); break;
+        case JniSignature::Kind::DOUBLE: result = JniValue(double(env->CallStaticDoubleMethodA(cls, method, a))); break;
         case JniSignature::Kind::STRING: {
             auto s = static_cast<jstring>(env->CallStaticObjectMethodA(cls, method, a));
             result = JniValue(toStdString(env, s));

@@ -37,8 +37,7 @@ public:
     /// Clears a pending Java exception; returns its text ("" when none was pending).
     static std::string takeException(JNIEnv* env);
 
-    bool hasStaticMethod(const std::string& classPath, const std::string& name,
-                         const std::string& signature) override;
+    bool hasStaticMethod(const std::string& classPath, const std::string& name, const std::string& signature) override;
     std::optional<JniValue> callStaticMethod(const std::string& classPath, const std::string& name,
                                              const std::string& signature, const JniSignature& parsed,
                                              const std::vector<JniValue>& args) override;

@@ -9,15 +9,9 @@ constexpr const char* kStringType = "Ljava/lang/String;";
 std::optional<JniSignature::Kind> readType(const std::string& text, size_t& pos, bool allowVoid) {
     if (pos >= text.size()) return std::nullopt;
     switch (text[pos]) {
-    case 'Z':
-        ++pos;
-        return JniSignature::Kind::BOOLEAN;
-    case 'I':
-        ++pos;
-        return JniSignature::Kind::INT;
-    case 'D':
-        ++pos;
-        return JniSignature::Kind::DOUBLE;
+    case 'Z': ++pos; return JniSignature::Kind::BOOLEAN;
+    case 'I': ++pos; return JniSignature::Kind::INT;
+    case 'D': ++pos; return JniSignature::Kind::DOUBLE;
     case 'V':
         if (!allowVoid) return std::nullopt;
         ++pos;
@@ -28,8 +22,7 @@ std::optional<JniSignature::Kind> readType(const std::string& text, size_t& pos,
         pos += type.size();
         return JniSignature::Kind::STRING;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 } // namespace
@@ -53,47 +46,32 @@ std::optional<JniSignature> JniSignature::parse(const std::string& text) {
 
 JniSignature::Kind JniSignature::kindOf(const JniValue& value) {
     switch (value.index()) {
-    case 1:
-        return Kind::BOOLEAN;
-    case 2:
-        return Kind::INT;
-    case 3:
-        return Kind::DOUBLE;
-    case 4:
-        return Kind::STRING;
-    default:
-        return Kind::VOID;
+    case 1: return Kind::BOOLEAN;
+    case 2: return Kind::INT;
+    case 3: return Kind::DOUBLE;
+    case 4: return Kind::STRING;
+    default: return Kind::VOID;
     }
 }
 
 const char* JniSignature::kindName(Kind kind) {
     switch (kind) {
-    case Kind::VOID:
-        return "void";
-    case Kind::BOOLEAN:
-        return "boolean";
-    case Kind::INT:
-        return "int";
-    case Kind::DOUBLE:
-        return "double";
-    case Kind::STRING:
-        return "String";
+    case Kind::VOID: return "void";
+    case Kind::BOOLEAN: return "boolean";
+    case Kind::INT: return "int";
+    case Kind::DOUBLE: return "double";
+    case Kind::STRING: return "String";
     }
     return "?";
 }
 
 JniValue JniSignature::defaultValue(Kind kind) {
     switch (kind) {
-    case Kind::BOOLEAN:
-        return false;
-    case Kind::INT:
-        return 0;
-    case Kind::DOUBLE:
-        return 0.0;
-    case Kind::STRING:
-        return std::string();
-    case Kind::VOID:
-        break;
+    case Kind::BOOLEAN: return false;
+    case Kind::INT: return 0;
+    case Kind::DOUBLE: return 0.0;
+    case Kind::STRING: return std::string();
+    case Kind::VOID: break;
     }
     return std::monostate{};
 }

@@ -19,8 +19,6 @@ bool UrlOpener::openURL(const std::string& url) {
     return handler()(url);
 }
 
-void UrlOpener::setHandler(Handler h) {
-    handler() = std::move(h);
-}
+void UrlOpener::setHandler(Handler h) { handler() = std::move(h); }
 
 } // namespace engine

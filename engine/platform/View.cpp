@@ -9,7 +9,8 @@ GLContextAttrs& contextAttrs() {
 }
 } // namespace
 
-View::View(std::string name, const Size& frameSize) : _name(std::move(name)), _frameSize(frameSize), _designSize(frameSize) {
+View::View(std::string name, const Size& frameSize)
+    : _name(std::move(name)), _frameSize(frameSize), _designSize(frameSize) {
     updateScale();
 }
 

@@ -33,8 +33,9 @@ public:
     /// with its width and height swapped). `color` multiplies the texels (premultiplied: its alpha,
     /// the opacity, scales all four channels). flipX / flipY mirror the picture inside the rectangle.
     /// The texture's filter (linear or nearest) picks the sampling.
-    virtual void drawTexture(const Texture2D& texture, const Rect& source, bool rotated, const AffineTransform& transform,
-                             const Size& size, const Color4B& color, bool flipX = false, bool flipY = false) = 0;
+    virtual void drawTexture(const Texture2D& texture, const Rect& source, bool rotated,
+                             const AffineTransform& transform, const Size& size, const Color4B& color,
+                             bool flipX = false, bool flipY = false) = 0;
     /// Fills the rectangle (0, 0, size) of a node's space mapped by `transform` with `color`.
     virtual void drawRect(const AffineTransform& transform, const Size& size, const Color4B& color) = 0;
     /// Restricts drawing to a world-space rectangle (nested clips intersect) until popClip().

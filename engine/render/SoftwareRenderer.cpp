@@ -23,8 +23,8 @@ struct Affine64 {
     double x(double px, double py) const { return a * px + c * py + tx; }
     double y(double px, double py) const { return b * px + d * py + ty; }
     Affine64 operator*(const Affine64& in) const {
-        return {a * in.a + c * in.b, b * in.a + d * in.b, a * in.c + c * in.d, b * in.c + d * in.d,
-                a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};
+        return {a * in.a + c * in.b, b * in.a + d * in.b,        a * in.c + c * in.d,
+                b * in.c + d * in.d, a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};
     }
     double det() const { return a * d - b * c; }
     Affine64 inverse() const {
@@ -97,8 +97,10 @@ inline uint32_t blendOver(uint32_t src, uint32_t dst) {
 
 inline void put(uint32_t& dst, uint32_t src) {
     uint32_t a = src >> 24;
-    if (a == 255) dst = src;
-    else if (src) dst = blendOver(src, dst);
+    if (a == 255)
+        dst = src;
+    else if (src)
+        dst = blendOver(src, dst);
 }
 
 /// a·(256 − w) + b·w over 256, for w in 0..256, two channels per multiply.
@@ -126,7 +128,7 @@ struct Modulation {
 
 struct Sampler {
     const uint8_t* pixels;
-    int stride; // bytes per row
+    int stride;                 // bytes per row
     int minX, minY, maxX, maxY; // inclusive texel bounds of the region: no bleeding from neighbours
 };
 
@@ -236,7 +238,8 @@ void SoftwareRenderer::beginFrame() {
 
 void SoftwareRenderer::endFrame() {
     if (_clips.size() != 1) {
-        log("renderer: %zu clip(s) left pushed at the end of a frame; a node's draw misses popClip()", _clips.size() - 1);
+        log("renderer: %zu clip(s) left pushed at the end of a frame; a node's draw misses popClip()",
+            _clips.size() - 1);
         _clips.resize(1);
     }
 }
@@ -261,8 +264,10 @@ void SoftwareRenderer::drawTexture(const Texture2D& texture, const Rect& source,
         return;
     }
     const int texW = texture.getPixelsWide(), texH = texture.getPixelsHigh();
-    Sampler sm{texture.getPixels().data(), texW * 4,
-               std::max(0, int(std::floor(source.getMinX()))), std::max(0, int(std::floor(source.getMinY()))),
+    Sampler sm{texture.getPixels().data(),
+               texW * 4,
+               std::max(0, int(std::floor(source.getMinX()))),
+               std::max(0, int(std::floor(source.getMinY()))),
                std::min(texW - 1, int(std::ceil(source.getMaxX())) - 1),
                std::min(texH - 1, int(std::ceil(source.getMaxY())) - 1)};
     if (sm.maxX < sm.minX || sm.maxY < sm.minY) return;
@@ -325,7 +330,8 @@ void SoftwareRenderer::drawRect(const AffineTransform& transform, const Size& si
               Bounds{currentClip().x0, currentClip().y0, currentClip().x1, currentClip().y1},
               [&](int row, int x0, int x1) {
                   uint32_t* d = _surface.row(row);
-                  if (color.a == 255) std::fill(d + x0, d + x1, src);
+                  if (color.a == 255)
+                      std::fill(d + x0, d + x1, src);
                   else
                       for (int x = x0; x < x1; ++x) d[x] = blendOver(src, d[x]);
               });
@@ -344,8 +350,10 @@ void SoftwareRenderer::pushClip(const Rect& worldRect) {
 }
 
 void SoftwareRenderer::popClip() {
-    if (_clips.size() > 1) _clips.pop_back();
-    else log("renderer: popClip() without a matching pushClip()");
+    if (_clips.size() > 1)
+        _clips.pop_back();
+    else
+        log("renderer: popClip() without a matching pushClip()");
 }
 
 } // namespace engine

@@ -19,9 +19,7 @@ void TextureCache::destroyInstance() {
     g_instance = nullptr;
 }
 
-TextureCache::~TextureCache() {
-    removeAllTextures();
-}
+TextureCache::~TextureCache() { removeAllTextures(); }
 
 std::string TextureCache::keyFor(const std::string& fileName) const {
     if (FileUtils::isAbsolutePath(fileName)) return fileName;
@@ -98,8 +96,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
-    for (auto& [key, texture] : _textures)
-        texture->release();
+    for (auto& [key, texture] : _textures) texture->release();
     _textures.clear();
 }
 

@@ -136,7 +136,8 @@ SDL_Texture* WindowRenderer::uploaded(const Texture2D& texture) {
             const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
             up.sdl = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
             if (!up.sdl) {
-                log("renderer: texture %s (%d x %d): cannot upload (%s)", texture.getPath().c_str(), w, h, SDL_GetError());
+                log("renderer: texture %s (%d x %d): cannot upload (%s)", texture.getPath().c_str(), w, h,
+                    SDL_GetError());
             } else {
                 const auto& px = texture.getPixels();
                 if (_premultipliedBlend) {
@@ -148,7 +149,8 @@ SDL_Texture* WindowRenderer::uploaded(const Texture2D& texture) {
                         unsigned a = straight[i + 3];
                         if (a == 0 || a == 255) continue;
                         for (int k = 0; k < 3; ++k)
-                            straight[i + size_t(k)] = uint8_t(std::min(255u, (straight[i + size_t(k)] * 255u + a / 2) / a));
+                            straight[i + size_t(k)] =
+                                uint8_t(std::min(255u, (straight[i + size_t(k)] * 255u + a / 2) / a));
                     }
                     SDL_UpdateTexture(up.sdl, nullptr, straight.data(), w * 4);
                     SDL_SetTextureBlendMode(up.sdl, SDL_BLENDMODE_BLEND);

@@ -101,8 +101,7 @@ struct Measurer {
     }
 };
 
-void wrapParagraph(const std::string& paragraph, float maxWidth, const Measurer& m,
-                   std::vector<std::string>& out) {
+void wrapParagraph(const std::string& paragraph, float maxWidth, const Measurer& m, std::vector<std::string>& out) {
     if (maxWidth <= 0 || m.width(paragraph) <= maxWidth) {
         out.push_back(paragraph);
         return;
@@ -159,24 +158,18 @@ const std::string& Label::getDefaultFontPath() {
     return path;
 }
 
-Label::Label() {
-    _anchorPoint = Vec2::ANCHOR_MIDDLE;
-}
+Label::Label() { _anchorPoint = Vec2::ANCHOR_MIDDLE; }
 
 Label::~Label() {
     if (_texture) _texture->release();
 }
 
-Label* Label::create() {
-    return createWithSystemFont("", "", 12);
-}
+Label* Label::create() { return createWithSystemFont("", "", 12); }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    std::string path =
-        fontFile.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(fontFile);
-    if (!fontFile.empty() && path.empty())
-        log("label: font %s not found; using the default font", fontFile.c_str());
+    std::string path = fontFile.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(fontFile);
+    if (!fontFile.empty() && path.empty()) log("label: font %s not found; using the default font", fontFile.c_str());
     if (path.empty()) path = getDefaultFontPath();
     auto* label = new (std::nothrow) Label();
     if (label && label->initWith(text, path, fontFile, fontSize, dimensions, hAlignment, vAlignment)) {
@@ -188,11 +181,9 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
-                                   const Size& dimensions, TextHAlignment hAlignment,
-                                   TextVAlignment vAlignment) {
+                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     // System font names ("Arial") mean "the default font" here; a real font file is honoured.
-    std::string path =
-        fontName.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(fontName);
+    std::string path = fontName.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(fontName);
     if (path.empty()) path = getDefaultFontPath();
     auto* label = new (std::nothrow) Label();
     if (label && label->initWith(text, path, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
@@ -203,8 +194,8 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     return nullptr;
 }
 
-bool Label::initWith(const std::string& text, const std::string& fontPath, const std::string& fontName,
-                     float fontSize, const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+bool Label::initWith(const std::string& text, const std::string& fontPath, const std::string& fontName, float fontSize,
+                     const Size& dimensions, TextHAlignment h, TextVAlignment v) {
     _text = text;
     _fontPath = fontPath;
     _fontName = fontName;
@@ -230,8 +221,7 @@ void Label::setFontSize(float size) {
 }
 
 void Label::setFontName(const std::string& fontName) {
-    std::string path =
-        fontName.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(fontName);
+    std::string path = fontName.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(fontName);
     if (path.empty()) path = getDefaultFontPath();
     _fontName = fontName;
     if (path == _fontPath) return;
@@ -239,9 +229,7 @@ void Label::setFontName(const std::string& fontName) {
     relayout();
 }
 
-void Label::setTextColor(const Color4B& color) {
-    _textColor = color;
-}
+void Label::setTextColor(const Color4B& color) { _textColor = color; }
 
 void Label::setHorizontalAlignment(TextHAlignment a) {
     if (a == _hAlignment) return;
@@ -262,8 +250,7 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
 }
 
 void Label::setDimensions(float width, float height) {
-    Size d(std::isfinite(width) ? std::max(0.0f, width) : 0.0f,
-           std::isfinite(height) ? std::max(0.0f, height) : 0.0f);
+    Size d(std::isfinite(width) ? std::max(0.0f, width) : 0.0f, std::isfinite(height) ? std::max(0.0f, height) : 0.0f);
     if (d == _dimensions) return;
     _dimensions = d;
     relayout();
@@ -308,8 +295,7 @@ void Label::rebuildTexture() {
     int w = int(std::ceil(_contentSize.width)), h = int(std::ceil(_contentSize.height));
     if (w <= 0 || h <= 0) return;
     if (w > kMaxTextureSide || h > kMaxTextureSide) {
-        log("label: \"%.20s...\" would be %d x %d pixels; drawn clipped to %d", _text.c_str(), w, h,
-            kMaxTextureSide);
+        log("label: \"%.20s...\" would be %d x %d pixels; drawn clipped to %d", _text.c_str(), w, h, kMaxTextureSide);
         w = std::min(w, kMaxTextureSide);
         h = std::min(h, kMaxTextureSide);
     }
@@ -322,8 +308,7 @@ void Label::rebuildTexture() {
         top = float(h) - textHeight;
     for (size_t i = 0; i < _lines.size(); ++i) {
         if (_lines[i].empty()) continue;
-        SDL_Surface* rendered =
-            TTF_RenderUTF8_Blended(font, _lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, _lines[i].c_str(), SDL_Color{255, 255, 255, 255});
         if (!rendered) continue;
         SDL_Surface* line = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
         SDL_FreeSurface(rendered);

@@ -22,8 +22,7 @@ public:
     /// with a log line when it is missing). `fontSize` in points. `dimensions` 0 × 0: the box fits the
     /// text; a width > 0 wraps lines at that width; a height > 0 fixes the box's height.
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size::ZERO,
-                                TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
     /// A label in a system font: a font file of that name if there is one, else the default font.
     static Label* createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
@@ -78,8 +77,8 @@ public:
 
 protected:
     Label();
-    bool initWith(const std::string& text, const std::string& fontPath, const std::string& fontName,
-                  float fontSize, const Size& dimensions, TextHAlignment h, TextVAlignment v);
+    bool initWith(const std::string& text, const std::string& fontPath, const std::string& fontName, float fontSize,
+                  const Size& dimensions, TextHAlignment h, TextVAlignment v);
 
 private:
     void relayout();

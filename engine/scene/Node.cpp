@@ -147,8 +147,10 @@ Scene* Node::getScene() const {
 }
 
 void Node::setLocalZOrder(int z) {
-    if (_parent) _parent->reorderChild(this, z);
-    else _localZOrder = z;
+    if (_parent)
+        _parent->reorderChild(this, z);
+    else
+        _localZOrder = z;
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
@@ -296,7 +298,7 @@ void Node::schedule(Scheduler::Callback callback, float interval, const std::str
 void Node::schedule(Scheduler::Callback callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
     Director::getInstance()->getScheduler()->schedule(std::move(callback), this, interval, repeat, delay, !_running,
-                                                       key);
+                                                      key);
 }
 void Node::scheduleOnce(Scheduler::Callback callback, float delay, const std::string& key) {
     schedule(std::move(callback), 0, 0, delay, key);

@@ -30,8 +30,7 @@ bool readDict(const tinyxml2::XMLElement* dict, ValueMap& out, std::string& erro
         const char* key = child->GetText();
         const tinyxml2::XMLElement* valueElement = child->NextSiblingElement();
         if (!valueElement) {
-            error = "line " + std::to_string(child->GetLineNum()) + ": key \"" + (key ? key : "") +
-                    "\" has no value";
+            error = "line " + std::to_string(child->GetLineNum()) + ": key \"" + (key ? key : "") + "\" has no value";
             return false;
         }
         Value v;
@@ -107,8 +106,7 @@ bool PropertyList::parse(const std::string& xml, ValueMap& root, std::string& er
     root.clear();
     tinyxml2::XMLDocument doc;
     if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) {
-        error =
-            std::string("not well-formed XML (") + (doc.ErrorStr() ? doc.ErrorStr() : "unknown error") + ")";
+        error = std::string("not well-formed XML (") + (doc.ErrorStr() ? doc.ErrorStr() : "unknown error") + ")";
         return false;
     }
     const tinyxml2::XMLElement* top = doc.RootElement();

@@ -24,9 +24,7 @@ Sprite* finish(Sprite* sprite, bool ok) {
 }
 } // namespace
 
-Sprite::Sprite() {
-    _anchorPoint = Vec2::ANCHOR_MIDDLE;
-}
+Sprite::Sprite() { _anchorPoint = Vec2::ANCHOR_MIDDLE; }
 
 Sprite::~Sprite() {
     if (_texture) _texture->release();
@@ -80,9 +78,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
     return frame ? createWithSpriteFrame(frame) : nullptr;
 }
 
-bool Sprite::init() {
-    return true;
-}
+bool Sprite::init() { return true; }
 
 bool Sprite::initWithFile(const std::string& fileName) {
     if (FileUtils::getInstance()->isFileExist(fileName)) {
@@ -130,16 +126,13 @@ void Sprite::setTexture(const std::string& fileName) {
     setTexture(texture);
 }
 
-void Sprite::setTextureRect(const Rect& rect) {
-    setTextureRect(rect, false, rect.size);
-}
+void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     setFrameRetained(nullptr);
     _rect = rect;
     _rectRotated = rotated;
-    _offset =
-        Vec2((untrimmedSize.width - rect.size.width) / 2, (untrimmedSize.height - rect.size.height) / 2);
+    _offset = Vec2((untrimmedSize.width - rect.size.width) / 2, (untrimmedSize.height - rect.size.height) / 2);
     setContentSize(untrimmedSize);
 }
 
@@ -187,8 +180,7 @@ SpriteFrame* Sprite::getSpriteFrame() const {
 }
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
-    return frame && frame->getTexture() == _texture && frame->getRect() == _rect &&
-           frame->isRotated() == _rectRotated;
+    return frame && frame->getTexture() == _texture && frame->getRect() == _rect && frame->isRotated() == _rectRotated;
 }
 
 Rect Sprite::getDrawnRect() const {

@@ -19,8 +19,8 @@ public:
     /// picture as drawn (when `rotated` the region in the texture is rect.height wide and rect.width
     /// high, the picture turned 90° clockwise). `offset`: points from the centre of the original
     /// image to the centre of the trimmed picture, y up. `originalSize`: the untrimmed image's size.
-    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
-                                          const Vec2& offset, const Size& originalSize);
+    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+                                          const Size& originalSize);
     ~SpriteFrame() override;
 
     Texture2D* getTexture() const { return _texture; }

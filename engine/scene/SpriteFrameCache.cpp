@@ -55,13 +55,9 @@ void SpriteFrameCache::destroyInstance() {
     g_instance = nullptr;
 }
 
-SpriteFrameCache::~SpriteFrameCache() {
-    removeSpriteFrames();
-}
+SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
-    return addSpriteFramesWithFile(plist, "");
-}
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return addSpriteFramesWithFile(plist, ""); }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName) {
     FileUtils* files = FileUtils::getInstance();
@@ -87,8 +83,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     Texture2D* texture = textureFileName.empty() ? imageForSheet(path, imageName)
                                                  : TextureCache::getInstance()->addImage(textureFileName);
     if (!texture) {
-        log("sprite frames: %s: its image %s cannot be loaded; no frames added", plist.c_str(),
-            imageName.c_str());
+        log("sprite frames: %s: its image %s cannot be loaded; no frames added", plist.c_str(), imageName.c_str());
         return false;
     }
     return loadFrames(root, texture, path);
@@ -134,8 +129,8 @@ bool SpriteFrameCache::loadFrames(const ValueMap& root, Texture2D* texture, cons
             rect = Rect(member(f, "x").asFloat(), member(f, "y").asFloat(), member(f, "width").asFloat(),
                         member(f, "height").asFloat());
             offset = Vec2(member(f, "offsetX").asFloat(), member(f, "offsetY").asFloat());
-            original = Size(std::fabs(member(f, "originalWidth").asFloat()),
-                            std::fabs(member(f, "originalHeight").asFloat()));
+            original =
+                Size(std::fabs(member(f, "originalWidth").asFloat()), std::fabs(member(f, "originalHeight").asFloat()));
         } else if (format == 1 || format == 2) {
             ok = PropertyList::rectFromString(member(f, "frame").asString(), rect);
             if (ok && !member(f, "offset").isNull())
@@ -154,8 +149,7 @@ bool SpriteFrameCache::loadFrames(const ValueMap& root, Texture2D* texture, cons
                 if (!a.asString().empty()) aliases.push_back(a.asString());
         }
         if (!ok || !finite(rect) || rect.size.width <= 0 || rect.size.height <= 0) {
-            log("sprite frames: %s: frame \"%s\" has no valid rectangle; skipped", sourceName.c_str(),
-                name.c_str());
+            log("sprite frames: %s: frame \"%s\" has no valid rectangle; skipped", sourceName.c_str(), name.c_str());
             continue;
         }
         if (original.width <= 0 || original.height <= 0 || !std::isfinite(original.width) ||
@@ -171,8 +165,7 @@ bool SpriteFrameCache::loadFrames(const ValueMap& root, Texture2D* texture, cons
             continue;
         }
         putFrame(frame, name, sourceName);
-        for (const std::string& alias : aliases)
-            putFrame(frame, alias, sourceName);
+        for (const std::string& alias : aliases) putFrame(frame, alias, sourceName);
     }
     return true;
 }
@@ -183,9 +176,7 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
     return !path.empty() && _sheets.count(path);
 }
 
-void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    putFrame(frame, name, "");
-}
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) { putFrame(frame, name, ""); }
 
 void SpriteFrameCache::putFrame(SpriteFrame* frame, const std::string& name, const std::string& sheet) {
     if (!frame) return;
@@ -248,8 +239,7 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
-    for (auto& [name, frame] : _frames)
-        frame->release();
+    for (auto& [name, frame] : _frames) frame->release();
     _frames.clear();
     _frameSheet.clear();
     _sheets.clear();

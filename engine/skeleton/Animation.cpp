@@ -44,8 +44,14 @@ void Animation::apply(float time, const std::vector<BoneData>& setup, BonePose* 
         BonePose& p = bones[tl.bone];
         switch (tl.type) {
         case BoneTimeline::Type::ROTATE: p.rotation = s.rotation + x; break;
-        case BoneTimeline::Type::TRANSLATE: p.x = s.x + x; p.y = s.y + y; break;
-        case BoneTimeline::Type::SCALE: p.scaleX = s.scaleX * x; p.scaleY = s.scaleY * y; break;
+        case BoneTimeline::Type::TRANSLATE:
+            p.x = s.x + x;
+            p.y = s.y + y;
+            break;
+        case BoneTimeline::Type::SCALE:
+            p.scaleX = s.scaleX * x;
+            p.scaleY = s.scaleY * y;
+            break;
         }
     }
     for (const SlotColorTimeline& tl : _colors) {
@@ -54,7 +60,8 @@ void Animation::apply(float time, const std::vector<BoneData>& setup, BonePose* 
         Color4B c = tl.keys[i].color;
         if (t > 0) {
             const Color4B& n = tl.keys[i + 1].color;
-            c = Color4B(mixChannel(c.r, n.r, t), mixChannel(c.g, n.g, t), mixChannel(c.b, n.b, t), mixChannel(c.a, n.a, t));
+            c = Color4B(mixChannel(c.r, n.r, t), mixChannel(c.g, n.g, t), mixChannel(c.b, n.b, t),
+                        mixChannel(c.a, n.a, t));
         }
         slots[tl.slot].color = c;
     }

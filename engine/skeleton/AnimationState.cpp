@@ -120,9 +120,12 @@ TrackEntry* AnimationState::addAnimation(int track, const Animation* animation, 
         double d = last->_animation->getDuration();
         if (lastIsCurrent) {
             double played = std::max(last->_trackTime, 0.0);
-            if (d <= kEps) start += played;
-            else if (last->_loop) start += d * (1 + std::floor(played / d));
-            else start += std::max(d, played);
+            if (d <= kEps)
+                start += played;
+            else if (last->_loop)
+                start += d * (1 + std::floor(played / d));
+            else
+                start += std::max(d, played);
         } else {
             start += d;
         }
@@ -363,8 +366,8 @@ void AnimationState::applyEntry(TrackEntry* e, BonePose* bones, SlotPose* slots,
     for (size_t i = 0; i < ns; ++i) {
         SlotPose& p = slots[i];
         const SlotPose& f = fs[i];
-        p.color = Color4B(lerp8(f.color.r, p.color.r, t), lerp8(f.color.g, p.color.g, t), lerp8(f.color.b, p.color.b, t),
-                          lerp8(f.color.a, p.color.a, t));
+        p.color = Color4B(lerp8(f.color.r, p.color.r, t), lerp8(f.color.g, p.color.g, t),
+                          lerp8(f.color.b, p.color.b, t), lerp8(f.color.a, p.color.a, t));
         // Attachments cannot blend: they switch halfway through the fade.
         if (t < 0.5f) p.attachment = f.attachment;
     }

@@ -54,8 +54,10 @@ bool Atlas::initWithJson(const std::string& json, const std::string& pageFolder,
         _texture = FileUtils::getInstance()->isFileExist(path) ? Texture2D::createWithFile(path) : nullptr;
         if (_texture) {
             _texture->retain();
-            if (linear) _texture->setAntiAliasTexParameters();
-            else _texture->setAliasTexParameters();
+            if (linear)
+                _texture->setAntiAliasTexParameters();
+            else
+                _texture->setAliasTexParameters();
         } else {
             in.warn(kWhat, "page image \"" + image + "\" cannot be loaded; its regions will not be drawn");
         }

@@ -115,7 +115,8 @@ void SkeletonAnimation::forEachQuad(const AffineTransform& toWorld, F&& fn) cons
         q.rotated = a->region->rotated;
         q.transform = toWorld * _skeleton->getBoneWorld(slots[i].bone) * a->offset;
         q.size = a->size();
-        q.color = Color4B(mul3(tint.r, s.r, c.r), mul3(tint.g, s.g, c.g), mul3(tint.b, s.b, c.b), mul3(opacity, s.a, c.a));
+        q.color =
+            Color4B(mul3(tint.r, s.r, c.r), mul3(tint.g, s.g, c.g), mul3(tint.b, s.b, c.b), mul3(opacity, s.a, c.a));
         q.slot = int(i);
         q.attachment = a;
         fn(q);

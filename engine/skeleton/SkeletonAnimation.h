@@ -37,7 +37,8 @@ public:
     static SkeletonAnimation* createWithData(SkeletonData* data);
     /// Loads its own data from a ".skel" and an ".atlas" file at `scale`; nullptr with a log
     /// line when either cannot be loaded.
-    static SkeletonAnimation* createWithFile(const std::string& skelFile, const std::string& atlasFile, float scale = 1);
+    static SkeletonAnimation* createWithFile(const std::string& skelFile, const std::string& atlasFile,
+                                             float scale = 1);
     ~SkeletonAnimation() override;
 
     SkeletonData* getSkeletonData() const { return _skeleton->getData(); }
@@ -109,8 +110,8 @@ protected:
     template <class F>
     void forEachQuad(const AffineTransform& toWorld, F&& fn) const;
 
-    Skeleton* _skeleton = nullptr;     // owned
-    AnimationState* _state = nullptr;  // owned
+    Skeleton* _skeleton = nullptr;    // owned
+    AnimationState* _state = nullptr; // owned
     float _timeScale = 1;
 };
 

@@ -104,7 +104,8 @@ private:
             if (_data._slotIndex.count(slot.name)) return fail("slot \"" + slot.name + "\" is listed twice");
             std::string bone = _in.getString(s, "bone", "");
             auto it = _data._boneIndex.find(bone);
-            if (it == _data._boneIndex.end()) return fail("slot \"" + slot.name + "\": bone \"" + bone + "\" does not exist");
+            if (it == _data._boneIndex.end())
+                return fail("slot \"" + slot.name + "\": bone \"" + bone + "\" does not exist");
             slot.bone = it->second;
             slot.color = _in.getColor4(s, "color", Color4B::WHITE);
             const rapidjson::Value* a = JsonReader::member(s, "attachment");
@@ -124,7 +125,8 @@ private:
         a.regionName = _in.getString(v, "region", a.name);
         a.region = _atlas ? _atlas->findRegion(a.regionName) : nullptr;
         if (!a.region && _atlas)
-            warn("attachment \"" + a.name + "\": the atlas has no region \"" + a.regionName + "\"; it will not be drawn");
+            warn("attachment \"" + a.name + "\": the atlas has no region \"" + a.regionName +
+                 "\"; it will not be drawn");
         Size natural = a.region ? a.region->size : Size();
         a.x = _in.getFloat(v, "x", 0) * _scale;
         a.y = _in.getFloat(v, "y", 0) * _scale;
@@ -135,7 +137,8 @@ private:
         a.height = std::max(_in.getFloat(v, "height", natural.height), 0.0f) * _scale;
         a.color = _in.getColor4(v, "color", Color4B::WHITE);
         a.offset = AffineTransform::translation(a.x, a.y) * AffineTransform::rotation(a.rotation) *
-                   AffineTransform::scale(a.scaleX, a.scaleY) * AffineTransform::translation(-a.width / 2, -a.height / 2);
+                   AffineTransform::scale(a.scaleX, a.scaleY) *
+                   AffineTransform::translation(-a.width / 2, -a.height / 2);
     }
 
     void readSkins(const rapidjson::Value& doc) {
@@ -158,14 +161,16 @@ private:
                     int slot = _data.findSlotIndex(slotName);
                     if (slot < 0 || !s->value.IsObject()) {
                         warn("skin \"" + skin->name + "\": slot \"" + slotName +
-                             (slot < 0 ? "\" does not exist; ignored" : "\" should map attachment names to attachments"));
+                             (slot < 0 ? "\" does not exist; ignored"
+                                       : "\" should map attachment names to attachments"));
                         continue;
                     }
                     for (auto a = s->value.MemberBegin(); a != s->value.MemberEnd(); ++a) {
                         AttachmentData att;
                         att.name = nameOf(a->name);
                         if (!a->value.IsObject()) {
-                            warn("skin \"" + skin->name + "\": attachment \"" + att.name + "\" is not an object; ignored");
+                            warn("skin \"" + skin->name + "\": attachment \"" + att.name +
+                                 "\" is not an object; ignored");
                             continue;
                         }
                         readAttachment(att, a->value);
@@ -366,7 +371,8 @@ SkeletonData* SkeletonData::createWithFiles(const std::string& skelFile, const s
     return createWithJson(text, atlas, scale, skelFile);
 }
 
-SkeletonData* SkeletonData::createWithJson(const std::string& json, Atlas* atlas, float scale, const std::string& file) {
+SkeletonData* SkeletonData::createWithJson(const std::string& json, Atlas* atlas, float scale,
+                                           const std::string& file) {
     SkeletonData* data = new (std::nothrow) SkeletonData();
     if (!data) return nullptr;
     data->_file = file;

@@ -59,8 +59,8 @@ private:
     const Animation* _animation;
     int _track;
     bool _loop;
-    bool _started = false;        // has had its first update
-    double _delay = 0;            // queued: start time relative to the previous entry's start
+    bool _started = false; // has had its first update
+    double _delay = 0;     // queued: start time relative to the previous entry's start
     double _trackTime = 0;
     double _mixDuration = 0, _mixTime = 0;
     TrackEntry* _mixingFrom = nullptr; // retained

@@ -45,8 +45,8 @@ bool TMXLayer::initWith(TMXMapInfo* mapInfo, TMXLayerInfo* layerInfo) {
     _info = layerInfo;
     _mapTileSize = mapInfo->getTileSize();
     setName(layerInfo->name);
-    setContentSize(Size(layerInfo->layerSize.width * _mapTileSize.width,
-                        layerInfo->layerSize.height * _mapTileSize.height));
+    setContentSize(
+        Size(layerInfo->layerSize.width * _mapTileSize.width, layerInfo->layerSize.height * _mapTileSize.height));
     setPosition(layerInfo->offset.x, -layerInfo->offset.y);
     setVisible(layerInfo->visible);
     setOpacity(layerInfo->opacity);
@@ -56,12 +56,10 @@ bool TMXLayer::initWith(TMXMapInfo* mapInfo, TMXLayerInfo* layerInfo) {
     _largestTile = _mapTileSize;
     for (const auto& ts : mapInfo->getTilesets()) {
         auto grow = [this](const Size& s) {
-            _largestTile =
-                Size(std::max(_largestTile.width, s.width), std::max(_largestTile.height, s.height));
+            _largestTile = Size(std::max(_largestTile.width, s.width), std::max(_largestTile.height, s.height));
         };
         grow(ts->tileSize);
-        for (const auto& [id, image] : ts->tileImages)
-            grow(image.size);
+        for (const auto& [id, image] : ts->tileImages) grow(image.size);
         _tileOffsetReach = Vec2(std::max(_tileOffsetReach.x, std::fabs(ts->tileOffset.x)),
                                 std::max(_tileOffsetReach.y, std::fabs(ts->tileOffset.y)));
     }
@@ -74,8 +72,7 @@ Value TMXLayer::getProperty(const std::string& name) const {
 }
 
 bool TMXLayer::inside(int column, int row) const {
-    return column >= 0 && row >= 0 && column < int(_info->layerSize.width) &&
-           row < int(_info->layerSize.height);
+    return column >= 0 && row >= 0 && column < int(_info->layerSize.width) && row < int(_info->layerSize.height);
 }
 
 int TMXLayer::getTileGIDAt(int column, int row, TMXTileFlags* flags) const {
@@ -104,8 +101,7 @@ void TMXLayer::setTileGID(int gid, const Vec2& tileCoordinate, TMXTileFlags flag
         return;
     }
     if (gid < 0 || uint32_t(gid) > TMXTileFlag::GID_MASK) {
-        log("tmx layer \"%s\": %d is not a gid; tile (%d, %d) not set", getLayerName().c_str(), gid, column,
-            row);
+        log("tmx layer \"%s\": %d is not a gid; tile (%d, %d) not set", getLayerName().c_str(), gid, column, row);
         return;
     }
     int index = row * int(_info->layerSize.width) + column;
@@ -118,9 +114,7 @@ void TMXLayer::setTileGID(int gid, const Vec2& tileCoordinate, TMXTileFlags flag
         placeSprite(it->second, column, row);
 }
 
-void TMXLayer::removeTileAt(const Vec2& tileCoordinate) {
-    setTileGID(0, tileCoordinate);
-}
+void TMXLayer::removeTileAt(const Vec2& tileCoordinate) { setTileGID(0, tileCoordinate); }
 
 Vec2 TMXLayer::getPositionAt(const Vec2& tileCoordinate) const {
     return Vec2(std::floor(tileCoordinate.x) * _mapTileSize.width,
@@ -138,8 +132,7 @@ bool TMXLayer::getTileQuad(int column, int row, TileQuad& quad) const {
     Rect source = ts->getRectForGID(gid);
     if (!texture || source.size.width <= 0 || source.size.height <= 0) return false;
     // A tile set that claims more tiles than its image holds must not read past the image.
-    if (source.getMaxX() > float(texture->getPixelsWide()) ||
-        source.getMaxY() > float(texture->getPixelsHigh()))
+    if (source.getMaxX() > float(texture->getPixelsWide()) || source.getMaxY() > float(texture->getPixelsHigh()))
         return false;
     quad.texture = texture;
     quad.source = source;
@@ -256,10 +249,8 @@ void TMXLayer::draw(Renderer& renderer, const AffineTransform& worldTransform) c
     // The part of the layer on screen, grown by how far a picture may reach beyond its cell.
     Rect local(0, 0, getContentSize().width, getContentSize().height);
     Rect visible = renderer.getVisibleWorldRect();
-    if (visible.size.width > 0 && visible.size.height > 0)
-        local = worldTransform.inverse().applyToRect(visible);
-    float reach =
-        std::max(_largestTile.width, _largestTile.height) + std::max(_tileOffsetReach.x, _tileOffsetReach.y);
+    if (visible.size.width > 0 && visible.size.height > 0) local = worldTransform.inverse().applyToRect(visible);
+    float reach = std::max(_largestTile.width, _largestTile.height) + std::max(_tileOffsetReach.x, _tileOffsetReach.y);
     auto cellRange = [](float from, float to, float cell, int count, int& first, int& last) {
         double a = std::floor((double(from)) / double(cell)), b = std::ceil(double(to) / double(cell));
         first = int(std::clamp(a, 0.0, double(count - 1)));
@@ -279,13 +270,12 @@ void TMXLayer::draw(Renderer& renderer, const AffineTransform& worldTransform) c
             if (!getTileQuad(column, row, quad)) continue;
             if (!_tileSprites.empty() && _tileSprites.count(row * columns + column)) continue;
             Size shown = quad.turned ? Size(quad.size.height, quad.size.width) : quad.size;
-            Rect bounds(quad.centre.x - shown.width / 2, quad.centre.y - shown.height / 2, shown.width,
-                        shown.height);
+            Rect bounds(quad.centre.x - shown.width / 2, quad.centre.y - shown.height / 2, shown.width, shown.height);
             if (bounds.getMaxX() <= local.getMinX() || bounds.getMinX() >= local.getMaxX() ||
                 bounds.getMaxY() <= local.getMinY() || bounds.getMinY() >= local.getMaxY())
                 continue; // touching the screen's edge is not on it
-            renderer.drawTexture(*quad.texture, quad.source, false, worldTransform * quad.transform,
-                                 quad.size, color, quad.flipX, quad.flipY);
+            renderer.drawTexture(*quad.texture, quad.source, false, worldTransform * quad.transform, quad.size, color,
+                                 quad.flipX, quad.flipY);
         }
     }
 }

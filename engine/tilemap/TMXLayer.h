@@ -94,8 +94,8 @@ private:
     RefPtr<TMXMapInfo> _map;
     RefPtr<TMXLayerInfo> _info;
     Size _mapTileSize;
-    Size _largestTile;     // the biggest tile picture of the map's tile sets, for culling
-    Vec2 _tileOffsetReach; // the largest tile offset in either direction
+    Size _largestTile;                             // the biggest tile picture of the map's tile sets, for culling
+    Vec2 _tileOffsetReach;                         // the largest tile offset in either direction
     std::unordered_map<int, Sprite*> _tileSprites; // index → child sprite (the children keep them)
 };
 

@@ -44,9 +44,7 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-const char* attr(const XMLElement* e, const char* name) {
-    return e ? e->Attribute(name) : nullptr;
-}
+const char* attr(const XMLElement* e, const char* name) { return e ? e->Attribute(name) : nullptr; }
 
 float toFloat(const char* v, float def) {
     if (!v) return def;
@@ -54,9 +52,7 @@ float toFloat(const char* v, float def) {
     return std::isfinite(d) && std::fabs(d) < 1e30 ? float(d) : def;
 }
 
-int toInt(const char* v, int def) {
-    return v ? leadingInt(v) : def;
-}
+int toInt(const char* v, int def) { return v ? leadingInt(v) : def; }
 
 // Gids are unsigned 32-bit words whose top bits are flags.
 uint32_t toGid(const char* v) {
@@ -74,21 +70,17 @@ uint8_t opacityOf(const XMLElement* e) {
     return uint8_t(std::lround(o * 255));
 }
 
-bool visibleOf(const XMLElement* e) {
-    return toInt(attr(e, "visible"), 1) != 0;
-}
+bool visibleOf(const XMLElement* e) { return toInt(attr(e, "visible"), 1) != 0; }
 
 void readProperties(const XMLElement* props, ValueMap& out, int depth = 0) {
     if (!props) return;
-    for (const XMLElement* p = props->FirstChildElement("property"); p;
-         p = p->NextSiblingElement("property")) {
+    for (const XMLElement* p = props->FirstChildElement("property"); p; p = p->NextSiblingElement("property")) {
         const char* name = p->Attribute("name");
         if (!name) continue;
         const char* type = p->Attribute("type");
         if (type && std::string(type) == "class") {
             ValueMap members;
-            if (depth < kMaxPropertyDepth)
-                readProperties(p->FirstChildElement("properties"), members, depth + 1);
+            if (depth < kMaxPropertyDepth) readProperties(p->FirstChildElement("properties"), members, depth + 1);
             out[name] = Value(std::move(members));
             continue;
         }
@@ -142,8 +134,7 @@ bool decodeBase64(const char* text, std::vector<uint8_t>& out, size_t& badAt) {
 }
 
 // zlib or gzip (told apart by their headers) into exactly `expected` bytes.
-bool inflateData(const std::vector<uint8_t>& in, size_t expected, std::vector<uint8_t>& out,
-                 std::string& why) {
+bool inflateData(const std::vector<uint8_t>& in, size_t expected, std::vector<uint8_t>& out, std::string& why) {
     out.assign(expected, 0);
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 32) != Z_OK) {
@@ -161,8 +152,7 @@ bool inflateData(const std::vector<uint8_t>& in, size_t expected, std::vector<ui
     if (rc == Z_BUF_ERROR && zs.avail_out == 0)
         why = "the data holds more tiles than the layer";
     else if (rc == Z_STREAM_END || rc == Z_BUF_ERROR)
-        why = "the data holds " + std::to_string(produced / 4) + " tiles, expected " +
-              std::to_string(expected / 4);
+        why = "the data holds " + std::to_string(produced / 4) + " tiles, expected " + std::to_string(expected / 4);
     else
         why = std::string("the compressed data is corrupt (") + (zs.msg ? zs.msg : "zlib error") + ")";
     return false;
@@ -203,8 +193,7 @@ bool parsePoints(const char* text, ValueVector& out) {
     out.clear();
     const char* p = text ? text : "";
     while (*p) {
-        while (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')
-            ++p;
+        while (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t') ++p;
         if (!*p) break;
         char* end = nullptr;
         double x = std::strtod(p, &end);
@@ -260,8 +249,7 @@ private:
     std::string resolveImage(const std::string& baseDir, const std::string& source, const std::string& owner);
     bool walk(const XMLElement* parent, const GroupState& state, int depth);
     bool readLayer(const XMLElement* e, const GroupState& state);
-    bool readLayerData(const XMLElement* data, const std::string& name, size_t count,
-                       std::vector<uint32_t>& out);
+    bool readLayerData(const XMLElement* data, const std::string& name, size_t count, std::vector<uint32_t>& out);
     void readImageLayer(const XMLElement* e, const GroupState& state);
     void readObjectGroup(const XMLElement* e, const GroupState& state);
     Value readObject(const XMLElement* o, const Vec2& offset);
@@ -286,26 +274,22 @@ private:
 bool TMXParser::parse(const std::string& xml) {
     XMLDocument doc;
     if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS)
-        return fail(std::string("not well-formed XML (") +
-                    (doc.ErrorStr() ? doc.ErrorStr() : "unknown error") + ")");
+        return fail(std::string("not well-formed XML (") + (doc.ErrorStr() ? doc.ErrorStr() : "unknown error") + ")");
     const XMLElement* map = doc.RootElement();
     if (!map || std::string(map->Name()) != "map")
         return fail(std::string("the root element is <") + (map ? map->Name() : "") + ">, not <map>");
     const char* orientation = map->Attribute("orientation");
     if (orientation && std::string(orientation) != "orthogonal")
-        return fail(std::string("orientation \"") + orientation +
-                    "\" is not supported; only orthogonal maps are");
+        return fail(std::string("orientation \"") + orientation + "\" is not supported; only orthogonal maps are");
     if (toInt(map->Attribute("infinite"), 0) != 0)
         return fail("infinite maps are not supported; untick Infinite in the map's properties in Tiled");
     int width = toInt(map->Attribute("width"), 0), height = toInt(map->Attribute("height"), 0);
     int tw = toInt(map->Attribute("tilewidth"), 0), th = toInt(map->Attribute("tileheight"), 0);
     if (width <= 0 || height <= 0 || tw <= 0 || th <= 0)
-        return fail("width, height, tilewidth and tileheight must be positive (got " + std::to_string(width) +
-                    ", " + std::to_string(height) + ", " + std::to_string(tw) + ", " + std::to_string(th) +
-                    ")");
+        return fail("width, height, tilewidth and tileheight must be positive (got " + std::to_string(width) + ", " +
+                    std::to_string(height) + ", " + std::to_string(tw) + ", " + std::to_string(th) + ")");
     if (size_t(width) * size_t(height) > kMaxTilesPerMap)
-        return fail(std::to_string(width) + " x " + std::to_string(height) +
-                    " tiles is more than a map may hold");
+        return fail(std::to_string(width) + " x " + std::to_string(height) + " tiles is more than a map may hold");
     if (tw > 4096 || th > 4096) return fail("tiles larger than 4096 pixels are not supported");
     _info->_mapSize = Size(float(width), float(height));
     _info->_tileSize = Size(float(tw), float(th));
@@ -366,8 +350,7 @@ void TMXParser::readTilesetBody(const XMLElement* e, TMXTilesetInfo* ts, const s
                              float(std::max(0, toInt(image->Attribute("height"), 0))));
         ts->imagePath = resolveImage(baseDir, ts->imageSource, ts->name);
     }
-    for (const XMLElement* tile = e->FirstChildElement("tile"); tile;
-         tile = tile->NextSiblingElement("tile")) {
+    for (const XMLElement* tile = e->FirstChildElement("tile"); tile; tile = tile->NextSiblingElement("tile")) {
         int id = toInt(tile->Attribute("id"), -1);
         if (id < 0) continue;
         ValueMap props;
@@ -387,8 +370,7 @@ void TMXParser::readTilesetBody(const XMLElement* e, TMXTilesetInfo* ts, const s
     ts->deriveGridFromImage();
 }
 
-std::string TMXParser::resolveImage(const std::string& baseDir, const std::string& source,
-                                    const std::string& owner) {
+std::string TMXParser::resolveImage(const std::string& baseDir, const std::string& source, const std::string& owner) {
     if (source.empty()) return "";
     FileUtils* files = FileUtils::getInstance();
     // Tiled writes image paths relative to the file that names them; games often move images onto
@@ -396,8 +378,7 @@ std::string TMXParser::resolveImage(const std::string& baseDir, const std::strin
     std::string found = files->fullPathForFilename(joinPath(baseDir, source));
     if (found.empty()) found = files->fullPathForFilename(source);
     if (found.empty()) found = files->fullPathForFilename(baseName(source));
-    if (found.empty())
-        warn("tile set \"" + owner + "\": image " + source + " not found; its tiles are not drawn");
+    if (found.empty()) warn("tile set \"" + owner + "\": image " + source + " not found; its tiles are not drawn");
     return found;
 }
 
@@ -440,8 +421,7 @@ bool TMXParser::readLayer(const XMLElement* e, const GroupState& state) {
     readProperties(e->FirstChildElement("properties"), layer->properties);
     layer->visible = state.visible && visibleOf(e);
     layer->opacity = uint8_t(std::lround(float(opacityOf(e)) * state.opacity));
-    layer->offset =
-        state.offset + Vec2(toFloat(e->Attribute("offsetx"), 0), toFloat(e->Attribute("offsety"), 0));
+    layer->offset = state.offset + Vec2(toFloat(e->Attribute("offsetx"), 0), toFloat(e->Attribute("offsety"), 0));
     layer->order = _nextOrder++;
     _info->_layers.push_back(layer);
     return true;
@@ -470,8 +450,7 @@ bool TMXParser::readLayerData(const XMLElement* data, const std::string& name, s
         std::vector<uint8_t> bytes;
         size_t badAt = 0;
         const char* text = data->GetText();
-        if (!decodeBase64(text ? text : "", bytes, badAt))
-            return bad("bad base64 at byte " + std::to_string(badAt));
+        if (!decodeBase64(text ? text : "", bytes, badAt)) return bad("bad base64 at byte " + std::to_string(badAt));
         if (comp == "zlib" || comp == "gzip") {
             std::vector<uint8_t> inflated;
             std::string why;
@@ -487,15 +466,14 @@ bool TMXParser::readLayerData(const XMLElement* data, const std::string& name, s
                        std::to_string(count));
         out.resize(count);
         for (size_t i = 0; i < count; ++i)
-            out[i] = uint32_t(bytes[i * 4]) | uint32_t(bytes[i * 4 + 1]) << 8 |
-                     uint32_t(bytes[i * 4 + 2]) << 16 | uint32_t(bytes[i * 4 + 3]) << 24;
+            out[i] = uint32_t(bytes[i * 4]) | uint32_t(bytes[i * 4 + 1]) << 8 | uint32_t(bytes[i * 4 + 2]) << 16 |
+                     uint32_t(bytes[i * 4 + 3]) << 24;
         return true;
     } else {
         return bad("unknown encoding \"" + enc + "\"");
     }
     if (out.size() != count)
-        return bad("the data holds " + std::to_string(out.size()) + " tiles, expected " +
-                   std::to_string(count));
+        return bad("the data holds " + std::to_string(out.size()) + " tiles, expected " + std::to_string(count));
     return true;
 }
 
@@ -505,8 +483,7 @@ void TMXParser::readImageLayer(const XMLElement* e, const GroupState& state) {
     readProperties(e->FirstChildElement("properties"), layer.properties);
     layer.visible = state.visible && visibleOf(e);
     layer.opacity = uint8_t(std::lround(float(opacityOf(e)) * state.opacity));
-    layer.offset =
-        state.offset + Vec2(toFloat(e->Attribute("offsetx"), 0), toFloat(e->Attribute("offsety"), 0));
+    layer.offset = state.offset + Vec2(toFloat(e->Attribute("offsetx"), 0), toFloat(e->Attribute("offsety"), 0));
     layer.order = _nextOrder++;
     if (const XMLElement* image = e->FirstChildElement("image")) {
         layer.imageSource = attr(image, "source") ? image->Attribute("source") : "";
@@ -519,8 +496,7 @@ void TMXParser::readObjectGroup(const XMLElement* e, const GroupState& state) {
     RefPtr<TMXObjectGroup> group(TMXObjectGroup::create());
     group->setGroupName(attr(e, "name") ? e->Attribute("name") : "");
     readProperties(e->FirstChildElement("properties"), group->getProperties());
-    Vec2 offset =
-        state.offset + Vec2(toFloat(e->Attribute("offsetx"), 0), toFloat(e->Attribute("offsety"), 0));
+    Vec2 offset = state.offset + Vec2(toFloat(e->Attribute("offsetx"), 0), toFloat(e->Attribute("offsety"), 0));
     group->setPositionOffset(Vec2(offset.x, -offset.y));
     group->setVisible(state.visible && visibleOf(e));
     group->setOpacity(uint8_t(std::lround(float(opacityOf(e)) * state.opacity)));
@@ -622,14 +598,13 @@ Value TMXParser::readObject(const XMLElement* o, const Vec2& offset) {
         if (!s) continue;
         ValueVector points;
         if (!parsePoints(s->Attribute("points"), points))
-            warn("object " + std::to_string(m["id"].asInt()) + " (\"" + m["name"].asString() + "\"): bad " +
-                 kind + " points; the points after the bad one are dropped");
+            warn("object " + std::to_string(m["id"].asInt()) + " (\"" + m["name"].asString() + "\"): bad " + kind +
+                 " points; the points after the bad one are dropped");
         m[std::string(kind) + "Points"] = Value(std::move(points));
     }
     if (shape("ellipse")) m["ellipse"] = Value(true);
     if (shape("point")) m["point"] = Value(true);
-    if (const XMLElement* text = shape("text"))
-        m["text"] = Value(std::string(text->GetText() ? text->GetText() : ""));
+    if (const XMLElement* text = shape("text")) m["text"] = Value(std::string(text->GetText() ? text->GetText() : ""));
     return Value(std::move(m));
 }
 
@@ -653,8 +628,7 @@ TMXMapInfo* TMXMapInfo::createWithXML(const std::string& xml, const std::string&
     auto* info = new (std::nothrow) TMXMapInfo();
     if (!info) return nullptr;
     info->_sourceName = sourceName.empty() ? "(map text)" : sourceName;
-    info->_resourcePath =
-        resourcePath.empty() || resourcePath.back() == '/' ? resourcePath : resourcePath + "/";
+    info->_resourcePath = resourcePath.empty() || resourcePath.back() == '/' ? resourcePath : resourcePath + "/";
     TMXParser parser(info, info->_sourceName);
     if (!parser.parse(xml)) {
         log("tmx: %s: %s", info->_sourceName.c_str(), parser.error().c_str());

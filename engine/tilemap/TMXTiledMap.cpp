@@ -56,8 +56,7 @@ bool TMXTiledMap::initWithMapInfo(TMXMapInfo* mapInfo) {
         if (layer) addChild(layer, layerInfo->order, layerInfo->name);
     }
     for (const TMXImageLayerInfo& image : mapInfo->getImageLayers()) {
-        Texture2D* texture =
-            loadImage(image.imagePath, "image layer \"" + image.name + "\"", mapInfo->getSourceName());
+        Texture2D* texture = loadImage(image.imagePath, "image layer \"" + image.name + "\"", mapInfo->getSourceName());
         Sprite* sprite = texture ? Sprite::createWithTexture(texture) : Sprite::create();
         if (!sprite) continue;
         // Tiled places the image's top-left corner at the layer's offset from the map's top-left.
@@ -103,8 +102,7 @@ Value TMXTiledMap::getProperty(const std::string& name) const {
 
 TMXLayer* TMXTiledMap::getLayer(const std::string& name) const {
     for (Node* child : getChildren())
-        if (auto* layer = dynamic_cast<TMXLayer*>(child); layer && layer->getLayerName() == name)
-            return layer;
+        if (auto* layer = dynamic_cast<TMXLayer*>(child); layer && layer->getLayerName() == name) return layer;
     return nullptr;
 }
 

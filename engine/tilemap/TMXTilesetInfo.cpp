@@ -14,11 +14,11 @@ TMXTilesetInfo* TMXTilesetInfo::create() {
 void TMXTilesetInfo::deriveGridFromImage() {
     if (tileSize.width <= 0 || tileSize.height <= 0) return;
     if (columns <= 0 && imageSize.width > 0)
-        columns = std::max(0, int((imageSize.width - 2 * float(margin) + float(spacing)) /
-                                  (tileSize.width + float(spacing))));
+        columns = std::max(
+            0, int((imageSize.width - 2 * float(margin) + float(spacing)) / (tileSize.width + float(spacing))));
     if (tileCount <= 0 && columns > 0 && imageSize.height > 0) {
-        int rows = std::max(0, int((imageSize.height - 2 * float(margin) + float(spacing)) /
-                                   (tileSize.height + float(spacing))));
+        int rows = std::max(
+            0, int((imageSize.height - 2 * float(margin) + float(spacing)) / (tileSize.height + float(spacing))));
         tileCount = columns * rows;
     }
 }
@@ -40,8 +40,7 @@ Rect TMXTilesetInfo::getRectForGID(int gid) const {
     if (columns <= 0 || (tileCount > 0 && local >= tileCount)) return Rect();
     int col = local % columns, row = local / columns;
     return Rect(float(margin) + float(col) * (tileSize.width + float(spacing)),
-                float(margin) + float(row) * (tileSize.height + float(spacing)), tileSize.width,
-                tileSize.height);
+                float(margin) + float(row) * (tileSize.height + float(spacing)), tileSize.width, tileSize.height);
 }
 
 Texture2D* TMXTilesetInfo::getTextureForGID(int gid) const {

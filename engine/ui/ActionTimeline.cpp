@@ -79,8 +79,10 @@ float ActionTimeline::getAnimationDuration(const std::string& name) const {
 }
 
 void ActionTimeline::setAnimationEndCallFunc(const std::string& name, std::function<void()> callback) {
-    if (callback) _animationEndCallbacks[name] = std::move(callback);
-    else _animationEndCallbacks.erase(name);
+    if (callback)
+        _animationEndCallbacks[name] = std::move(callback);
+    else
+        _animationEndCallbacks.erase(name);
 }
 
 void ActionTimeline::step(float dt) {
@@ -131,7 +133,9 @@ T lerp(const T& a, const T& b, float t) {
     return a + (b - a) * t;
 }
 
-uint8_t lerp8(uint8_t a, uint8_t b, float t) { return uint8_t(std::clamp(float(a) + (float(b) - float(a)) * t + 0.5f, 0.0f, 255.0f)); }
+uint8_t lerp8(uint8_t a, uint8_t b, float t) {
+    return uint8_t(std::clamp(float(a) + (float(b) - float(a)) * t + 0.5f, 0.0f, 255.0f));
+}
 
 } // namespace
 
@@ -142,7 +146,8 @@ void ActionTimeline::applyFrame(int frame) {
         Node* node = LayoutLoader::findNodeByPath(root, track.path);
         if (!node) continue;
         const auto& keys = track.keys;
-        auto it = std::upper_bound(keys.begin(), keys.end(), frame, [](int f, const TimelineData::Key& k) { return f < k.frame; });
+        auto it = std::upper_bound(keys.begin(), keys.end(), frame,
+                                   [](int f, const TimelineData::Key& k) { return f < k.frame; });
         size_t i = it == keys.begin() ? 0 : size_t(it - keys.begin()) - 1;
         const TimelineData::Key& k = keys[i];
         float t = 0;

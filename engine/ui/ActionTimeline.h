@@ -31,15 +31,15 @@ struct TimelineData {
     struct Key {
         int frame = 0;
         bool tween = true;
-        Vec2 vec;          ///< position, scale
-        float number = 0;  ///< rotation, opacity
-        bool flag = true;  ///< visible
-        Color3B color;     ///< color
+        Vec2 vec;         ///< position, scale
+        float number = 0; ///< rotation, opacity
+        bool flag = true; ///< visible
+        Color3B color;    ///< color
     };
     struct Track {
         std::vector<std::string> path; ///< names from the root; empty: the root
         Property property = Property::POSITION;
-        std::vector<Key> keys;         ///< sorted by frame, never empty
+        std::vector<Key> keys; ///< sorted by frame, never empty
     };
     int duration = 0; ///< frames
     std::map<std::string, AnimationInfo> animations;

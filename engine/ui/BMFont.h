@@ -17,10 +17,10 @@ class Texture2D;
 class BMFont {
 public:
     struct Glyph {
-        Rect rect;           ///< pixels in its page, origin top-left
-        float xOffset = 0;   ///< from the pen to the glyph's left edge
-        float yOffset = 0;   ///< from the line's top down to the glyph's top edge
-        float xAdvance = 0;  ///< pen movement after the glyph
+        Rect rect;          ///< pixels in its page, origin top-left
+        float xOffset = 0;  ///< from the pen to the glyph's left edge
+        float yOffset = 0;  ///< from the line's top down to the glyph's top edge
+        float xAdvance = 0; ///< pen movement after the glyph
         int page = 0;
     };
 

@@ -86,8 +86,10 @@ void Button::layoutTitle() {
 }
 
 void Button::setContentSize(const Size& size) {
-    if (!_ignoreSize || !_pictures[NORMAL]) Widget::setContentSize(size);
-    else Widget::setContentSize(_pictures[NORMAL]->getContentSize());
+    if (!_ignoreSize || !_pictures[NORMAL])
+        Widget::setContentSize(size);
+    else
+        Widget::setContentSize(_pictures[NORMAL]->getContentSize());
     layoutTitle();
 }
 
@@ -155,8 +157,8 @@ void Button::draw(Renderer& renderer, const AffineTransform& worldTransform) con
     drawPicture(renderer, worldTransform, getCurrentPicture(), _contentSize, color);
     if (_title && !_title->getString().empty()) {
         const Size& s = _title->getContentSize();
-        drawText(renderer, worldTransform, _title, Vec2(_contentSize.width / 2 - s.width / 2, _contentSize.height / 2 - s.height / 2),
-                 getDrawColor());
+        drawText(renderer, worldTransform, _title,
+                 Vec2(_contentSize.width / 2 - s.width / 2, _contentSize.height / 2 - s.height / 2), getDrawColor());
     }
 }
 

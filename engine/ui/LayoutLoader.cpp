@@ -49,8 +49,10 @@ private:
             Sprite* s = Sprite::create();
             std::string image = _in.getString(v, "image", "");
             if (!image.empty()) {
-                if (images == Widget::TextureResType::PLIST) s->setSpriteFrame(image);
-                else s->setTexture(image);
+                if (images == Widget::TextureResType::PLIST)
+                    s->setSpriteFrame(image);
+                else
+                    s->setTexture(image);
             }
             s->setFlippedX(_in.getBool(v, "flipX", false));
             s->setFlippedY(_in.getBool(v, "flipY", false));
@@ -96,7 +98,7 @@ private:
             return t;
         }
         if (type == "Layout" || type == "ListView" || type == "PageView") {
-            Layout* l = type == "Layout" ? Layout::create()
+            Layout* l = type == "Layout"     ? Layout::create()
                         : type == "ListView" ? static_cast<Layout*>(ListView::create())
                                              : static_cast<Layout*>(PageView::create());
             if (JsonReader::member(v, "clip")) l->setClippingEnabled(_in.getBool(v, "clip", false));

@@ -101,8 +101,10 @@ void ListView::copySpecialProperties(const Widget* model) {
 
 void ListView::addClonedChild(Node* child) {
     auto* w = dynamic_cast<Widget*>(child);
-    if (w) pushBackCustomItem(w);
-    else addChild(child);
+    if (w)
+        pushBackCustomItem(w);
+    else
+        addChild(child);
 }
 
 Size ListView::itemSize(const Widget* item) {

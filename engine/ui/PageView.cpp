@@ -73,8 +73,10 @@ void PageView::onRelease() {
     float page = pageLength();
     float moved = _scroll - float(_current) * page;
     ssize_t target = _current;
-    if (_dragging && (moved > page * kTurnShare || _velocity > kFlickSpeed)) ++target;
-    else if (_dragging && (moved < -page * kTurnShare || _velocity < -kFlickSpeed)) --target;
+    if (_dragging && (moved > page * kTurnShare || _velocity > kFlickSpeed))
+        ++target;
+    else if (_dragging && (moved < -page * kTurnShare || _velocity < -kFlickSpeed))
+        --target;
     scrollToPage(target);
 }
 
@@ -110,8 +112,10 @@ void PageView::copySpecialProperties(const Widget* model) {
 }
 
 void PageView::addClonedChild(Node* child) {
-    if (auto* w = dynamic_cast<Widget*>(child)) addPage(w);
-    else addChild(child);
+    if (auto* w = dynamic_cast<Widget*>(child))
+        addPage(w);
+    else
+        addChild(child);
 }
 
 float PageView::getContentLength() const { return float(_pages.size()) * pageLength(); }

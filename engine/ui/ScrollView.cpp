@@ -131,8 +131,9 @@ void ScrollView::handleMove(const Vec2& point) {
     } else {
         next = std::clamp(next, 0.0f, max);
     }
-    float dt = Director::getInstance()->getAnimationInterval() > 0 ? float(Director::getInstance()->getAnimationInterval())
-                                                                   : 1.0f / 60;
+    float dt = Director::getInstance()->getAnimationInterval() > 0
+                   ? float(Director::getInstance()->getAnimationInterval())
+                   : 1.0f / 60;
     _velocity = delta / dt;
     setOffset(next);
 }
@@ -193,8 +194,8 @@ void ScrollView::draw(Renderer& renderer, const AffineTransform& worldTransform)
     Color4B color(80, 80, 80, uint8_t(150u * getDisplayedOpacity() / 255));
     const float thickness = 4;
     if (_direction == Direction::VERTICAL)
-        renderer.drawRect(worldTransform * AffineTransform::translation(_contentSize.width - thickness - 2,
-                                                                        view - along - length),
+        renderer.drawRect(worldTransform *
+                              AffineTransform::translation(_contentSize.width - thickness - 2, view - along - length),
                           Size(thickness, length), color);
     else
         renderer.drawRect(worldTransform * AffineTransform::translation(along, 2), Size(length, thickness), color);

@@ -83,8 +83,8 @@ protected:
     bool _scrollBar = true;
     float _scroll = 0;
 
-    bool _tracking = false;      // a finger is down on the view or a child
-    bool _dragging = false;      // ...and has moved past the threshold
+    bool _tracking = false; // a finger is down on the view or a child
+    bool _dragging = false; // ...and has moved past the threshold
     Vec2 _pressPoint, _lastPoint;
     float _pressOffset = 0;      // the offset when the finger went down
     float _velocity = 0;         // offset change per second of the last move

@@ -126,7 +126,7 @@ protected:
     bool _highlighted = false;
     bool _propagateTouchEvents = true;
     bool _swallowTouches = true;
-    bool _touchTakenOver = false; // the current touch belongs to a scrolling ancestor now
+    bool _touchTakenOver = false;                         // the current touch belongs to a scrolling ancestor now
     EventListenerTouchOneByOne* _touchListener = nullptr; // retained while touch-enabled
     ccWidgetTouchCallback _touchCallback;
     ccWidgetClickCallback _clickCallback;

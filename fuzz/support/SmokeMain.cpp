@@ -31,10 +31,16 @@ int main(int argc, char** argv) {
         int edits = 1 + int(gen() % 8);
         for (int e = 0; e < edits; ++e) {
             switch (gen() % 4) {
-            case 0: if (!input.empty()) input[gen() % input.size()] ^= uint8_t(1u << (gen() % 8)); break;
-            case 1: if (!input.empty()) input.resize(gen() % input.size()); break;
+            case 0:
+                if (!input.empty()) input[gen() % input.size()] ^= uint8_t(1u << (gen() % 8));
+                break;
+            case 1:
+                if (!input.empty()) input.resize(gen() % input.size());
+                break;
             case 2: input.insert(input.begin() + long(input.empty() ? 0 : gen() % input.size()), uint8_t(gen())); break;
-            case 3: if (!input.empty()) input[gen() % input.size()] = uint8_t("<>\"'/=&;:,{}[]0x\n"[gen() % 17]); break;
+            case 3:
+                if (!input.empty()) input[gen() % input.size()] = uint8_t("<>\"'/=&;:,{}[]0x\n"[gen() % 17]);
+                break;
             }
         }
         LLVMFuzzerTestOneInput(input.data(), input.size());

@@ -49,8 +49,10 @@ void SkeletonRendererCache::loadAllSkeletonData(const std::string& file) {
     for (const auto& member : doc.GetObject()) {
         std::string key(member.name.GetString(), member.name.GetStringLength());
         if (key == "folder_spine") {
-            if (member.value.IsString()) setPath(std::string(member.value.GetString(), member.value.GetStringLength()));
-            else engine::log("skeleton list: %s: \"folder_spine\" is not a string; ignored", file.c_str());
+            if (member.value.IsString())
+                setPath(std::string(member.value.GetString(), member.value.GetStringLength()));
+            else
+                engine::log("skeleton list: %s: \"folder_spine\" is not a string; ignored", file.c_str());
             continue;
         }
         if (!member.value.IsArray()) {
@@ -58,8 +60,11 @@ void SkeletonRendererCache::loadAllSkeletonData(const std::string& file) {
             continue;
         }
         for (const auto& v : member.value.GetArray()) {
-            if (v.IsString()) names.emplace_back(v.GetString(), v.GetStringLength());
-            else engine::log("skeleton list: %s: \"%s\" holds something that is not a name; ignored", file.c_str(), key.c_str());
+            if (v.IsString())
+                names.emplace_back(v.GetString(), v.GetStringLength());
+            else
+                engine::log("skeleton list: %s: \"%s\" holds something that is not a name; ignored", file.c_str(),
+                            key.c_str());
         }
     }
     for (const auto& name : names) loadSkeletonData(name);

@@ -48,7 +48,8 @@ public:
     CTGroup& getCurrentGroup() { return groups[currentGroupId]; }
 
     /// Registers a button with its touch handler under `id`: no effect (focus is not tracked).
-    template <class Callback> void pushButton(const int& id, engine::Node* button, Callback&& callback) {
+    template <class Callback>
+    void pushButton(const int& id, engine::Node* button, Callback&& callback) {
         (void)id, (void)button, (void)callback;
     }
     /// Focuses a button: no effect.

@@ -45,10 +45,14 @@ size_t decodeEntity(std::string_view s, std::string& out) {
     uint32_t cp = 0;
     for (char c : digits) {
         uint32_t d;
-        if (c >= '0' && c <= '9') d = uint32_t(c - '0');
-        else if (hex && c >= 'a' && c <= 'f') d = uint32_t(c - 'a' + 10);
-        else if (hex && c >= 'A' && c <= 'F') d = uint32_t(c - 'A' + 10);
-        else return 0;
+        if (c >= '0' && c <= '9')
+            d = uint32_t(c - '0');
+        else if (hex && c >= 'a' && c <= 'f')
+            d = uint32_t(c - 'a' + 10);
+        else if (hex && c >= 'A' && c <= 'F')
+            d = uint32_t(c - 'A' + 10);
+        else
+            return 0;
         cp = cp * (hex ? 16 : 10) + d;
         if (cp > 0x10FFFF) return 0;
     }
@@ -68,8 +72,10 @@ std::string decodeText(std::string_view raw, bool entities) {
             if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
         } else if (c == '&' && entities) {
             size_t used = decodeEntity(raw.substr(i), out);
-            if (used == 0) out += '&';
-            else i += used - 1;
+            if (used == 0)
+                out += '&';
+            else
+                i += used - 1;
         } else {
             out += c;
         }
@@ -125,7 +131,9 @@ private:
         return false;
     }
 
-    tinyxml2::XMLNode* parent() { return _open.empty() ? static_cast<tinyxml2::XMLNode*>(&_doc) : _open.back().element; }
+    tinyxml2::XMLNode* parent() {
+        return _open.empty() ? static_cast<tinyxml2::XMLNode*>(&_doc) : _open.back().element;
+    }
 
     void add(tinyxml2::XMLNode* node) {
         parent()->InsertEndChild(node);
@@ -184,8 +192,10 @@ private:
         int depth = 0;
         for (size_t i = start; i < _s.size(); ++i) {
             char c = _s[i];
-            if (c == '[') ++depth;
-            else if (c == ']' && depth > 0) --depth;
+            if (c == '[')
+                ++depth;
+            else if (c == ']' && depth > 0)
+                --depth;
             else if (c == '>' && depth == 0) {
                 add(_doc.NewUnknown(decodeText(_s.substr(start, i - start), false).c_str()));
                 _pos = i + 1;

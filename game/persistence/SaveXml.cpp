@@ -47,8 +47,7 @@ tinyxml2::XMLElement* readFile(tinyxml2::XMLDocument& doc, std::string& content,
         std::string state = reason + "|" + std::to_string(content.size());
         if (state != _reportedUnreadable) {
             _reportedUnreadable = state;
-            engine::log("save file: %s is unreadable (%s); using the defaults", _xmlfilePath.c_str(),
-                        reason.c_str());
+            engine::log("save file: %s is unreadable (%s); using the defaults", _xmlfilePath.c_str(), reason.c_str());
         }
     }
     return root;
@@ -105,8 +104,7 @@ std::string format(const char* fmt, double v) {
 
 } // namespace
 
-tinyxml2::XMLElement* getXMLNodeForKey(const char* key, tinyxml2::XMLElement** root,
-                                       tinyxml2::XMLDocument** document) {
+tinyxml2::XMLElement* getXMLNodeForKey(const char* key, tinyxml2::XMLElement** root, tinyxml2::XMLDocument** document) {
     *root = nullptr;
     *document = nullptr;
     if (!key) return nullptr;

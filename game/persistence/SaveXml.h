@@ -84,5 +84,4 @@ private:
 /// The entry for `key`: the first child element of the root whose name equals it byte for byte, or
 /// null. For a non-null key a new document is handed over in `*document` (the caller deletes it) and
 /// `*root` is its root element or null; for a null key both are set to null.
-tinyxml2::XMLElement* getXMLNodeForKey(const char* key, tinyxml2::XMLElement** root,
-                                       tinyxml2::XMLDocument** document);
+tinyxml2::XMLElement* getXMLNodeForKey(const char* key, tinyxml2::XMLElement** root, tinyxml2::XMLDocument** document);

@@ -7,9 +7,7 @@ AnalyticsManager* AnalyticsManager::shared() {
     return instance;
 }
 
-void AnalyticsManager::logEvent(const std::string& name) {
-    OrvAnalytics::logEvent(name, engine::ValueMap(), 0);
-}
+void AnalyticsManager::logEvent(const std::string& name) { OrvAnalytics::logEvent(name, engine::ValueMap(), 0); }
 
 void AnalyticsManager::missionEvent(const char* name, int level) {
     engine::ValueMap params;
@@ -17,15 +15,7 @@ void AnalyticsManager::missionEvent(const char* name, int level) {
     OrvAnalytics::logEvent(name, params, 0);
 }
 
-void AnalyticsManager::missionStart(int level) {
-    missionEvent("MISSION_START", level);
-}
-void AnalyticsManager::missionComplete(int level) {
-    missionEvent("MISSION_COMPLETE", level);
-}
-void AnalyticsManager::missionfailed(int level) {
-    missionEvent("MISSION_FAIL", level);
-}
-void AnalyticsManager::watchAdRevive(int level) {
-    missionEvent("WATCH_AD_REVIVE", level);
-}
+void AnalyticsManager::missionStart(int level) { missionEvent("MISSION_START", level); }
+void AnalyticsManager::missionComplete(int level) { missionEvent("MISSION_COMPLETE", level); }
+void AnalyticsManager::missionfailed(int level) { missionEvent("MISSION_FAIL", level); }
+void AnalyticsManager::watchAdRevive(int level) { missionEvent("WATCH_AD_REVIVE", level); }

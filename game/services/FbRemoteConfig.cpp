@@ -43,24 +43,10 @@ int FbRemoteConfig::above(const char* key, int floor, int fallback) {
     return v > floor ? v : fallback;
 }
 
-int FbRemoteConfig::getLevelShowInters() {
-    return above("min_level_to_show_inters", 0, 9999);
-}
-int FbRemoteConfig::getTimeShowNoThanks() {
-    return above("time_show_no_thanks", 1, 1);
-}
-int FbRemoteConfig::getCoinWatchAd() {
-    return above("watch_ad_coin", 0, 100);
-}
-int FbRemoteConfig::getLevelRewardSkin() {
-    return above("level_reward_skin", 0, 5);
-}
-int FbRemoteConfig::getSkinIdRewarded() {
-    return above("skin_id_rewarded", 0, 2);
-}
-int FbRemoteConfig::getLevelRewardSkin2() {
-    return above("level_reward_skin2", 0, 10);
-}
-int FbRemoteConfig::getSkinIdRewarded2() {
-    return above("skin_id_rewarded2", 0, 3);
-}
+int FbRemoteConfig::getLevelShowInters() { return above("min_level_to_show_inters", 0, 9999); }
+int FbRemoteConfig::getTimeShowNoThanks() { return above("time_show_no_thanks", 1, 1); }
+int FbRemoteConfig::getCoinWatchAd() { return above("watch_ad_coin", 0, 100); }
+int FbRemoteConfig::getLevelRewardSkin() { return above("level_reward_skin", 0, 5); }
+int FbRemoteConfig::getSkinIdRewarded() { return above("skin_id_rewarded", 0, 2); }
+int FbRemoteConfig::getLevelRewardSkin2() { return above("level_reward_skin2", 0, 10); }
+int FbRemoteConfig::getSkinIdRewarded2() { return above("skin_id_rewarded2", 0, 3); }

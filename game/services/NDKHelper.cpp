@@ -49,8 +49,7 @@ std::string NDKHelper::buildMessageText(const std::string& methodName, const eng
     if (!message) return "";
     json_object_set_new(message.get(), "calling_method_name", makeString(methodName));
     if (!params.isNull()) {
-        if (json_t* p = getJsonFromValue(params))
-            json_object_set_new(message.get(), "calling_method_params", p);
+        if (json_t* p = getJsonFromValue(params)) json_object_set_new(message.get(), "calling_method_params", p);
     }
     char* dumped = json_dumps(message.get(), JSON_COMPACT | JSON_ENSURE_ASCII);
     if (!dumped) return "";
@@ -62,14 +61,10 @@ std::string NDKHelper::buildMessageText(const std::string& methodName, const eng
 json_t* NDKHelper::getJsonFromValue(const engine::Value& value) {
     using T = engine::Value::Type;
     switch (value.getType()) {
-    case T::INTEGER:
-        return json_integer(json_int_t(value.asInt()));
-    case T::DOUBLE:
-        return json_real(value.asDouble()); // nullptr for NaN and infinities: left out
-    case T::BOOLEAN:
-        return json_boolean(value.asBool());
-    case T::STRING:
-        return makeString(value.asString());
+    case T::INTEGER: return json_integer(json_int_t(value.asInt()));
+    case T::DOUBLE: return json_real(value.asDouble()); // nullptr for NaN and infinities: left out
+    case T::BOOLEAN: return json_boolean(value.asBool());
+    case T::STRING: return makeString(value.asString());
     case T::VECTOR: {
         json_t* array = json_array();
         if (!array) return nullptr;
@@ -93,8 +88,7 @@ json_t* NDKHelper::getJsonFromValue(const engine::Value& value) {
     case T::BYTE:
     case T::UNSIGNED:
     case T::FLOAT:
-    case T::INT_KEY_MAP:
-        break;
+    case T::INT_KEY_MAP: break;
     }
     return nullptr;
 }
@@ -106,9 +100,7 @@ engine::Value NDKHelper::getValueFromJson(const json_t* json) {
         engine::ValueMap map;
         const char* key;
         const json_t* member;
-        json_object_foreach(const_cast<json_t*>(json), key, member) {
-            map[key] = getValueFromJson(member);
-        }
+        json_object_foreach(const_cast<json_t*>(json), key, member) { map[key] = getValueFromJson(member); }
         return engine::Value(std::move(map));
     }
     case JSON_ARRAY: {
@@ -116,24 +108,16 @@ engine::Value NDKHelper::getValueFromJson(const json_t* json) {
         vec.reserve(json_array_size(json));
         size_t index;
         const json_t* element;
-        json_array_foreach(json, index, element) {
-            vec.push_back(getValueFromJson(element));
-        }
+        json_array_foreach(json, index, element) { vec.push_back(getValueFromJson(element)); }
         return engine::Value(std::move(vec));
     }
-    case JSON_STRING:
-        return engine::Value(std::string(json_string_value(json), json_string_length(json)));
+    case JSON_STRING: return engine::Value(std::string(json_string_value(json), json_string_length(json)));
     // The game's integers are 32 bits: larger values keep their low 32 bits.
-    case JSON_INTEGER:
-        return engine::Value(static_cast<int>(static_cast<uint32_t>(json_integer_value(json))));
-    case JSON_REAL:
-        return engine::Value(json_real_value(json));
-    case JSON_TRUE:
-        return engine::Value(true);
-    case JSON_FALSE:
-        return engine::Value(false);
-    case JSON_NULL:
-        break;
+    case JSON_INTEGER: return engine::Value(static_cast<int>(static_cast<uint32_t>(json_integer_value(json))));
+    case JSON_REAL: return engine::Value(json_real_value(json));
+    case JSON_TRUE: return engine::Value(true);
+    case JSON_FALSE: return engine::Value(false);
+    case JSON_NULL: break;
     }
     return engine::Value();
 }

@@ -8,8 +8,8 @@
 #include "engine/platform/JniJvmBackend.h"
 #include "services/NDKHelper.h"
 
-extern "C" JNIEXPORT void JNICALL
-Java_com_orvik_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler(JNIEnv* env, jclass, jstring json) {
+extern "C" JNIEXPORT void JNICALL Java_com_orvik_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler(JNIEnv* env, jclass,
+                                                                                                  jstring json) {
     if (!json) {
         engine::log("bridge: CPPNativeCallHandler called with a null message; ignored");
         return;

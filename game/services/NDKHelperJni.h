@@ -6,6 +6,7 @@
 
 /// AndroidNDKHelper.CPPNativeCallHandler(String): hands the message to the bridge on the engine's
 /// main thread (at once when called there, otherwise at the start of the next frame).
-extern "C" JNIEXPORT void JNICALL
-Java_com_orvik_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler(JNIEnv* env, jclass cls, jstring json);
+extern "C" JNIEXPORT void JNICALL Java_com_orvik_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler(JNIEnv* env,
+                                                                                                  jclass cls,
+                                                                                                  jstring json);
 #endif

@@ -158,8 +158,7 @@ bool OrvAdsManager::isRewardAdReady() {
 void OrvAdsManager::showRewardAd(RewardCompletion completion) {
     NDKHelper::addSelector(
         kGroup, kRewardClosed,
-        [this](engine::Node* node, const engine::Value& value) { showRewardAdComplete(node, value); },
-        nullptr);
+        [this](engine::Node* node, const engine::Value& value) { showRewardAdComplete(node, value); }, nullptr);
     rewardCompletion = std::move(completion);
     if (useAdmob)
         sendMessageWithParams("showAdmobReward", engine::Value());

@@ -29,8 +29,8 @@ void OrvFacebook::sendRequest(const engine::Value& params, engine::Node*, Comple
     if (!scene) return;
     Orvlog::e("OrvFacebook - sendRequest 2");
     NDKHelper::addSelector(
-        kGroup, kAnswer,
-        [this](engine::Node* node, const engine::Value& value) { sendRequestSuccess(node, value); }, scene);
+        kGroup, kAnswer, [this](engine::Node* node, const engine::Value& value) { sendRequestSuccess(node, value); },
+        scene);
     Orvlog::e("OrvFacebook - sendRequest 3");
     // Kept before sending, so that a Java side that answers inside the call still finds it.
     _completion = std::move(completion);

@@ -9,9 +9,7 @@
 
 using engine::JniHelper;
 
-OrvPlatform::OrvPlatform() {
-    std::srand(unsigned(std::time(nullptr)));
-}
+OrvPlatform::OrvPlatform() { std::srand(unsigned(std::time(nullptr))); }
 
 OrvPlatform* OrvPlatform::getInstance() {
     static OrvPlatform* instance = new OrvPlatform();
@@ -23,8 +21,8 @@ bool OrvPlatform::isRewardAdReady() {
 }
 
 void OrvPlatform::showNotification(const std::string& message, int delay, int id) {
-    JniHelper::callStaticVoidMethod(NOTIFICATION_CLASS, "showNotification", "(Ljava/lang/String;II)V",
-                                    message, delay, id);
+    JniHelper::callStaticVoidMethod(NOTIFICATION_CLASS, "showNotification", "(Ljava/lang/String;II)V", message, delay,
+                                    id);
 }
 
 void OrvPlatform::fbremote_fetchAndActive() {
@@ -47,6 +45,4 @@ std::string OrvPlatform::storeUrl() {
     return url;
 }
 
-void OrvPlatform::rate() {
-    engine::UrlOpener::openURL(storeUrl());
-}
+void OrvPlatform::rate() { engine::UrlOpener::openURL(storeUrl()); }

@@ -5,15 +5,11 @@
 
 #include "services/OrvPlatform.h"
 
-OrvUtils::OrvUtils() {
-    std::srand(unsigned(std::time(nullptr)));
-}
+OrvUtils::OrvUtils() { std::srand(unsigned(std::time(nullptr))); }
 
 OrvUtils* OrvUtils::getInstance() {
     static OrvUtils* instance = new OrvUtils();
     return instance;
 }
 
-void OrvUtils::rateGame() {
-    OrvPlatform::getInstance()->rate();
-}
+void OrvUtils::rateGame() { OrvPlatform::getInstance()->rate(); }

@@ -37,12 +37,8 @@ std::string format(const char* fmt, va_list args) {
 }
 } // namespace
 
-bool Orvlog::isEnabled() {
-    return g_enabled;
-}
-void Orvlog::setEnabled(bool enabled) {
-    g_enabled = enabled;
-}
+bool Orvlog::isEnabled() { return g_enabled; }
+void Orvlog::setEnabled(bool enabled) { g_enabled = enabled; }
 
 void Orvlog::send(const char* logType, std::string message) {
     if (!g_enabled) return;

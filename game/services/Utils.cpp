@@ -21,27 +21,18 @@ Utils::LocalTime systemTime() {
 }
 } // namespace
 
-void Utils::setClock(Clock c) {
-    installedClock() = std::move(c);
-}
+void Utils::setClock(Clock c) { installedClock() = std::move(c); }
 
-Utils::LocalTime Utils::now() {
-    return installedClock() ? installedClock()() : systemTime();
-}
+Utils::LocalTime Utils::now() { return installedClock() ? installedClock()() : systemTime(); }
 
 void Utils::touchNodeLikeBtn(engine::Node* node, TouchPhase phase, float delta) {
     if (!node) return;
     float scale = node->getScale();
     switch (phase) {
-    case TouchPhase::BEGAN:
-        scale -= delta;
-        break;
+    case TouchPhase::BEGAN: scale -= delta; break;
     case TouchPhase::ENDED:
-    case TouchPhase::CANCELED:
-        scale += delta;
-        break;
-    case TouchPhase::MOVED:
-        break;
+    case TouchPhase::CANCELED: scale += delta; break;
+    case TouchPhase::MOVED: break;
     }
     node->setScale(scale);
 }

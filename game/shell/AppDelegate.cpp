@@ -27,8 +27,7 @@ void AppDelegate::initGLContextAttrs() {
 bool AppDelegate::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
     // Desktop builds have no view from the platform yet.
-    if (!director->getOpenGLView())
-        director->setOpenGLView(std::make_shared<View>("Test3D", Size(1280, 720)));
+    if (!director->getOpenGLView()) director->setOpenGLView(std::make_shared<View>("Test3D", Size(1280, 720)));
     director->setProjection(Director::Projection::_2D);
     director->setAnimationInterval(1.0 / 60);
     director->getOpenGLView()->setDesignResolutionSize(1280, 720, ResolutionPolicy::FIXED_WIDTH);

@@ -57,8 +57,7 @@ void GameLayer::newGame(int level, int score, std::vector<std::string> stars, co
     if (stars.empty()) stars = Kit::convertJsonArrayStrToList(UserData::share()->getNumberStar(level));
     _stars = std::move(stars);
 
-    log("game: level %d started (score %d); the level world is not built yet, so the scene stays empty", level,
-        score);
+    log("game: level %d started (score %d); the level world is not built yet, so the scene stays empty", level, score);
     enableKeyHandling();
 }
 

@@ -32,10 +32,9 @@ void addLoopingSkeleton(Node* parent, const char* name, const char* animation) {
 
 /// The play button's wiggle: a pause, a quick shake, a longer pause.
 Action* wiggle() {
-    return RepeatForever::create(Sequence::create(DelayTime::create(1), RotateBy::create(0.05f, 5),
-                                                  RotateBy::create(0.1f, -10), RotateBy::create(0.1f, 10),
-                                                  RotateBy::create(0.1f, -10), RotateBy::create(0.05f, 5),
-                                                  DelayTime::create(2)));
+    return RepeatForever::create(Sequence::create(
+        DelayTime::create(1), RotateBy::create(0.05f, 5), RotateBy::create(0.1f, -10), RotateBy::create(0.1f, 10),
+        RotateBy::create(0.1f, -10), RotateBy::create(0.05f, 5), DelayTime::create(2)));
 }
 
 } // namespace

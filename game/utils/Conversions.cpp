@@ -48,17 +48,11 @@ engine::Size designSize() {
 
 } // namespace
 
-int strToInt(const std::string& text) {
-    return engine::leadingInt(text);
-}
+int strToInt(const std::string& text) { return engine::leadingInt(text); }
 
-float strToFloat(const std::string& text) {
-    return float(engine::leadingNumber(text));
-}
+float strToFloat(const std::string& text) { return float(engine::leadingNumber(text)); }
 
-bool strToBool(const std::string& text) {
-    return text == "true" || text == "True" || text == "yes" || text == "Yes";
-}
+bool strToBool(const std::string& text) { return text == "true" || text == "True" || text == "yes" || text == "Yes"; }
 
 engine::Vec2 strToPoint(const std::string& text) {
     // A prefix wraps the point read from the rest of the text, and prefixes may nest
@@ -90,8 +84,7 @@ engine::Vec2 strToPoint(const std::string& text) {
     }
     engine::Vec2 point;
     size_t cut = text.find('x', at);
-    if (cut != std::string::npos)
-        point = {strToFloat(text.substr(at, cut - at)), strToFloat(text.substr(cut + 1))};
+    if (cut != std::string::npos) point = {strToFloat(text.substr(at, cut - at)), strToFloat(text.substr(cut + 1))};
     if (chain.empty()) return point;
     engine::Size s = designSize();
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -140,33 +133,19 @@ engine::BlendFunc strToBlendFunc(const std::string& text) {
     return engine::BlendFunc::DISABLE;
 }
 
-std::string intToStr(int value) {
-    return std::to_string(value);
-}
+std::string intToStr(int value) { return std::to_string(value); }
 
-std::string floatToStr(float value) {
-    return format("%.2f", double(value));
-}
+std::string floatToStr(float value) { return format("%.2f", double(value)); }
 
-std::string floatToStr2(float value) {
-    return format("%f", double(value));
-}
+std::string floatToStr2(float value) { return format("%f", double(value)); }
 
-std::string boolToStr(bool value) {
-    return value ? "yes" : "no";
-}
+std::string boolToStr(bool value) { return value ? "yes" : "no"; }
 
-std::string pointToStr(const engine::Vec2& value) {
-    return floatToStr(value.x) + "x" + floatToStr(value.y);
-}
+std::string pointToStr(const engine::Vec2& value) { return floatToStr(value.x) + "x" + floatToStr(value.y); }
 
-std::string sizeToStr(const engine::Size& value) {
-    return pointToStr({value.width, value.height});
-}
+std::string sizeToStr(const engine::Size& value) { return pointToStr({value.width, value.height}); }
 
-std::string rectToStr(const engine::Rect& value) {
-    return pointToStr(value.origin) + "," + sizeToStr(value.size);
-}
+std::string rectToStr(const engine::Rect& value) { return pointToStr(value.origin) + "," + sizeToStr(value.size); }
 
 std::string blendFuncToStr(const engine::BlendFunc& value) {
     if (value == engine::BlendFunc::ADDITIVE) return "additive";

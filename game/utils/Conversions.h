@@ -61,14 +61,17 @@ std::string blendFuncToStr(const engine::BlendFunc& value);
 // ---- the templates -----------------------------------------------------------------------------
 
 namespace conversions_detail {
-template <class T> inline constexpr bool unsupported = false;
-template <class T> inline constexpr bool isInteger = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+template <class T>
+inline constexpr bool unsupported = false;
+template <class T>
+inline constexpr bool isInteger = std::is_integral_v<T> && !std::is_same_v<T, bool>;
 } // namespace conversions_detail
 
 /// Text → value of type T: integers (int, unsigned int, unsigned long, …; the int result converted,
 /// so unsigned long gets it sign-extended), float, double, bool, points, sizes, rectangles, Color3B,
 /// Color4B, BlendFunc and std::string (unchanged).
-template <class T> T strTo(const std::string& text) {
+template <class T>
+T strTo(const std::string& text) {
     using namespace conversions_detail;
     if constexpr (std::is_same_v<T, bool>)
         return strToBool(text);
@@ -97,7 +100,8 @@ template <class T> T strTo(const std::string& text) {
 /// Value of type T → text: integers as "%d" of the value taken as a 32-bit signed integer, float and
 /// double "%.2f", bool "yes"/"no", points, sizes, rectangles, BlendFunc, and text unchanged.
 /// Colours have no text form.
-template <class T> std::string toStr(const T& value) {
+template <class T>
+std::string toStr(const T& value) {
     using namespace conversions_detail;
     if constexpr (std::is_same_v<T, bool>)
         return boolToStr(value);

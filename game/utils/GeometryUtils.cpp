@@ -16,9 +16,7 @@ float getAngle(const engine::Vec2& a, const engine::Vec2& b) {
                  kToDegreesCw);
 }
 
-float getDirectionByVector(const engine::Vec2& v) {
-    return float(std::atan2(double(v.y), double(v.x)) * kToDegreesCw);
-}
+float getDirectionByVector(const engine::Vec2& v) { return float(std::atan2(double(v.y), double(v.x)) * kToDegreesCw); }
 
 float getDistance(const engine::Vec2& p, const engine::Vec2& a, const engine::Vec2& b) {
     engine::Vec2 ab = b - a;
@@ -53,8 +51,7 @@ engine::Vec2 getRandPointInPlace(const engine::Vec2& center, float radius) {
 engine::Sequence* createRouteAction(const std::vector<engine::Vec2>& points, float speed) {
     std::vector<engine::FiniteTimeAction*> moves;
     if (points.size() >= 2 && !(speed > 0 && std::isfinite(speed))) {
-        engine::log("createRouteAction: speed %g is not a positive number; the route stays still",
-                    double(speed));
+        engine::log("createRouteAction: speed %g is not a positive number; the route stays still", double(speed));
         return engine::Sequence::create(moves);
     }
     for (size_t i = 1; i < points.size(); ++i)

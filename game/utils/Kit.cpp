@@ -93,9 +93,7 @@ void Kit::saveInteger(const char* key, int value) {
     store->flush();
 }
 
-int Kit::loadInteger(const char* key) {
-    return engine::UserDefault::getInstance()->getIntegerForKey(key, 0);
-}
+int Kit::loadInteger(const char* key) { return engine::UserDefault::getInstance()->getIntegerForKey(key, 0); }
 
 engine::Rect Kit::rectIntersection(const engine::Rect& a, const engine::Rect& b) {
     float x0 = std::max(a.getMinX(), b.getMinX()), x1 = std::min(a.getMaxX(), b.getMaxX());
@@ -128,15 +126,9 @@ bool Kit::pointInPolygon(const engine::Vec2& p, const std::vector<engine::Vec2>&
     return winding != 0;
 }
 
-float Kit::fixRotate_0_90(float degrees) {
-    return fixRotate(degrees, 90);
-}
-float Kit::fixRotate_0_180(float degrees) {
-    return fixRotate(degrees, 180);
-}
-float Kit::fixRotate_0_360(float degrees) {
-    return fixRotate(degrees, 360);
-}
+float Kit::fixRotate_0_90(float degrees) { return fixRotate(degrees, 90); }
+float Kit::fixRotate_0_180(float degrees) { return fixRotate(degrees, 180); }
+float Kit::fixRotate_0_360(float degrees) { return fixRotate(degrees, 360); }
 
 float Kit::getRatio() {
     auto* director = engine::Director::getInstanceIfExists();
@@ -163,13 +155,9 @@ std::string Kit::convertSecondTo_HHMMSS(int seconds) {
     return buf;
 }
 
-std::string Kit::convertSecondTo_MMSS(int seconds) {
-    return twoFields("%.2d:%.2d", seconds / 60, seconds % 60);
-}
+std::string Kit::convertSecondTo_MMSS(int seconds) { return twoFields("%.2d:%.2d", seconds / 60, seconds % 60); }
 
-std::string Kit::convertSecondTo_MSS(int seconds) {
-    return twoFields("%d:%.2d", seconds / 60, seconds % 60);
-}
+std::string Kit::convertSecondTo_MSS(int seconds) { return twoFields("%d:%.2d", seconds / 60, seconds % 60); }
 
 std::string Kit::replaceString(const std::string& text, const std::string& from, const std::string& to) {
     if (from.empty()) return text;
@@ -187,8 +175,7 @@ std::string Kit::replaceString(const std::string& text, const std::string& from,
     const size_t maxSize = std::max<size_t>(text.size() * 16, 1u << 16);
     for (size_t at = out.find(from); at != std::string::npos;) {
         if (budget-- == 0 || out.size() > maxSize) {
-            engine::log("replaceString: replacing \"%s\" by \"%s\" does not end; stopped", from.c_str(),
-                        to.c_str());
+            engine::log("replaceString: replacing \"%s\" by \"%s\" does not end; stopped", from.c_str(), to.c_str());
             break;
         }
         out.replace(at, from.size(), to);
@@ -207,13 +194,12 @@ std::vector<std::string> Kit::readResourceList(const std::string& path) {
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError()) {
-        engine::log("resource list %s: bad JSON at byte %zu (%s); nothing loaded", path.c_str(),
-                    doc.GetErrorOffset(), rapidjson::GetParseError_En(doc.GetParseError()));
+        engine::log("resource list %s: bad JSON at byte %zu (%s); nothing loaded", path.c_str(), doc.GetErrorOffset(),
+                    rapidjson::GetParseError_En(doc.GetParseError()));
         return names;
     }
     if (!doc.IsObject() || !doc.HasMember("plish") || !doc["plish"].IsArray()) {
-        engine::log("resource list %s: needs an object with the array \"plish\"; nothing loaded",
-                    path.c_str());
+        engine::log("resource list %s: needs an object with the array \"plish\"; nothing loaded", path.c_str());
         return names;
     }
     for (const auto& element : doc["plish"].GetArray())
@@ -221,8 +207,7 @@ std::vector<std::string> Kit::readResourceList(const std::string& path) {
     return names;
 }
 
-bool Kit::readJsonObject(const std::string& path, rapidjson::Document& doc, const char* what,
-                         const char* otherwise) {
+bool Kit::readJsonObject(const std::string& path, rapidjson::Document& doc, const char* what, const char* otherwise) {
     std::string text = engine::FileUtils::getInstance()->getStringFromFile(path);
     if (text.empty()) {
         engine::log("%s: %s not found or empty; %s", what, path.c_str(), otherwise);

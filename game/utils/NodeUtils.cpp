@@ -28,8 +28,7 @@ engine::Node* getNodeByPath(engine::Node* root, const std::string& path) {
 
 engine::Node* getNodeByTagsPath(engine::Node* root, const std::vector<int>& tags) {
     engine::Node* node = root;
-    for (size_t i = 0; node && i < tags.size(); ++i)
-        node = node->getChildByTag(tags[i]);
+    for (size_t i = 0; node && i < tags.size(); ++i) node = node->getChildByTag(tags[i]);
     return node;
 }
 

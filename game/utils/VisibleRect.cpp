@@ -11,21 +11,15 @@ void VisibleRect::lazyInit() {
     if (director) _visibleRect = {director->getVisibleOrigin(), director->getVisibleSize()};
 }
 
-void VisibleRect::resetCache() {
-    _visibleRect = engine::Rect::ZERO;
-}
+void VisibleRect::resetCache() { _visibleRect = engine::Rect::ZERO; }
 
 engine::Rect VisibleRect::getVisibleRect() {
     lazyInit();
     return _visibleRect;
 }
 
-float VisibleRect::getVisibleWidth() {
-    return getVisibleRect().size.width;
-}
-float VisibleRect::getVisibleHeight() {
-    return getVisibleRect().size.height;
-}
+float VisibleRect::getVisibleWidth() { return getVisibleRect().size.width; }
+float VisibleRect::getVisibleHeight() { return getVisibleRect().size.height; }
 
 engine::Vec2 VisibleRect::left() {
     engine::Rect r = getVisibleRect();
@@ -62,9 +56,7 @@ engine::Vec2 VisibleRect::rightTop() {
     return {r.origin.x + r.size.width, r.origin.y + r.size.height};
 }
 
-engine::Vec2 VisibleRect::leftBottom() {
-    return getVisibleRect().origin;
-}
+engine::Vec2 VisibleRect::leftBottom() { return getVisibleRect().origin; }
 
 engine::Vec2 VisibleRect::rightBottom() {
     engine::Rect r = getVisibleRect();

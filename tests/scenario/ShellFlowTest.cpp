@@ -82,14 +82,17 @@ TEST_F(ShellFlowTest, ThePlayButtonClosesTheCurtainAndLeavesOnce) {
     EXPECT_FALSE(play->isEnabled()); // one press is enough to leave
     tap(at);
     int loadings = 0;
-    ASSERT_GT(framesUntil([&] {
-        if (auto* loading = screen<LoadingLayer>()) {
-            ++loadings;
-            // No world map yet: a returning player goes on with the next level.
-            EXPECT_EQ(loading->getLevelMap(), 2);
-        }
-        return screen<LoadingLayer>() != nullptr;
-    }, 300), 0);
+    ASSERT_GT(framesUntil(
+                  [&] {
+                      if (auto* loading = screen<LoadingLayer>()) {
+                          ++loadings;
+                          // No world map yet: a returning player goes on with the next level.
+                          EXPECT_EQ(loading->getLevelMap(), 2);
+                      }
+                      return screen<LoadingLayer>() != nullptr;
+                  },
+                  300),
+              0);
     EXPECT_EQ(loadings, 1);
 }
 

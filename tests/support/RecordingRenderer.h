@@ -22,9 +22,7 @@ public:
         bool flipX, flipY;
 
         /// World position of the quad's corner (u, v) in 0..1 of its size (0, 0 bottom-left), after flips.
-        engine::Vec2 corner(float u, float v) const {
-            return transform.apply({u * size.width, v * size.height});
-        }
+        engine::Vec2 corner(float u, float v) const { return transform.apply({u * size.width, v * size.height}); }
         /// Where the texture's pixel corner (s, t) of `source` lands, s and t in 0..1 with (0, 0) the
         /// top-left of the source region as it lies in the texture.
         engine::Vec2 whereTexel(float s, float t) const {
@@ -49,8 +47,8 @@ public:
     };
 
     void drawTexture(const engine::Texture2D& texture, const engine::Rect& source, bool rotated,
-                     const engine::AffineTransform& transform, const engine::Size& size,
-                     const engine::Color4B& color, bool flipX, bool flipY) override {
+                     const engine::AffineTransform& transform, const engine::Size& size, const engine::Color4B& color,
+                     bool flipX, bool flipY) override {
         textures.push_back({&texture, source, rotated, transform, size, color, flipX, flipY});
     }
     void drawRect(const engine::AffineTransform& transform, const engine::Size& size,

@@ -50,9 +50,7 @@ void ServicesFixture::TearDown() {
     EngineFixture::TearDown();
 }
 
-void ServicesFixture::seconds(double s) {
-    frames(int(std::ceil(s * 60 - 1e-9)));
-}
+void ServicesFixture::seconds(double s) { frames(int(std::ceil(s * 60 - 1e-9))); }
 
 bool ServicesFixture::logged(const std::string& fragment) const {
     for (const auto& line : _log) {

@@ -21,9 +21,9 @@ TEST(CommandLine, DefaultsAreAWindowOf1280x720UntilClosed) {
 }
 
 TEST(CommandLine, EveryOptionInBothSpellings) {
-    auto r = CommandLine::parse({"--data", "/d", "--save-dir=/s", "--level", "7", "--headless", "--frames=300",
-                                 "--seed", "42", "--screenshot", "a.png", "--at-frame=120", "--window", "640x480",
-                                 "--mute"});
+    auto r =
+        CommandLine::parse({"--data", "/d", "--save-dir=/s", "--level", "7", "--headless", "--frames=300", "--seed",
+                            "42", "--screenshot", "a.png", "--at-frame=120", "--window", "640x480", "--mute"});
     ASSERT_TRUE(r.ok) << r.error;
     const DesktopOptions& o = r.options;
     EXPECT_EQ(o.dataDir, "/d");

@@ -1,6 +1,6 @@
 // The demo scene answers the front end's input: a touch jumps, arrows walk, Enter recolours.
-#include "EngineFixture.h"
 #include "desktop/DemoScene.h"
+#include "EngineFixture.h"
 
 using namespace engine;
 

@@ -111,7 +111,8 @@ TEST_F(DesktopAppTest, SaveFolderIsMadeAndBecomesTheWritablePath) {
     ASSERT_EQ(desktopApp.prepareFiles(), DesktopApp::kExitOk);
     EXPECT_TRUE(std::filesystem::is_directory(o.saveDir));
     EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), o.saveDir + "/");
-    EXPECT_EQ(FileUtils::getInstance()->getResourceRoot(), std::filesystem::path(dir.path()).lexically_normal().string());
+    EXPECT_EQ(FileUtils::getInstance()->getResourceRoot(),
+              std::filesystem::path(dir.path()).lexically_normal().string());
 }
 
 TEST_F(DesktopAppTest, HeadlessRunLaunchesOnceAndWritesTheAskedFrame) {
@@ -179,8 +180,10 @@ TEST_F(DesktopAppTest, WithoutADisplayOneLineSaysHowToRunHeadless) {
     DesktopOptions o;
     o.dataDir = dir.path();
     int rc = run(o, app);
-    if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_VIDEODRIVER");
+    if (old)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(rc, DesktopApp::kExitFailed);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("no display"), std::string::npos) << messages[0];
@@ -222,15 +225,25 @@ INSTANTIATE_TEST_SUITE_P(
         WindowStory{"minimise_then_restore",
                     {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
                      SDL_WINDOWEVENT_FOCUS_GAINED},
-                    1, 1, false},
-        WindowStory{"restored_but_not_focused", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST,
-                                                 SDL_WINDOWEVENT_RESTORED},
-                    1, 0, true},
+                    1,
+                    1,
+                    false},
+        WindowStory{"restored_but_not_focused",
+                    {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_RESTORED},
+                    1,
+                    0,
+                    true},
         WindowStory{"focus_while_minimised", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_GAINED}, 1, 0, true},
-        WindowStory{"repeated_losses", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN},
-                    1, 0, true},
-        WindowStory{"unrelated_events", {SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_ENTER, SDL_WINDOWEVENT_FOCUS_GAINED},
-                    0, 0, false}),
+        WindowStory{"repeated_losses",
+                    {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN},
+                    1,
+                    0,
+                    true},
+        WindowStory{"unrelated_events",
+                    {SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_ENTER, SDL_WINDOWEVENT_FOCUS_GAINED},
+                    0,
+                    0,
+                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopAppTest, BackgroundStopsFramesAndCancelsHeldTouches) {

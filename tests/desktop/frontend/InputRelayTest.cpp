@@ -103,7 +103,8 @@ TEST_F(InputRelayTest, APressAndReleaseInOneFrameReachTheGameInConsecutiveFrames
     EXPECT_EQ(sequence(), "0b0 1e0 ");
     // Two whole taps in one frame: neither is lost, each ends a frame after it began.
     heard.clear();
-    feed({mouseButton(true, 10, 10), mouseButton(false, 10, 10), mouseButton(true, 20, 20), mouseButton(false, 20, 20)});
+    feed(
+        {mouseButton(true, 10, 10), mouseButton(false, 10, 10), mouseButton(true, 20, 20), mouseButton(false, 20, 20)});
     step(4);
     EXPECT_EQ(sequence(), "3b0 4e0 4b0 5e0 ");
     EXPECT_EQ(relay.getPendingCount(), 0u);
@@ -142,7 +143,7 @@ TEST_F(InputRelayTest, KeysBecomeEngineKeyCodes) {
         SDL_Keycode sdl;
         int engine;
     };
-    const Case cases[] = {{SDLK_LEFT, 26}, {SDLK_RIGHT, 27}, {SDLK_UP, 28}, {SDLK_DOWN, 29},
+    const Case cases[] = {{SDLK_LEFT, 26},    {SDLK_RIGHT, 27},     {SDLK_UP, 28},   {SDLK_DOWN, 29},
                           {SDLK_RETURN, 164}, {SDLK_KP_ENTER, 164}, {SDLK_ESCAPE, 6}};
     for (const Case& c : cases) {
         heard.clear();

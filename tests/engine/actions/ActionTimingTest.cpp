@@ -33,8 +33,7 @@ TEST_F(ActionTest, OneSecondDelayThenCallFiresOnceWhenASecondHasPassed) {
 
 TEST_F(ActionTest, SequenceRunsInstantActionsBetweenIntervalsInTheSameFrame) {
     std::vector<std::string> log;
-    node()->runAction(Sequence::create(CallFunc::create([&] { log.push_back("a"); }),
-                                       MoveBy::create(0.5f, {30, 0}),
+    node()->runAction(Sequence::create(CallFunc::create([&] { log.push_back("a"); }), MoveBy::create(0.5f, {30, 0}),
                                        CallFunc::create([&] { log.push_back("b"); }),
                                        CallFunc::create([&] { log.push_back("c"); })));
     frames(1);
@@ -82,8 +81,8 @@ TEST_F(ActionTest, SpawnLastsAsLongAsItsLongestAction) {
 
 TEST_F(ActionTest, RemoveSelfDetachesTheNodeAndStopsTheRest) {
     int after = 0;
-    node()->runAction(Sequence::create(DelayTime::create(0.2f), RemoveSelf::create(),
-                                       CallFunc::create([&] { ++after; })));
+    node()->runAction(
+        Sequence::create(DelayTime::create(0.2f), RemoveSelf::create(), CallFunc::create([&] { ++after; })));
     Node* n = node();
     n->retain();
     frames(30);

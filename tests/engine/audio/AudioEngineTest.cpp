@@ -33,8 +33,7 @@ TEST_F(AudioEngineTest, ASoundPlaysForItsRealLengthThenItsIdIsGone) {
     std::vector<std::pair<int, std::string>> finished;
     int id = AudioEngine::play2d("beep.wav", false, 0.5f);
     ASSERT_GE(id, 0);
-    AudioEngine::setFinishCallback(id,
-                                   [&](int i, const std::string& path) { finished.emplace_back(i, path); });
+    AudioEngine::setFinishCallback(id, [&](int i, const std::string& path) { finished.emplace_back(i, path); });
     EXPECT_EQ(AudioEngine::getState(id), State::PLAYING);
     EXPECT_FLOAT_EQ(AudioEngine::getDuration(id), 0.5f);
     EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), 0.5f);
@@ -124,8 +123,7 @@ TEST_F(AudioEngineTest, VolumeIsClampedAndACallbackMayStartTheNextSound) {
     AudioEngine::setVolume(id, NAN);
     EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), 0.0f);
     int next = AudioEngine::INVALID_AUDIO_ID;
-    AudioEngine::setFinishCallback(id,
-                                   [&](int, const std::string&) { next = AudioEngine::play2d("chime.ogg"); });
+    AudioEngine::setFinishCallback(id, [&](int, const std::string&) { next = AudioEngine::play2d("chime.ogg"); });
     frames(30);
     ASSERT_GE(next, 0);
     EXPECT_EQ(AudioEngine::getState(next), State::PLAYING);
@@ -149,8 +147,7 @@ TEST_F(AudioEngineTest, LengthsComeFromTheFilesHeaders) {
         SCOPED_TRACE(c.file);
         double seconds = 0;
         std::string why;
-        ASSERT_TRUE(
-            AudioFileInfo::probeDuration(FileUtils::getInstance()->getDataFromFile(c.file), seconds, why))
+        ASSERT_TRUE(AudioFileInfo::probeDuration(FileUtils::getInstance()->getDataFromFile(c.file), seconds, why))
             << why;
         EXPECT_NEAR(seconds, c.seconds, c.tolerance);
     }

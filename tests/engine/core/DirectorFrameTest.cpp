@@ -6,7 +6,6 @@ using namespace engine;
 
 namespace {
 
-
 struct Recorder : Node {
     static Recorder* make(std::vector<std::string>* log, const std::string& name) {
         auto* r = new Recorder();
@@ -38,15 +37,17 @@ TEST_F(DirectorFrameTest, ReplaceSceneInsideAnUpdateTakesEffectAtTheSceneStep) {
     next->addChild(Recorder::make(&log, "new"));
     auto* old = Recorder::make(&log, "old");
     scene()->addChild(old);
-    old->schedule([&](float) {
-        if (log.empty() || log.back() != "replaced") {
-            Director::getInstance()->replaceScene(next);
-            // The old scene is still whole inside the callback.
-            EXPECT_TRUE(old->isRunning());
-            EXPECT_EQ(Director::getInstance()->getRunningScene(), scene());
-            log.push_back("replaced");
-        }
-    }, "swap");
+    old->schedule(
+        [&](float) {
+            if (log.empty() || log.back() != "replaced") {
+                Director::getInstance()->replaceScene(next);
+                // The old scene is still whole inside the callback.
+                EXPECT_TRUE(old->isRunning());
+                EXPECT_EQ(Director::getInstance()->getRunningScene(), scene());
+                log.push_back("replaced");
+            }
+        },
+        "swap");
     old->scheduleUpdate();
     log.clear();
     frames(1);
@@ -86,9 +87,11 @@ TEST_F(DirectorFrameTest, IntervalTimerRepeatsAndCanBeUnscheduledFromItsOwnCallb
     auto* n = Node::create();
     scene()->addChild(n);
     int fired = 0;
-    n->schedule([&](float) {
-        if (++fired == 3) n->unschedule("tick");
-    }, 0.25f, "tick");
+    n->schedule(
+        [&](float) {
+            if (++fired == 3) n->unschedule("tick");
+        },
+        0.25f, "tick");
     frames(300);
     EXPECT_EQ(fired, 3);
 }

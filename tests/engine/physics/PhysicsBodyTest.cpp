@@ -18,9 +18,7 @@ struct MassCase {
     std::function<PhysicsBody*()> make;
     double mass;
 };
-void PrintTo(const MassCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const MassCase& c, std::ostream* os) { *os << c.name; }
 
 class PhysicsMassTest : public ::testing::TestWithParam<MassCase> {};
 
@@ -35,39 +33,38 @@ TEST_P(PhysicsMassTest, MassIsDensityTimesAreaOrOneWithoutDensity) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PhysicsMassTest,
-    ::testing::Values(
-        MassCase{"EmptyBody", [] { return PhysicsBody::create(); }, 1},
-        MassCase{"DensityZeroBox",
-                 [] {
-                     return PhysicsBody::createBox({40, 75}, PhysicsMaterial(0, 0, 1));
-                 },
-                 1},
-        MassCase{"DensityZeroSegment",
-                 [] {
-                     return PhysicsBody::createEdgeSegment({0, 0}, {100, 0}, {}, 10);
-                 },
-                 1},
-        MassCase{"Box",
-                 [] {
-                     return PhysicsBody::createBox({10, 20}, PhysicsMaterial(2, 0, 0));
-                 },
-                 400},
-        MassCase{"Circle", [] { return PhysicsBody::createCircle(10, PhysicsMaterial(1, 0, 0)); },
-                 M_PI * 100},
-        MassCase{"Triangle",
-                 [] {
-                     const Vec2 t[3] = {{0, 0}, {30, 0}, {0, 20}};
-                     return PhysicsBody::createPolygon(t, 3, PhysicsMaterial(0.5f, 0, 0));
-                 },
-                 150},
-        MassCase{"TwoShapesAddUp",
-                 [] {
-                     auto* b = PhysicsBody::createBox({10, 10}, PhysicsMaterial(1, 0, 0));
-                     b->addShape(PhysicsShapeCircle::create(1, PhysicsMaterial(0, 0, 0)));
-                     b->addShape(PhysicsShapeBox::create({5, 4}, PhysicsMaterial(3, 0, 0), {20, 0}));
-                     return b;
-                 },
-                 160}),
+    ::testing::Values(MassCase{"EmptyBody", [] { return PhysicsBody::create(); }, 1},
+                      MassCase{"DensityZeroBox",
+                               [] {
+                                   return PhysicsBody::createBox({40, 75}, PhysicsMaterial(0, 0, 1));
+                               },
+                               1},
+                      MassCase{"DensityZeroSegment",
+                               [] {
+                                   return PhysicsBody::createEdgeSegment({0, 0}, {100, 0}, {}, 10);
+                               },
+                               1},
+                      MassCase{"Box",
+                               [] {
+                                   return PhysicsBody::createBox({10, 20}, PhysicsMaterial(2, 0, 0));
+                               },
+                               400},
+                      MassCase{"Circle", [] { return PhysicsBody::createCircle(10, PhysicsMaterial(1, 0, 0)); },
+                               M_PI * 100},
+                      MassCase{"Triangle",
+                               [] {
+                                   const Vec2 t[3] = {{0, 0}, {30, 0}, {0, 20}};
+                                   return PhysicsBody::createPolygon(t, 3, PhysicsMaterial(0.5f, 0, 0));
+                               },
+                               150},
+                      MassCase{"TwoShapesAddUp",
+                               [] {
+                                   auto* b = PhysicsBody::createBox({10, 10}, PhysicsMaterial(1, 0, 0));
+                                   b->addShape(PhysicsShapeCircle::create(1, PhysicsMaterial(0, 0, 0)));
+                                   b->addShape(PhysicsShapeBox::create({5, 4}, PhysicsMaterial(3, 0, 0), {20, 0}));
+                                   return b;
+                               },
+                               160}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsBodyTest, DensityChangesAndShapeRemovalUpdateTheMass) {
@@ -77,8 +74,7 @@ TEST_F(PhysicsBodyTest, DensityChangesAndShapeRemovalUpdateTheMass) {
     EXPECT_EQ(lip->getArea(), 0);
     EXPECT_EQ(body->getMass(), 1);
     Node* n = place(body, {300, 300});
-    for (PhysicsShape* s : body->getShapes())
-        s->setDensity(100); // the brick turning into a block
+    for (PhysicsShape* s : body->getShapes()) s->setDensity(100); // the brick turning into a block
     EXPECT_NEAR(body->getMass(), 100 * 72 * 70, 1);
     body->removeShape(body->getFirstShape());
     EXPECT_EQ(body->getMass(), 1) << "only the massless lip is left";
@@ -201,8 +197,7 @@ TEST_F(PhysicsBodyTest, BadShapesAreRefusedWithAReason) {
     EXPECT_EQ(PhysicsJointPin::create(nullptr, PhysicsBody::create(), Vec2::ZERO), nullptr);
     setLogSink([](const std::string&) {});
     ASSERT_EQ(lines.size(), 8u);
-    for (const std::string& l : lines)
-        EXPECT_EQ(l.rfind("physics: ", 0), 0u) << l;
+    for (const std::string& l : lines) EXPECT_EQ(l.rfind("physics: ", 0), 0u) << l;
 }
 
 } // namespace

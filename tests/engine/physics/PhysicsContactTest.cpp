@@ -38,9 +38,7 @@ struct FilterCase {
     bool collide;
     bool report;
 };
-void PrintTo(const FilterCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 
 class PhysicsFilterTest : public PhysicsContactTest, public ::testing::WithParamInterface<FilterCase> {};
 
@@ -75,10 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"DifferentNegativeGroups", -1, ALL, ALL, ALL, -2, ALL, ALL, ALL, false, true, true},
         FilterCase{"SamePositiveGroupBeatsMasks", 3, 1, 0, ALL, 3, 2, 0, ALL, false, true, true},
         FilterCase{"DifferentPositiveGroupsUseMasks", 3, 1, 0, ALL, 4, 2, 0, ALL, false, false, false},
-        FilterCase{"ContactTestZeroSilencesButCollides", 0, ALL, ALL, ALL, 0, ALL, ALL, 0, false, true,
-                   false},
-        FilterCase{"ContactTestMustMeetTheOthersCategory", 0, ALL, ALL, 2, 0, 1, ALL, ALL, false, true,
-                   false},
+        FilterCase{"ContactTestZeroSilencesButCollides", 0, ALL, ALL, ALL, 0, ALL, ALL, 0, false, true, false},
+        FilterCase{"ContactTestMustMeetTheOthersCategory", 0, ALL, ALL, 2, 0, 1, ALL, ALL, false, true, false},
         FilterCase{"CollisionMaskMissesCategory", 0, 1, 2, ALL, 0, 1, ALL, ALL, false, false, false},
         FilterCase{"DefaultsCollideSilently", 0, ALL, ALL, 0, 0, ALL, ALL, 0, false, true, false},
         FilterCase{"SensorReportsWithoutPushing", 0, ALL, ALL, ALL, 0, ALL, ALL, ALL, true, false, true}),
@@ -107,8 +103,7 @@ TEST_F(PhysicsContactTest, ABodyRisingThroughARejectingSegmentPassesAndLandsOnIt
     EXPECT_GT(highest, 330) << "it came out on top";
     EXPECT_NEAR(ball->getPositionY(), 310, 0.5) << "resting on the platform";
     EXPECT_NEAR(ballBody->getVelocity().y, 0, 0.5);
-    ASSERT_EQ(log.beginsBetween(ballBody->getFirstShape(), platform), 2)
-        << "rejected going up, accepted coming down";
+    ASSERT_EQ(log.beginsBetween(ballBody->getFirstShape(), platform), 2) << "rejected going up, accepted coming down";
     EXPECT_EQ(log.separates.size(), 1u) << "the rejected contact ended when the ball came out";
 }
 
@@ -117,9 +112,7 @@ struct NormalCase {
     bool circleOnTop;  // else a 20 × 20 box
     bool segmentBelow; // else a box slab
 };
-void PrintTo(const NormalCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const NormalCase& c, std::ostream* os) { *os << c.name; }
 
 class PhysicsNormalTest : public PhysicsContactTest, public ::testing::WithParamInterface<NormalCase> {};
 
@@ -151,8 +144,7 @@ TEST_P(PhysicsNormalTest, TheNormalPointsFromShapeAToShapeB) {
     EXPECT_NEAR(e.data.normal.y, aIsTop ? -1 : 1, 1e-4);
     EXPECT_NEAR(e.data.normal.x, 0, 1e-4);
     EXPECT_EQ(e.data.count, c.circleOnTop ? 1 : 2);
-    for (int i = 0; i < e.data.count; ++i)
-        EXPECT_NEAR(e.data.points[i].y, 100, 0.5);
+    for (int i = 0; i < e.data.count; ++i) EXPECT_NEAR(e.data.points[i].y, 100, 0.5);
     if (!c.circleOnTop) {
         EXPECT_LT(std::fabs(e.data.points[0].y - e.data.points[1].y), 0.01) << "a flat landing";
     }

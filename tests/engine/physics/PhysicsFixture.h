@@ -49,8 +49,7 @@ protected:
     }
 
     /// A node at `position` under `parent` (the physics scene by default) carrying `body`.
-    engine::Node* place(engine::PhysicsBody* body, const engine::Vec2& position,
-                        engine::Node* parent = nullptr) {
+    engine::Node* place(engine::PhysicsBody* body, const engine::Vec2& position, engine::Node* parent = nullptr) {
         auto* node = engine::Node::create();
         node->setPosition(position);
         node->setPhysicsBody(body);
@@ -60,8 +59,7 @@ protected:
 
     /// Level ground: a kinematic holder with a horizontal edge whose upper surface lies at `surfaceY`
     /// from x0 to x1 (the game's terrain segment: border 10, drawn 10 below the line).
-    engine::PhysicsShape* ground(float surfaceY, float x0 = -2000, float x1 = 20000,
-                                 engine::Node* parent = nullptr) {
+    engine::PhysicsShape* ground(float surfaceY, float x0 = -2000, float x1 = 20000, engine::Node* parent = nullptr) {
         auto* body = engine::PhysicsBody::create();
         body->setDynamic(false);
         auto* edge = engine::PhysicsShapeEdgeSegment::create({x0, surfaceY - 10}, {x1, surfaceY - 10},
@@ -74,9 +72,8 @@ protected:
 
     /// A listener on `node` (the physics scene by default) that records into `log`; `begin`
     /// decides begins (accept all when empty).
-    engine::EventListenerPhysicsContact* listen(ContactLog& log,
-                                                std::function<bool(engine::PhysicsContact&)> begin = {},
-                                                engine::Node* node = nullptr) {
+    engine::EventListenerPhysicsContact*
+    listen(ContactLog& log, std::function<bool(engine::PhysicsContact&)> begin = {}, engine::Node* node = nullptr) {
         auto* l = engine::EventListenerPhysicsContact::create();
         l->onContactBegin = [&log, begin](engine::PhysicsContact& c) {
             log.begins.push_back({c.getShapeA(), c.getShapeB(), c.getContactData(), *c.getContactData()});

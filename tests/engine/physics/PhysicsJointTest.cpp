@@ -45,8 +45,7 @@ TEST_F(PhysicsJointTest, BoxOnDrivenWheelRunsRightSteadilyUprightAndNeverTouches
         EXPECT_NEAR(hero->getPositionY(), 100, 1.0) << "frame " << frame;
     }
     // 9 rad/s on a radius of 10 is 90 points per physics second; at speed 5 that is 7.5 a frame.
-    for (size_t i = 60; i < xs.size(); ++i)
-        EXPECT_NEAR(xs[i] - xs[i - 1], 7.5, 0.2) << "frame " << i;
+    for (size_t i = 60; i < xs.size(); ++i) EXPECT_NEAR(xs[i] - xs[i - 1], 7.5, 0.2) << "frame " << i;
     EXPECT_GT(xs.back(), 200 + 170 * 7.0);
     EXPECT_EQ(log.beginsBetween(boxBody->getFirstShape(), ground), 0);
     EXPECT_GE(log.beginsBetween(wheelBody->getFirstShape(), ground), 1);

@@ -20,15 +20,12 @@ struct RemovalCase {
     When when;
     How how;
 };
-void PrintTo(const RemovalCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.name; }
 
 class PhysicsRemovalTest : public PhysicsFixture, public ::testing::WithParamInterface<RemovalCase> {
 protected:
     static bool hasTag(const std::vector<PhysicsShape*>& shapes, int tag) {
-        return std::any_of(shapes.begin(), shapes.end(),
-                           [tag](PhysicsShape* s) { return s->getTag() == tag; });
+        return std::any_of(shapes.begin(), shapes.end(), [tag](PhysicsShape* s) { return s->getTag() == tag; });
     }
 };
 
@@ -47,21 +44,11 @@ TEST_P(PhysicsRemovalTest, ABallRemovesItselfFromInsideItsOwnContactCallback) {
         if (removed) return;
         removed = true;
         switch (c.how) {
-        case How::REMOVE_FROM_WORLD:
-            ballBody->removeFromWorld();
-            break;
-        case How::DETACH_BODY:
-            ball->setPhysicsBody(nullptr);
-            break;
-        case How::REPLACE_BODY:
-            ball->setPhysicsBody(PhysicsBody::createBox({10, 10}));
-            break;
-        case How::REMOVE_NODE:
-            ball->removeFromParent();
-            break;
-        case How::REMOVE_SHAPE:
-            ballBody->removeShape(ballBody->getFirstShape());
-            break;
+        case How::REMOVE_FROM_WORLD: ballBody->removeFromWorld(); break;
+        case How::DETACH_BODY: ball->setPhysicsBody(nullptr); break;
+        case How::REPLACE_BODY: ball->setPhysicsBody(PhysicsBody::createBox({10, 10})); break;
+        case How::REMOVE_NODE: ball->removeFromParent(); break;
+        case How::REMOVE_SHAPE: ballBody->removeShape(ballBody->getFirstShape()); break;
         }
         // Still inside the step: the contact's shapes and bodies must answer as before.
         EXPECT_TRUE(world()->isLocked());
@@ -116,18 +103,17 @@ TEST_P(PhysicsRemovalTest, ABallRemovesItselfFromInsideItsOwnContactCallback) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PhysicsRemovalTest,
-    ::testing::Values(RemovalCase{"BeginRemoveFromWorld", When::BEGIN, How::REMOVE_FROM_WORLD},
-                      RemovalCase{"BeginDetachBody", When::BEGIN, How::DETACH_BODY},
-                      RemovalCase{"BeginReplaceBody", When::BEGIN, How::REPLACE_BODY},
-                      RemovalCase{"BeginRemoveNode", When::BEGIN, How::REMOVE_NODE},
-                      RemovalCase{"BeginRemoveShape", When::BEGIN, How::REMOVE_SHAPE},
-                      RemovalCase{"PreSolveRemoveNode", When::PRESOLVE, How::REMOVE_NODE},
-                      RemovalCase{"PreSolveRemoveShape", When::PRESOLVE, How::REMOVE_SHAPE},
-                      RemovalCase{"PostSolveDetachBody", When::POSTSOLVE, How::DETACH_BODY},
-                      RemovalCase{"PostSolveRemoveNode", When::POSTSOLVE, How::REMOVE_NODE}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PhysicsRemovalTest,
+                         ::testing::Values(RemovalCase{"BeginRemoveFromWorld", When::BEGIN, How::REMOVE_FROM_WORLD},
+                                           RemovalCase{"BeginDetachBody", When::BEGIN, How::DETACH_BODY},
+                                           RemovalCase{"BeginReplaceBody", When::BEGIN, How::REPLACE_BODY},
+                                           RemovalCase{"BeginRemoveNode", When::BEGIN, How::REMOVE_NODE},
+                                           RemovalCase{"BeginRemoveShape", When::BEGIN, How::REMOVE_SHAPE},
+                                           RemovalCase{"PreSolveRemoveNode", When::PRESOLVE, How::REMOVE_NODE},
+                                           RemovalCase{"PreSolveRemoveShape", When::PRESOLVE, How::REMOVE_SHAPE},
+                                           RemovalCase{"PostSolveDetachBody", When::POSTSOLVE, How::DETACH_BODY},
+                                           RemovalCase{"PostSolveRemoveNode", When::POSTSOLVE, How::REMOVE_NODE}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class PhysicsRemovalCases : public PhysicsFixture {};
 

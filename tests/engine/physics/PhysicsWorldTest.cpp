@@ -83,8 +83,7 @@ TEST_F(PhysicsWorldTest, MovingAnAncestorMovesEveryBodyUnderItAndKeepsTheirVeloc
     auto* b = PhysicsBody::createBox({10, 10});
     auto* k = PhysicsBody::createBox({10, 10});
     k->setDynamic(false);
-    for (PhysicsBody* body : {a, b})
-        body->setGravityEnable(false);
+    for (PhysicsBody* body : {a, b}) body->setGravityEnable(false);
     a->setVelocity({12, 0});
     b->setVelocity({0, -6});
     b->setPositionOffset({0, 5});

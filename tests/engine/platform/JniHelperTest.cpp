@@ -35,19 +35,16 @@ TEST_P(JniSignatureTest, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JniSignatureTest,
-    ::testing::Values(
-        SigCase{"()V", true, {}, Kind::VOID}, SigCase{"()Z", true, {}, Kind::BOOLEAN},
-        SigCase{"(Ljava/lang/String;II)V", true, {Kind::STRING, Kind::INT, Kind::INT}, Kind::VOID},
-        SigCase{"(Ljava/lang/String;)D", true, {Kind::STRING}, Kind::DOUBLE},
-        SigCase{"(ZID)Ljava/lang/String;", true, {Kind::BOOLEAN, Kind::INT, Kind::DOUBLE}, Kind::STRING},
-        SigCase{"", false, {}, Kind::VOID}, SigCase{"V", false, {}, Kind::VOID},
-        SigCase{"(V)V", false, {}, Kind::VOID}, SigCase{"(I", false, {}, Kind::VOID},
-        SigCase{"()", false, {}, Kind::VOID}, SigCase{"(J)V", false, {}, Kind::VOID},
-        SigCase{"([I)V", false, {}, Kind::VOID}, SigCase{"(Ljava/lang/Object;)V", false, {}, Kind::VOID},
-        SigCase{"()VV", false, {}, Kind::VOID}, SigCase{"(Ljava/lang/String)V", false, {}, Kind::VOID}),
-    [](const auto& info) {
-        return "case" + std::to_string(info.index) + (info.param.ok ? "_ok" : "_refused");
-    });
+    ::testing::Values(SigCase{"()V", true, {}, Kind::VOID}, SigCase{"()Z", true, {}, Kind::BOOLEAN},
+                      SigCase{"(Ljava/lang/String;II)V", true, {Kind::STRING, Kind::INT, Kind::INT}, Kind::VOID},
+                      SigCase{"(Ljava/lang/String;)D", true, {Kind::STRING}, Kind::DOUBLE},
+                      SigCase{"(ZID)Ljava/lang/String;", true, {Kind::BOOLEAN, Kind::INT, Kind::DOUBLE}, Kind::STRING},
+                      SigCase{"", false, {}, Kind::VOID}, SigCase{"V", false, {}, Kind::VOID},
+                      SigCase{"(V)V", false, {}, Kind::VOID}, SigCase{"(I", false, {}, Kind::VOID},
+                      SigCase{"()", false, {}, Kind::VOID}, SigCase{"(J)V", false, {}, Kind::VOID},
+                      SigCase{"([I)V", false, {}, Kind::VOID}, SigCase{"(Ljava/lang/Object;)V", false, {}, Kind::VOID},
+                      SigCase{"()VV", false, {}, Kind::VOID}, SigCase{"(Ljava/lang/String)V", false, {}, Kind::VOID}),
+    [](const auto& info) { return "case" + std::to_string(info.index) + (info.param.ok ? "_ok" : "_refused"); });
 
 struct Utf8Case {
     const char* label;
@@ -67,16 +64,15 @@ TEST_P(JniStringTest, ConvertsBothWays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JniStringTest,
-    ::testing::Values(Utf8Case{"ascii", "abc", u"abc", "abc"},
-                      Utf8Case{"embedded_nul", std::string("a\0b", 3), std::u16string(u"a\0b", 3),
-                               std::string("a\0b", 3)},
-                      Utf8Case{"bmp", "\xc3\xa9\xe2\x82\xac", u"\u00e9\u20ac", "\xc3\xa9\xe2\x82\xac"},
-                      Utf8Case{"supplementary", "\xf0\x9f\x98\x80", u"\xd83d\xde00", "\xf0\x9f\x98\x80"},
-                      Utf8Case{"stray_byte", "a\xff", u"a\ufffd", "a\xef\xbf\xbd"},
-                      Utf8Case{"truncated_sequence", "\xe2\x82", u"\ufffd\ufffd", "\xef\xbf\xbd\xef\xbf\xbd"},
-                      Utf8Case{"overlong", "\xc0\xaf", u"\ufffd\ufffd", "\xef\xbf\xbd\xef\xbf\xbd"},
-                      Utf8Case{"encoded_surrogate", "\xed\xa0\x80", u"\ufffd\ufffd\ufffd",
-                               "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"}),
+    ::testing::Values(
+        Utf8Case{"ascii", "abc", u"abc", "abc"},
+        Utf8Case{"embedded_nul", std::string("a\0b", 3), std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+        Utf8Case{"bmp", "\xc3\xa9\xe2\x82\xac", u"\u00e9\u20ac", "\xc3\xa9\xe2\x82\xac"},
+        Utf8Case{"supplementary", "\xf0\x9f\x98\x80", u"\xd83d\xde00", "\xf0\x9f\x98\x80"},
+        Utf8Case{"stray_byte", "a\xff", u"a\ufffd", "a\xef\xbf\xbd"},
+        Utf8Case{"truncated_sequence", "\xe2\x82", u"\ufffd\ufffd", "\xef\xbf\xbd\xef\xbf\xbd"},
+        Utf8Case{"overlong", "\xc0\xaf", u"\ufffd\ufffd", "\xef\xbf\xbd\xef\xbf\xbd"},
+        Utf8Case{"encoded_surrogate", "\xed\xa0\x80", u"\ufffd\ufffd\ufffd", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(JniString, UnpairedSurrogatesBecomeReplacements) {
@@ -101,11 +97,10 @@ protected:
 
 TEST_F(JniDesktopTest, CallsTheRegisteredFunctionWithItsArguments) {
     std::vector<JniValue> seen;
-    backend->registerStaticMethod("a/B", "f", "(Ljava/lang/String;IZD)I",
-                                  [&](const std::vector<JniValue>& a) {
-                                      seen = a;
-                                      return JniValue(41 + std::get<int>(a[1]));
-                                  });
+    backend->registerStaticMethod("a/B", "f", "(Ljava/lang/String;IZD)I", [&](const std::vector<JniValue>& a) {
+        seen = a;
+        return JniValue(41 + std::get<int>(a[1]));
+    });
     EXPECT_TRUE(JniHelper::hasStaticMethod("a/B", "f", "(Ljava/lang/String;IZD)I"));
     EXPECT_FALSE(JniHelper::hasStaticMethod("a/B", "f",
                                             "(Ljava/lang/String;IZD)V")); // the signature is part of the name
@@ -119,8 +114,7 @@ TEST_F(JniDesktopTest, MismatchesFallBackAndAreLoggedOnce) {
         ++calls;
         return JniValue(true);
     });
-    backend->registerStaticMethod("a/B", "wrong", "()Z",
-                                  [&](const std::vector<JniValue>&) { return JniValue(3); });
+    backend->registerStaticMethod("a/B", "wrong", "()Z", [&](const std::vector<JniValue>&) { return JniValue(3); });
     EXPECT_FALSE(JniHelper::callStaticBooleanMethod("a/B", "g", "(I)Z", "text")); // a string for an int
     EXPECT_FALSE(JniHelper::callStaticBooleanMethod("a/B", "g", "(I)Z"));         // too few
     EXPECT_FALSE(JniHelper::callStaticBooleanMethod("a/B", "g", "(I)Z", 1, 2));   // too many
@@ -140,8 +134,8 @@ TEST_F(JniDesktopTest, RegistrationReplacesAndUnregisters) {
     EXPECT_EQ(JniHelper::callStaticStringMethod("a/B", "s", "()Ljava/lang/String;"), "two");
     backend->unregisterStaticMethod("a/B", "s", "()Ljava/lang/String;");
     EXPECT_EQ(JniHelper::callStaticStringMethod("a/B", "s", "()Ljava/lang/String;"), "");
-    EXPECT_FALSE(backend->registerStaticMethod("a/B", "l", "(J)V",
-                                               [](const std::vector<JniValue>&) { return JniValue{}; }));
+    EXPECT_FALSE(
+        backend->registerStaticMethod("a/B", "l", "(J)V", [](const std::vector<JniValue>&) { return JniValue{}; }));
 }
 
 TEST_F(JniDesktopTest, NoBackendMeansDefaults) {

@@ -124,8 +124,10 @@ TEST_F(SceneRenderTest, LabelDrawsItsTextWhereItStandsInItsColour) {
             Color4B c = renderer.getPixel(x, y);
             if (near(c, SKY, 2)) continue;
             Vec2 p(float(x) + 0.5f, 720.0f - float(y) - 0.5f);
-            if (!box.containsPoint(p)) ++other;
-            else if (c.r > 200 && c.g > 200 && c.b < 100) ++yellow;
+            if (!box.containsPoint(p))
+                ++other;
+            else if (c.r > 200 && c.g > 200 && c.b < 100)
+                ++yellow;
         }
     EXPECT_EQ(other, 0) << "text outside the label's box";
     // The strokes of five capitals cover a good part of the box.
@@ -151,8 +153,10 @@ TEST_F(SceneRenderTest, TileLayerWithADarkenedTileAndAFadedLayer) {
  <tileset firstgid="1" name="t" tilewidth="32" tileheight="32" tilecount="2" columns="2">
   <image source="tiles.png" width="64" height="32"/>
  </tileset>
- <layer id="1" name="ground" width="8" height="4"><data encoding="csv">)" + csv + R"(</data></layer>
- <layer id="2" name="mist" width="8" height="4"><data encoding="csv">)" + csv + R"(</data></layer>
+ <layer id="1" name="ground" width="8" height="4"><data encoding="csv">)" +
+                      csv + R"(</data></layer>
+ <layer id="2" name="mist" width="8" height="4"><data encoding="csv">)" +
+                      csv + R"(</data></layer>
 </map>)";
     TMXTiledMap* map = TMXTiledMap::createWithXML(tmx, writable().path());
     ASSERT_NE(map, nullptr);

@@ -27,8 +27,10 @@ Texture2D* makeTexture(int w, int h, const std::function<Color4B(int, int)>& at,
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
     Texture2D* t = Texture2D::createWithRGBA(w, h, std::move(px), "test");
-    if (linear) t->setAntiAliasTexParameters();
-    else t->setAliasTexParameters();
+    if (linear)
+        t->setAntiAliasTexParameters();
+    else
+        t->setAliasTexParameters();
     return t;
 }
 
@@ -86,18 +88,18 @@ TEST_P(Orientation, QuadrantsLandWhereTheTransformPutsThem) {
     EXPECT_TRUE(near(at(640, 465), Color4B::BLACK));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Transforms, Orientation,
-    ::testing::Values(OrientationCase{"plain", 0, 1, 1, false, false, R, G, B, W},
-                      OrientationCase{"clockwise90", 90, 1, 1, false, false, B, R, W, G},
-                      OrientationCase{"anticlockwise90", -90, 1, 1, false, false, G, W, R, B},
-                      OrientationCase{"half_turn", 180, 1, 1, false, false, W, B, G, R},
-                      OrientationCase{"flipX", 0, 1, 1, true, false, G, R, W, B},
-                      OrientationCase{"flipY", 0, 1, 1, false, true, B, W, R, G},
-                      OrientationCase{"negative_scaleX", 0, -1, 1, false, false, G, R, W, B},
-                      OrientationCase{"negative_scaleY", 0, 1, -1, false, false, B, W, R, G},
-                      OrientationCase{"flipX_and_negative_scaleX", 0, -1, 1, true, false, R, G, B, W}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Transforms, Orientation,
+                         ::testing::Values(OrientationCase{"plain", 0, 1, 1, false, false, R, G, B, W},
+                                           OrientationCase{"clockwise90", 90, 1, 1, false, false, B, R, W, G},
+                                           OrientationCase{"anticlockwise90", -90, 1, 1, false, false, G, W, R, B},
+                                           OrientationCase{"half_turn", 180, 1, 1, false, false, W, B, G, R},
+                                           OrientationCase{"flipX", 0, 1, 1, true, false, G, R, W, B},
+                                           OrientationCase{"flipY", 0, 1, 1, false, true, B, W, R, G},
+                                           OrientationCase{"negative_scaleX", 0, -1, 1, false, false, G, R, W, B},
+                                           OrientationCase{"negative_scaleY", 0, 1, -1, false, false, B, W, R, G},
+                                           OrientationCase{"flipX_and_negative_scaleX", 0, -1, 1, true, false, R, G, B,
+                                                           W}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SoftwareRendererTest, RotatedAtlasRegionShowsUprightWithoutBleeding) {
     // A 3 × 2 picture (R G B over Y C M) stored turned 90° clockwise at (1, 1) in an orange atlas.
@@ -132,7 +134,8 @@ TEST_F(SoftwareRendererTest, RotatedAtlasRegionShowsUprightWithoutBleeding) {
 TEST_F(SoftwareRendererTest, FilterPicksNearestOrBilinear) {
     // Black | white, two texels, stretched to 200 points: the middle is a hard edge or a ramp.
     auto stripe = [](bool linear) {
-        return makeTexture(2, 1, [](int x, int) { return x == 0 ? Color4B::BLACK : Color4B::WHITE; }, linear);
+        return makeTexture(
+            2, 1, [](int x, int) { return x == 0 ? Color4B::BLACK : Color4B::WHITE; }, linear);
     };
     auto* crisp = TestQuad::create(stripe(false), Rect(0, 0, 2, 1));
     crisp->setScale(100, 50);
@@ -302,7 +305,9 @@ TEST_P(ViewMapping, FixedWidthShowsTheWholeDesignWidthAndTheVisibleHeight) {
 INSTANTIATE_TEST_SUITE_P(Windows, ViewMapping,
                          ::testing::Values(ViewCase{1280, 720}, ViewCase{640, 480}, ViewCase{1920, 800},
                                            ViewCase{800, 1280}),
-                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 // ---- output ----------------------------------------------------------------------------------
 

@@ -49,16 +49,16 @@ TEST_F(WidgetRenderTest, ListShowsOnlyWhatIsInsideItsBoundsAsItScrolls) {
     scene()->addChild(list);
     frames(1);
     draw();
-    EXPECT_TRUE(near(at(150, 240), Color4B(255, 0, 0, 255)));  // first row: 250..190
-    EXPECT_TRUE(near(at(150, 160), Color4B(0, 255, 0, 255)));  // second: 190..130
-    EXPECT_TRUE(near(at(150, 105), Color4B(0, 0, 255, 255)));  // third, cut at the list's bottom
-    EXPECT_TRUE(near(at(150, 95), SKY));                       // the rest of the third is clipped
-    EXPECT_TRUE(near(at(150, 20), SKY));                       // and the rows beyond
+    EXPECT_TRUE(near(at(150, 240), Color4B(255, 0, 0, 255))); // first row: 250..190
+    EXPECT_TRUE(near(at(150, 160), Color4B(0, 255, 0, 255))); // second: 190..130
+    EXPECT_TRUE(near(at(150, 105), Color4B(0, 0, 255, 255))); // third, cut at the list's bottom
+    EXPECT_TRUE(near(at(150, 95), SKY));                      // the rest of the third is clipped
+    EXPECT_TRUE(near(at(150, 20), SKY));                      // and the rows beyond
     EXPECT_TRUE(near(at(310, 240), SKY));
 
     list->jumpToOffset(90);
     draw();
-    EXPECT_TRUE(near(at(150, 245), Color4B(0, 255, 0, 255)));  // second row, half scrolled out
+    EXPECT_TRUE(near(at(150, 245), Color4B(0, 255, 0, 255)));   // second row, half scrolled out
     EXPECT_TRUE(near(at(150, 255), SKY));                       // above the list: clipped
     EXPECT_TRUE(near(at(150, 105), Color4B(255, 255, 0, 255))); // fourth row has come in
 }

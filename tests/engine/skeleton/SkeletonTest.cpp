@@ -98,8 +98,8 @@ TEST_F(SkeletonTest, EventsFireOncePerCycleAtTheirTime) {
         got.push_back({ev.getName(), frame});
         order.push_back("entry");
         if (ev.getName() == "damge") {
-            EXPECT_EQ(ev.intValue, 7);           // the key's own value
-            EXPECT_EQ(ev.stringValue, "hit");    // the declared default
+            EXPECT_EQ(ev.intValue, 7);        // the key's own value
+            EXPECT_EQ(ev.stringValue, "hit"); // the declared default
         }
     });
     node->setEventListener([&](TrackEntry*, const SkeletonEvent&) { order.push_back("node"); });
@@ -345,13 +345,14 @@ TEST_P(BrokenSkeletonTest, YieldsNullWithOneClearLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenSkeletonTest,
-    ::testing::Values(BrokenCase{"NotJson", "{bones:", "not valid JSON"},
-                      BrokenCase{"Array", "[]", "not a JSON object"},
-                      BrokenCase{"NoBones", R"({"slots": []})", "\"bones\""},
-                      BrokenCase{"UnknownParent", R"({"bones": [{"name": "a"}, {"name": "b", "parent": "z"}]})", "parent"},
-                      BrokenCase{"TwoRoots", R"({"bones": [{"name": "a"}, {"name": "b"}]})", "root"},
-                      BrokenCase{"DuplicateBone", R"({"bones": [{"name": "a"}, {"name": "a", "parent": "a"}]})", "twice"},
-                      BrokenCase{"SlotWithoutBone", R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "q"}]})", "bone \"q\""}),
+    ::testing::Values(
+        BrokenCase{"NotJson", "{bones:", "not valid JSON"}, BrokenCase{"Array", "[]", "not a JSON object"},
+        BrokenCase{"NoBones", R"({"slots": []})", "\"bones\""},
+        BrokenCase{"UnknownParent", R"({"bones": [{"name": "a"}, {"name": "b", "parent": "z"}]})", "parent"},
+        BrokenCase{"TwoRoots", R"({"bones": [{"name": "a"}, {"name": "b"}]})", "root"},
+        BrokenCase{"DuplicateBone", R"({"bones": [{"name": "a"}, {"name": "a", "parent": "a"}]})", "twice"},
+        BrokenCase{"SlotWithoutBone", R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "q"}]})",
+                   "bone \"q\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SkeletonTest, MissingFilesYieldNull) {
@@ -365,8 +366,9 @@ TEST_F(SkeletonTest, MissingFilesYieldNull) {
 }
 
 TEST_F(SkeletonTest, AtlasWithoutItsImageStillAnimates) {
-    Atlas* atlas = Atlas::createWithJson(R"({"image": "missing.png", "regions": {"body": {"x": 0, "y": 0, "w": 4, "h": 4}}})",
-                                         std::string(TARBO_TEST_FIXTURES) + "/skeleton", "t.atlas");
+    Atlas* atlas =
+        Atlas::createWithJson(R"({"image": "missing.png", "regions": {"body": {"x": 0, "y": 0, "w": 4, "h": 4}}})",
+                              std::string(TARBO_TEST_FIXTURES) + "/skeleton", "t.atlas");
     ASSERT_NE(atlas, nullptr);
     EXPECT_EQ(atlas->getTexture(), nullptr);
     EXPECT_NE(atlas->findRegion("body"), nullptr);

@@ -75,8 +75,7 @@ TEST_F(LabelTest, FixedWidthWrapsWordsAndBreaksOverlongOnes) {
     l->setString("Supercalifragilistic");
     EXPECT_GT(l->getStringNumLines(), 1);
     std::string word;
-    for (const auto& line : l->getLines())
-        word += line;
+    for (const auto& line : l->getLines()) word += line;
     EXPECT_EQ(word, "Supercalifragilistic");
 
     l->setDimensions(90, 200);
@@ -102,8 +101,7 @@ TEST_F(LabelTest, WithPixelsItDrawsItsTextInTextAndNodeColour) {
     // Some glyph pixels are opaque, the picture is not all ink.
     const auto& px = l->getTexture()->getPixels();
     size_t ink = 0;
-    for (size_t i = 3; i < px.size(); i += 4)
-        ink += px[i] > 128;
+    for (size_t i = 3; i < px.size(); i += 4) ink += px[i] > 128;
     EXPECT_GT(ink, 20u);
     EXPECT_LT(ink, px.size() / 4);
 

@@ -57,8 +57,7 @@ TEST_F(SpriteTest, FromAFileOrAFrameNameWithCentreAnchor) {
     Sprite* fromFrameName = Sprite::create("trimmed.png");
     ASSERT_NE(fromFrameName, nullptr);
     EXPECT_EQ(fromFrameName->getContentSize(), Size(16, 16));
-    EXPECT_TRUE(
-        fromFrameName->isFrameDisplayed(SpriteFrameCache::getInstance()->findSpriteFrame("trimmed.png")));
+    EXPECT_TRUE(fromFrameName->isFrameDisplayed(SpriteFrameCache::getInstance()->findSpriteFrame("trimmed.png")));
 
     EXPECT_EQ(Sprite::create("nothing_here.png"), nullptr);
     EXPECT_EQ(Sprite::createWithSpriteFrameName("nothing_here.png"), nullptr);

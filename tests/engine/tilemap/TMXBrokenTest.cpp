@@ -9,8 +9,7 @@ using namespace engine;
 
 namespace {
 
-const char* const kHead =
-    R"(<map orientation="orthogonal" width="2" height="2" tilewidth="16" tileheight="16">)";
+const char* const kHead = R"(<map orientation="orthogonal" width="2" height="2" tilewidth="16" tileheight="16">)";
 
 struct BrokenCase {
     const char* what;
@@ -25,16 +24,12 @@ std::string withLayer(const std::string& data) {
 
 std::string nested(int depth) {
     std::string s;
-    for (int i = 0; i < depth; ++i)
-        s += "<group>";
-    for (int i = 0; i < depth; ++i)
-        s += "</group>";
+    for (int i = 0; i < depth; ++i) s += "<group>";
+    for (int i = 0; i < depth; ++i) s += "</group>";
     return s;
 }
 
-void PrintTo(const BrokenCase& c, std::ostream* os) {
-    *os << c.what;
-}
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.what; }
 
 const BrokenCase kCases[] = {
     {"empty file", "", "empty or cannot be read"},
@@ -42,34 +37,28 @@ const BrokenCase kCases[] = {
     {"not a map", "<tileset firstgid=\"1\"/>", "the root element is <tileset>, not <map>"},
     {"isometric", R"(<map orientation="isometric" width="2" height="2" tilewidth="16" tileheight="16"/>)",
      "orientation \"isometric\" is not supported"},
-    {"infinite",
-     R"(<map orientation="orthogonal" infinite="1" width="2" height="2" tilewidth="16" tileheight="16"/>)",
+    {"infinite", R"(<map orientation="orthogonal" infinite="1" width="2" height="2" tilewidth="16" tileheight="16"/>)",
      "infinite maps are not supported"},
     {"no size", R"(<map orientation="orthogonal" width="0" height="2" tilewidth="16" tileheight="16"/>)",
      "must be positive"},
-    {"too big",
-     R"(<map orientation="orthogonal" width="100000" height="100000" tilewidth="16" tileheight="16"/>)",
+    {"too big", R"(<map orientation="orthogonal" width="100000" height="100000" tilewidth="16" tileheight="16"/>)",
      "more than a map may hold"},
-    {"tile set without first gid", std::string(kHead) + "<tileset source=\"tiles.tsx\"/></map>",
-     "no firstgid"},
-    {"layer without data", std::string(kHead) + "<layer name=\"items\"/></map>",
-     "layer \"items\" has no <data>"},
+    {"tile set without first gid", std::string(kHead) + "<tileset source=\"tiles.tsx\"/></map>", "no firstgid"},
+    {"layer without data", std::string(kHead) + "<layer name=\"items\"/></map>", "layer \"items\" has no <data>"},
     {"short CSV", withLayer("<data encoding=\"csv\">1,2,3</data>"),
      "layer \"items\": the data holds 3 tiles, expected 4"},
     {"long CSV", withLayer("<data encoding=\"csv\">1,2,3,4,5</data>"), "more tiles than the layer"},
     {"CSV word", withLayer("<data encoding=\"csv\">1,2,x,4</data>"), "CSV entry 3 is not a number"},
     {"CSV overflow", withLayer("<data encoding=\"csv\">1,2,3,99999999999</data>"), "larger than a gid"},
     {"bad base64", withLayer("<data encoding=\"base64\">AAAA*AAA</data>"), "bad base64 at byte 4"},
-    {"short base64", withLayer("<data encoding=\"base64\">AQAAAA==</data>"),
-     "the data holds 1 tiles, expected 4"},
+    {"short base64", withLayer("<data encoding=\"base64\">AQAAAA==</data>"), "the data holds 1 tiles, expected 4"},
     {"corrupt zlib", withLayer("<data encoding=\"base64\" compression=\"zlib\">eJz//////w==</data>"),
      "the compressed data is corrupt"},
     {"zstd", withLayer("<data encoding=\"base64\" compression=\"zstd\">AAAA</data>"),
      "zstd compression is not supported"},
     {"unknown encoding", withLayer("<data encoding=\"hex\">00</data>"), "unknown encoding \"hex\""},
     {"chunks",
-     withLayer(
-         "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"2\" height=\"2\">1,1,1,1</chunk></data>"),
+     withLayer("<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"2\" height=\"2\">1,1,1,1</chunk></data>"),
      "chunked data"},
     {"groups too deep", std::string(kHead) + nested(40) + "</map>", "groups nested deeper"},
 };
@@ -103,10 +92,9 @@ TEST_F(TMXMissingTest, AMissingFileIsOneLineToo) {
 
 TEST_F(TMXMissingTest, AGoodLayerAfterOneThatFailsDoesNotSaveTheMap) {
     // Half a map is worse than none: the game would run on a level with holes in it.
-    std::string text = std::string(kHead) +
-                       "<tileset firstgid=\"1\" source=\"tiles.tsx\"/>"
-                       "<layer name=\"a\"><data encoding=\"csv\">1,1,1,1</data></layer>"
-                       "<layer name=\"b\"><data encoding=\"csv\">1,1</data></layer></map>";
+    std::string text = std::string(kHead) + "<tileset firstgid=\"1\" source=\"tiles.tsx\"/>"
+                                            "<layer name=\"a\"><data encoding=\"csv\">1,1,1,1</data></layer>"
+                                            "<layer name=\"b\"><data encoding=\"csv\">1,1</data></layer></map>";
     EXPECT_EQ(TMXMapInfo::createWithXML(text, fixtures(), "half.tmx"), nullptr);
     ASSERT_EQ(logLines.size(), 1u);
     EXPECT_NE(logLines[0].find("half.tmx: layer \"b\""), std::string::npos);

@@ -20,8 +20,7 @@ void expectNear(const Vec2& a, const Vec2& b) {
 // A map of `columns` × `rows` tiles, all gid 1, in the fixtures' 16-pixel tile set.
 std::string filledMap(int columns, int rows) {
     std::string csv;
-    for (int i = 0; i < columns * rows; ++i)
-        csv += i ? ",1" : "1";
+    for (int i = 0; i < columns * rows; ++i) csv += i ? ",1" : "1";
     return "<map orientation=\"orthogonal\" width=\"" + std::to_string(columns) + "\" height=\"" +
            std::to_string(rows) +
            "\" tilewidth=\"16\" tileheight=\"16\">"
@@ -165,8 +164,7 @@ TEST_F(TMXLayerTest, TilesAsSpritesTakeColourAndLeaveTheLayersOwnDrawing) {
     const auto& draws = drawScene();
     ASSERT_EQ(draws.size(), before); // drawn once, by the sprite
     size_t tinted = 0;
-    for (const auto& d : draws)
-        tinted += d.color == Color4B(100, 100, 100, 255);
+    for (const auto& d : draws) tinted += d.color == Color4B(100, 100, 100, 255);
     EXPECT_EQ(tinted, 1u);
 
     layer->setTileGID(8, Vec2(1, 0));
@@ -213,8 +211,7 @@ TEST_F(TMXLayerTest, EveryBackgroundTileCanBeDarkened) {
             }
     EXPECT_EQ(tinted, 10);
     size_t dark = 0;
-    for (const auto& d : drawScene())
-        dark += d.color == Color4B(100, 100, 100, 255);
+    for (const auto& d : drawScene()) dark += d.color == Color4B(100, 100, 100, 255);
     EXPECT_EQ(dark, 10u);
 }
 

@@ -42,8 +42,8 @@ TEST_P(EncodingTest, EveryEncodingGivesTheSameTiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, EncodingTest,
-                         ::testing::Values("layer_csv.tmx", "layer_base64.tmx", "layer_zlib.tmx",
-                                           "layer_gzip.tmx", "layer_xml.tmx", "external_tileset.tmx"),
+                         ::testing::Values("layer_csv.tmx", "layer_base64.tmx", "layer_zlib.tmx", "layer_gzip.tmx",
+                                           "layer_xml.tmx", "external_tileset.tmx"),
                          [](const auto& info) {
                              std::string s = info.param;
                              return s.substr(0, s.find('.'));
@@ -115,8 +115,7 @@ TEST_F(TMXLoadTest, TiledLevelLayersAreChildrenInFileOrder) {
     TMXTiledMap* map = TMXTiledMap::create("level.tmx");
     ASSERT_NE(map, nullptr);
     std::vector<std::string> names;
-    for (Node* child : map->getChildren())
-        names.push_back(child->getName());
+    for (Node* child : map->getChildren()) names.push_back(child->getName());
     EXPECT_EQ(names, (std::vector<std::string>{"background", "terrain", "items", "Tile Layer 6", "sky"}));
     EXPECT_EQ(map->getLayers().size(), 4u);
     EXPECT_EQ(map->getLayer("terrain")->getTileGIDAt(Vec2(9, 4)), 4); // zlib data
@@ -184,8 +183,7 @@ TEST_F(TMXLoadTest, TiledLevelObjectShapesTypesAndCustomProperties) {
         EXPECT_FLOAT_EQ(points[i].asValueMap().at("x").asFloat(), expected[i][0]);
         EXPECT_FLOAT_EQ(points[i].asValueMap().at("y").asFloat(), expected[i][1]);
     }
-    EXPECT_EQ(map->getObjectGroup("terrain")->getObject("die").at("polygonPoints").asValueVector().size(),
-              4u);
+    EXPECT_EQ(map->getObjectGroup("terrain")->getObject("die").at("polygonPoints").asValueVector().size(), 4u);
     EXPECT_TRUE(map->getObjectGroup("terrain")->getObject("player").at("point").asBool());
 
     const ValueMap& enemy = map->getObjectGroup("enemies")->getObjects()[0].asValueMap();

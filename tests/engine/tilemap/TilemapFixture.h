@@ -25,8 +25,7 @@ protected:
     static std::string fixtures() { return std::string(TARBO_TEST_FIXTURES) + "/tilemap"; }
     size_t countLogged(const std::string& part) const {
         size_t n = 0;
-        for (const auto& l : logLines)
-            n += l.find(part) != std::string::npos;
+        for (const auto& l : logLines) n += l.find(part) != std::string::npos;
         return n;
     }
     std::vector<std::string> logLines;

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
@@ -77,7 +77,8 @@ TEST_F(LayoutLoaderTest, BuildsTheTreeWithEveryField) {
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(typeid(*odd), typeid(Node));
     bool named = false;
-    for (const auto& l : logs) named |= l.find("Mystery") != std::string::npos && l.find("dialog.csb") != std::string::npos;
+    for (const auto& l : logs)
+        named |= l.find("Mystery") != std::string::npos && l.find("dialog.csb") != std::string::npos;
     EXPECT_TRUE(named);
 }
 
@@ -174,11 +175,10 @@ TEST_F(LayoutLoaderTest, DeepNestingIsCut) {
 TEST_F(LayoutLoaderTest, FramesBySpriteFrameName) {
     Texture2D* tex = Texture2D::createWithRGBA(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255), "sheet");
     SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(tex, Rect(0, 0, 20, 30)), "f.png");
-    Node* n = LayoutLoader::createNodeFromData(
-        std::string(R"({"root": {"children": [
+    Node* n = LayoutLoader::createNodeFromData(std::string(R"({"root": {"children": [
             {"type": "Button", "name": "b", "imageType": "frame", "normal": "f.png"},
             {"type": "Sprite", "name": "s", "imageType": "frame", "image": "f.png"}]}})"),
-        "frames.csb");
+                                               "frames.csb");
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->getChildByName("b")->getContentSize(), Size(20, 30));
     EXPECT_EQ(n->getChildByName("s")->getContentSize(), Size(20, 30));

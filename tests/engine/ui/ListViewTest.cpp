@@ -90,7 +90,7 @@ TEST_F(ListViewTest, DraggingScrollsAndSpringsBack) {
     EXPECT_NEAR(list->getScrollOffset(), 100, 1e-3); // the content follows the finger
     touchUp(inList + Vec2(0, 100));
     EXPECT_GT(list->getScrollOffset(), 100); // and glides on after the flick
-    frames(120); // any glide settles inside the range
+    frames(120);                             // any glide settles inside the range
     EXPECT_GE(list->getScrollOffset(), 0);
     EXPECT_LE(list->getScrollOffset(), list->getMaxScrollOffset() + 1e-3);
     // Pulling past the top springs back to it.

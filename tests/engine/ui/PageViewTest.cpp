@@ -45,7 +45,8 @@ TEST_F(PageViewTest, SwipeLeftTurnsToTheNextPage) {
     swipe(centre, centre + Vec2(-300, 0));
     frames(30);
     EXPECT_EQ(pv->getCurrentPageIndex(), 2);
-    EXPECT_EQ(ui->getChildByName("page_index")->getPosition(), ui->getChildByName("ui_page_circle_22_3")->getPosition());
+    EXPECT_EQ(ui->getChildByName("page_index")->getPosition(),
+              ui->getChildByName("ui_page_circle_22_3")->getPosition());
     // There is no page after the last: it springs back, no event.
     swipe(centre, centre + Vec2(-300, 0));
     frames(30);

@@ -128,7 +128,8 @@ TEST_F(TimelineTest, UnknownAnimationChangesNothing) {
 
 TEST_F(TimelineTest, CopyRunOnAFreshTreeDrivesThatTree) {
     // What the layout cache does: one timeline from the bytes, a copy run on each new tree.
-    std::string bytes = FileUtils::getInstance()->getStringFromFile(FileUtils::getInstance()->fullPathForFilename("dialog.csb"));
+    std::string bytes =
+        FileUtils::getInstance()->getStringFromFile(FileUtils::getInstance()->fullPathForFilename("dialog.csb"));
     ActionTimeline* proto = LayoutLoader::createTimelineFromData(bytes, "dialog.csb");
     ASSERT_NE(proto, nullptr);
     Node* tree = LayoutLoader::createNodeFromData(bytes, "dialog.csb");

@@ -2,6 +2,7 @@
 // between overlapping buttons, texts, cloning.
 #include <gtest/gtest.h>
 
+#include "RecordingRenderer.h"
 #include "UiFixture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
-#include "RecordingRenderer.h"
 
 using namespace engine;
 using Type = Widget::TouchEventType;

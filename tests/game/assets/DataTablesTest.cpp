@@ -24,7 +24,8 @@ TEST_F(DataTablesTest, TileGidTableKeysAreIdPlusOne) {
     EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
     EXPECT_EQ(table->getDataWithGid(13), (Entry{{"name", "tien"}, {"ability", "coin"}, {"extra", "x < y"}}));
     // Two elements named 5: gid 6 has the second one's attributes only.
-    EXPECT_EQ(table->getDataWithGid(6), (Entry{{"name", "ene_fly"}, {"speed", "80"}, {"sound_dead_jump", "enemy_jump"}}));
+    EXPECT_EQ(table->getDataWithGid(6),
+              (Entry{{"name", "ene_fly"}, {"speed", "80"}, {"sound_dead_jump", "enemy_jump"}}));
     EXPECT_EQ(table->getDataWithGid(41).at("state"), "normal");
     // "41xyz" is read by its leading digits.
     EXPECT_EQ(table->getDataWithGid(42).at("name"), "brick_used");
@@ -100,14 +101,14 @@ TEST_F(DataTablesTest, SkinTableOrderAndDefault) {
     EXPECT_EQ(skins->getDataDefault().at("note"), "kept");
     // A pack id given twice keeps the later element.
     EXPECT_EQ(skins->getDataByPackId("pack_3"),
-              (myData::DataSkin::Attributes{{"title", "Gold"}, {"price", "1200"}, {"image", "skin_3.png"}, {"spine", "hero_gold"}}));
+              (myData::DataSkin::Attributes{
+                  {"title", "Gold"}, {"price", "1200"}, {"image", "skin_3.png"}, {"spine", "hero_gold"}}));
     EXPECT_TRUE(skins->getDataByPackId("pack_99").empty());
     EXPECT_TRUE(skins->count("pack_99"));
 }
 
 TEST_F(DataTablesTest, DefaultPackNeedsAPriceOfZero) {
-    writeBytes(writable().file("s.xml"),
-               "<s><pack_1 price=\"500\"/><pack_2 price=\"abc\"/><pack_3 price=\"\"/></s>");
+    writeBytes(writable().file("s.xml"), "<s><pack_1 price=\"500\"/><pack_2 price=\"abc\"/><pack_3 price=\"\"/></s>");
     auto* skins = myData::DataSkin::share();
     skins->load(writable().file("s.xml"));
     EXPECT_EQ(skins->getPackIdDefault(), "pack_2"); // "abc" reads as 0

@@ -40,7 +40,8 @@ TEST_F(ShippedDataTest, TileGidTable) {
     std::set<std::string> names;
     for (const auto& [gid, entry] : TmxGidData::share()->getTable())
         if (entry.count("name")) names.insert(entry.at("name"));
-    for (const char* expected : {"tien", "bao_cake", "ene1", "ene2", "ene_fly"}) EXPECT_TRUE(names.count(expected)) << expected;
+    for (const char* expected : {"tien", "bao_cake", "ene1", "ene2", "ene_fly"})
+        EXPECT_TRUE(names.count(expected)) << expected;
     EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
 }
 

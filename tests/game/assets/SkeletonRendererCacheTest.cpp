@@ -149,8 +149,10 @@ TEST_F(SkeletonCacheTest, NodeCanBeGivenBackFromItsOwnCompletion) {
         };
         engine::TrackEntry* entry = node->setAnimation(0, "collect", false);
         ASSERT_NE(entry, nullptr);
-        if (nodeListener) node->setCompleteListener(listener);
-        else node->setTrackCompleteListener(entry, listener);
+        if (nodeListener)
+            node->setCompleteListener(listener);
+        else
+            node->setTrackCompleteListener(entry, listener);
         frames(30);
         EXPECT_EQ(afterPush, owner.size()) << (nodeListener ? "node listener" : "entry listener");
         EXPECT_TRUE(cache->hasIdleNode("tien"));
@@ -191,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadList{"Empty", "", "not found or empty"}, BadList{"NotJson", "{\"a\": [", "not valid JSON"},
                       BadList{"NotAnObject", "[\"tien\"]", "not a JSON object"},
                       BadList{"FolderNotText", "{\"folder_spine\": 3, \"a\": []}", "\"folder_spine\" is not a string"},
-                      BadList{"GroupNotArray", "{\"folder_spine\": \"spine/\", \"a\": \"tien\"}", "\"a\" is not an array"},
+                      BadList{"GroupNotArray", "{\"folder_spine\": \"spine/\", \"a\": \"tien\"}",
+                              "\"a\" is not an array"},
                       BadList{"NameNotText", "{\"folder_spine\": \"spine/\", \"a\": [\"gate\", 5]}",
                               "holds something that is not a name"}),
     [](const auto& info) { return std::string(info.param.name); });

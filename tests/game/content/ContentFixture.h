@@ -19,9 +19,7 @@
 
 namespace tarbo::test {
 
-inline std::string dataPath(const std::string& rel) {
-    return std::string(TARBO_DATA_DIR) + "/" + rel;
-}
+inline std::string dataPath(const std::string& rel) { return std::string(TARBO_DATA_DIR) + "/" + rel; }
 
 inline bool dataFileExists(const std::string& rel) {
     std::ifstream f(dataPath(rel), std::ios::binary);
@@ -54,12 +52,10 @@ inline std::map<int, std::map<std::string, std::string>> readNumberedTable(const
     const std::string text = readDataText(rel);
     const std::regex element(R"re(<(\d+)((?:\s+[A-Za-z_][\w.-]*\s*=\s*"[^"]*")*)\s*/>)re");
     const std::regex attribute(R"re(([A-Za-z_][\w.-]*)\s*=\s*"([^"]*)")re");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), element); it != std::sregex_iterator();
-         ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), element); it != std::sregex_iterator(); ++it) {
         auto& attrs = out[std::stoi((*it)[1].str())];
         const std::string a = (*it)[2].str();
-        for (auto at = std::sregex_iterator(a.begin(), a.end(), attribute); at != std::sregex_iterator();
-             ++at)
+        for (auto at = std::sregex_iterator(a.begin(), a.end(), attribute); at != std::sregex_iterator(); ++at)
             attrs[(*at)[1].str()] = (*at)[2].str();
     }
     return out;

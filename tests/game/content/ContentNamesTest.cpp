@@ -33,11 +33,10 @@ const char* const kFiles[] = {
 };
 
 const char* const kSounds[] = {
-    "click",      "coin_collect", "ready",      "go",       "fall",          "checkpoint",
-    "map_1stars", "map_2stars",   "map_3stars", "jump_1",   "jump_2",        "jump_3",
-    "jump_4",     "jump_5",       "jump_6",     "jump_7",   "land_1",        "land_2",
-    "land_3",     "land_4",       "land_5",     "land_6",   "land_7",        "attack",
-    "eat_item",   "win",          "win_boy",    "gameover", "bg_music_menu",
+    "click",      "coin_collect", "ready",   "go",       "fall",          "checkpoint", "map_1stars", "map_2stars",
+    "map_3stars", "jump_1",       "jump_2",  "jump_3",   "jump_4",        "jump_5",     "jump_6",     "jump_7",
+    "land_1",     "land_2",       "land_3",  "land_4",   "land_5",        "land_6",     "land_7",     "attack",
+    "eat_item",   "win",          "win_boy", "gameover", "bg_music_menu",
 };
 
 struct SkeletonNames {
@@ -48,9 +47,8 @@ struct SkeletonNames {
     std::vector<std::string> shortAnimations;                // the game waits for these: < 2 s
 };
 
-const std::vector<std::string> kHeroAnimations = {"sleep", "wakeup", "idle",      "idle2", "move",
-                                                  "jump",  "jump2",  "fall",      "drive", "slide",
-                                                  "dead",  "win",    "attack_row"};
+const std::vector<std::string> kHeroAnimations = {"sleep", "wakeup", "idle",  "idle2", "move", "jump",      "jump2",
+                                                  "fall",  "drive",  "slide", "dead",  "win",  "attack_row"};
 const std::vector<std::string> kHeroSkins = {"average", "tail", "sword", "tail_sword"};
 
 SkeletonNames heroNames(const std::string& name) {
@@ -107,28 +105,26 @@ const std::vector<LayoutNames>& layouts() {
         {"enemy_score.csb", {"score_text:Text"}, {"show"}},
         {"hud_text.csb", {"img_gold", "lbgold:Text"}, {}, LayoutNames::TOP},
         {"game_win.csb",
-         {"node", "node/ui_banh_bao_end_1", "node/ui_banh_bao_end_2", "node/ui_banh_bao_end_3",
-          "node/lb_score:Text", "node/lb_best:Text", "node/fb_btn:Button", "node/rate_btn:Button",
-          "node/ld_btn:Button", "node/replay_btn:Button", "node/next_btn:Button", "node/menu_btn:Button",
-          "node/watch_btn_1:Button", "node/watch_btn_1/text_coin:Text", "node/watch_btn:Button",
-          "node/watch_btn/text_coin:Text", "node/spineNode:Node", "img_no_video:ImageView"},
+         {"node", "node/ui_banh_bao_end_1", "node/ui_banh_bao_end_2", "node/ui_banh_bao_end_3", "node/lb_score:Text",
+          "node/lb_best:Text", "node/fb_btn:Button", "node/rate_btn:Button", "node/ld_btn:Button",
+          "node/replay_btn:Button", "node/next_btn:Button", "node/menu_btn:Button", "node/watch_btn_1:Button",
+          "node/watch_btn_1/text_coin:Text", "node/watch_btn:Button", "node/watch_btn/text_coin:Text",
+          "node/spineNode:Node", "img_no_video:ImageView"},
          {"in"}},
         {"game_over.csb",
          {"node", "node/lb_score:Text", "node/lb_best:Text", "node/replay_btn:Button", "node/menu_btn:Button",
           "node/spineNode:Node"},
          {"in"}},
         {"play_continue_1.csb",
-         {"node", "node/buy_btn:Button", "node/buy_btn/Text_2:Text", "node/watch_btn:Button",
-          "node/invite_btn:Button", "node/btn_close:Button", "node/spineNode:Node", "img_no_video:ImageView"},
+         {"node", "node/buy_btn:Button", "node/buy_btn/Text_2:Text", "node/watch_btn:Button", "node/invite_btn:Button",
+          "node/btn_close:Button", "node/spineNode:Node", "img_no_video:ImageView"},
          {"in", "out"}},
         {"pause.csb", {"btn_resume:Button", "btn_menu:Button"}, {"in"}},
-        {"tutorial.csb",
-         {"ui", "ui/page_index", "ui/PageView_1:PageView", "ui/btn_close:Button"},
-         {"in", "out"}},
+        {"tutorial.csb", {"ui", "ui/page_index", "ui/PageView_1:PageView", "ui/btn_close:Button"}, {"in", "out"}},
         {"hero_skin.csb",
-         {"ui", "ui/close_btn:Button", "ui/listview:ListView", "ui/listview/row/check",
-          "ui/listview/row/price:Text", "ui/listview/row/image_banana", "ui/listview/row/tile:Text",
-          "ui/listview/row/img:ImageView", "ui/listview/row/button:Button"},
+         {"ui", "ui/close_btn:Button", "ui/listview:ListView", "ui/listview/row/check", "ui/listview/row/price:Text",
+          "ui/listview/row/image_banana", "ui/listview/row/tile:Text", "ui/listview/row/img:ImageView",
+          "ui/listview/row/button:Button"},
          {"in"}},
         {"reward_skin.csb",
          {"img_glow", "node", "node/menu_btn:Button", "node/watch_btn:Button", "node/spineNode:Node",
@@ -158,14 +154,12 @@ std::vector<std::string> splitPath(const std::string& path) {
     std::vector<std::string> out;
     std::stringstream ss(path);
     std::string part;
-    while (std::getline(ss, part, '/'))
-        out.push_back(part);
+    while (std::getline(ss, part, '/')) out.push_back(part);
     return out;
 }
 
 /// The layout node at a path in a layout's JSON (each step the first direct child of that name).
-const rapidjson::Value* jsonChild(const rapidjson::Value& node, const std::vector<std::string>& path,
-                                  size_t i = 0) {
+const rapidjson::Value* jsonChild(const rapidjson::Value& node, const std::vector<std::string>& path, size_t i = 0) {
     if (i == path.size()) return &node;
     if (!node.HasMember("children") || !node["children"].IsArray()) return nullptr;
     for (const auto& c : node["children"].GetArray())
@@ -176,8 +170,7 @@ const rapidjson::Value* jsonChild(const rapidjson::Value& node, const std::vecto
 std::set<std::string> jsonNames(const rapidjson::Value& obj) {
     std::set<std::string> out;
     if (obj.IsObject())
-        for (const auto& m : obj.GetObject())
-            out.insert(m.name.GetString());
+        for (const auto& m : obj.GetObject()) out.insert(m.name.GetString());
     return out;
 }
 
@@ -185,14 +178,12 @@ std::set<std::string> plistFrames() {
     std::set<std::string> out;
     tinyxml2::XMLDocument doc;
     doc.Parse(readDataText("res/tiles.plist").c_str());
-    auto* dict =
-        doc.FirstChildElement("plist") ? doc.FirstChildElement("plist")->FirstChildElement("dict") : nullptr;
+    auto* dict = doc.FirstChildElement("plist") ? doc.FirstChildElement("plist")->FirstChildElement("dict") : nullptr;
     if (!dict) return out;
     for (auto* k = dict->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
         if (std::string(k->GetText() ? k->GetText() : "") != "frames") continue;
         auto* frames = k->NextSiblingElement("dict");
-        for (auto* f = frames ? frames->FirstChildElement("key") : nullptr; f;
-             f = f->NextSiblingElement("key"))
+        for (auto* f = frames ? frames->FirstChildElement("key") : nullptr; f; f = f->NextSiblingElement("key"))
             out.insert(f->GetText() ? f->GetText() : "");
     }
     return out;
@@ -210,8 +201,7 @@ std::vector<SkinPack> skinPacks() {
     for (auto* e = doc.RootElement() ? doc.RootElement()->FirstChildElement() : nullptr; e;
          e = e->NextSiblingElement()) {
         SkinPack p{e->Name(), {}};
-        for (auto* a = e->FirstAttribute(); a; a = a->Next())
-            p.attrs[a->Name()] = a->Value();
+        for (auto* a = e->FirstAttribute(); a; a = a->Next()) p.attrs[a->Name()] = a->Value();
         out.push_back(p);
     }
     return out;
@@ -264,10 +254,8 @@ std::vector<SkeletonNames> allSkeletonNames() {
 
 // ---- files, sounds, tables --------------------------------------------------------------------
 TEST(ContentFiles, EveryNamedFileExists) {
-    for (const char* f : kFiles)
-        EXPECT_TRUE(dataFileExists(f)) << f;
-    for (const auto& l : layouts())
-        EXPECT_TRUE(dataFileExists("cos/" + l.file)) << l.file;
+    for (const char* f : kFiles) EXPECT_TRUE(dataFileExists(f)) << f;
+    for (const auto& l : layouts()) EXPECT_TRUE(dataFileExists("cos/" + l.file)) << l.file;
 }
 
 TEST(ContentFiles, TheCoinBurstIsARealMp3) {
@@ -275,8 +263,7 @@ TEST(ContentFiles, TheCoinBurstIsARealMp3) {
     ASSERT_GE(bytes.size(), 4u);
     size_t at = 0;
     if (bytes.compare(0, 3, "ID3") == 0)
-        at = 10 + ((size_t(bytes[6]) << 21) | (size_t(bytes[7]) << 14) | (size_t(bytes[8]) << 7) |
-                   size_t(bytes[9]));
+        at = 10 + ((size_t(bytes[6]) << 21) | (size_t(bytes[7]) << 14) | (size_t(bytes[8]) << 7) | size_t(bytes[9]));
     ASSERT_LT(at + 1, bytes.size());
     EXPECT_EQ(uint8_t(bytes[at]), 0xFF) << "no MPEG frame sync";
     EXPECT_EQ(uint8_t(bytes[at + 1]) & 0xE6, 0xE2) << "not MPEG layer III";
@@ -298,8 +285,7 @@ TEST(ContentTables, TheSoundListHasEveryNameTheGamePlays) {
         tinyxml2::XMLDocument doc;
         doc.Parse(readDataText("res/map/lv_" + std::to_string(n) + ".tmx").c_str());
         auto* props = doc.RootElement() ? doc.RootElement()->FirstChildElement("properties") : nullptr;
-        for (auto* p = props ? props->FirstChildElement("property") : nullptr; p;
-             p = p->NextSiblingElement("property"))
+        for (auto* p = props ? props->FirstChildElement("property") : nullptr; p; p = p->NextSiblingElement("property"))
             if (std::string(p->Attribute("name")) == "music") needed.insert(p->Attribute("value"));
     }
     for (const auto& name : needed) {
@@ -310,8 +296,8 @@ TEST(ContentTables, TheSoundListHasEveryNameTheGamePlays) {
         const std::string bytes = readDataText(file);
         double seconds = 0;
         std::string why;
-        EXPECT_TRUE(engine::AudioFileInfo::probeDuration(std::vector<uint8_t>(bytes.begin(), bytes.end()),
-                                                         seconds, why))
+        EXPECT_TRUE(
+            engine::AudioFileInfo::probeDuration(std::vector<uint8_t>(bytes.begin(), bytes.end()), seconds, why))
             << why;
         if (name.rfind("bg_music", 0) == 0) {
             EXPECT_GT(seconds, 8.0) << "a music loop should not repeat too often";
@@ -330,10 +316,8 @@ TEST(ContentTables, TheTileGidTableHasEveryKindOfActor) {
             if (e.count(key) && e.at(key) == value) ids.push_back(id);
         return ids;
     };
-    for (const char* n : {"tien", "bao_cake", "ene1", "ene2", "ene_fly"})
-        EXPECT_FALSE(find("name", n).empty()) << n;
-    for (const char* a : {"jump_the_air", "sword", "cloud"})
-        EXPECT_FALSE(find("ability", a).empty()) << a;
+    for (const char* n : {"tien", "bao_cake", "ene1", "ene2", "ene_fly"}) EXPECT_FALSE(find("name", n).empty()) << n;
+    for (const char* a : {"jump_the_air", "sword", "cloud"}) EXPECT_FALSE(find("ability", a).empty()) << a;
     for (const char* n : {"ene1", "ene2", "ene_fly"})
         for (int id : find("name", n)) {
             EXPECT_TRUE(table[id].count("speed") && std::stof(table[id]["speed"]) > 0) << n;
@@ -356,25 +340,21 @@ TEST(ContentTables, TheSkinTableHasSixPacksAndAFreeOne) {
     int free = 0;
     for (const auto& p : packs) {
         ids.insert(p.id);
-        for (const char* a : {"title", "price", "image", "spine"})
-            EXPECT_TRUE(p.attrs.count(a)) << p.id << " " << a;
+        for (const char* a : {"title", "price", "image", "spine"}) EXPECT_TRUE(p.attrs.count(a)) << p.id << " " << a;
         if (p.attrs.count("price") && std::atoi(p.attrs.at("price").c_str()) == 0) ++free;
     }
-    for (int n = 1; n <= 6; ++n)
-        EXPECT_TRUE(ids.count("pack_" + std::to_string(n))) << n;
+    for (int n = 1; n <= 6; ++n) EXPECT_TRUE(ids.count("pack_" + std::to_string(n))) << n;
     EXPECT_GE(free, 1);
 }
 
 TEST(ContentTables, TheSpriteSheetHasEveryFrameTheGameNames) {
     auto frames = plistFrames();
     EXPECT_TRUE(frames.count("image_coin.png"));
-    for (const auto& p : skinPacks())
-        EXPECT_TRUE(frames.count(p.attrs.at("image"))) << p.id;
+    for (const auto& p : skinPacks()) EXPECT_TRUE(frames.count(p.attrs.at("image"))) << p.id;
     // and every frame a layout shows
     std::function<void(const rapidjson::Value&, const std::string&)> walk = [&](const rapidjson::Value& n,
                                                                                 const std::string& file) {
-        const bool frame =
-            jsonHasString(n, "imageType") && std::string(n["imageType"].GetString()) == "frame";
+        const bool frame = jsonHasString(n, "imageType") && std::string(n["imageType"].GetString()) == "frame";
         for (const char* k : {"image", "normal", "pressed", "disabled"})
             if (jsonHasString(n, k) && *n[k].GetString()) {
                 if (frame) {
@@ -385,8 +365,7 @@ TEST(ContentTables, TheSpriteSheetHasEveryFrameTheGameNames) {
                 }
             }
         if (n.HasMember("children") && n["children"].IsArray())
-            for (const auto& c : n["children"].GetArray())
-                walk(c, file);
+            for (const auto& c : n["children"].GetArray()) walk(c, file);
     };
     for (const auto& l : layouts()) {
         auto d = readDataJson("cos/" + l.file);
@@ -407,11 +386,9 @@ TEST(ContentSkeletons, EverySkeletonTheGameAsksForIsListedWithItsAnimations) {
         auto skel = readDataJson(base + ".skel");
         auto atlas = readDataJson(base + ".atlas");
         const auto anims = jsonNames(skel["animations"]);
-        for (const auto& a : s.animations)
-            EXPECT_TRUE(anims.count(a)) << "animation " << a;
+        for (const auto& a : s.animations) EXPECT_TRUE(anims.count(a)) << "animation " << a;
         const auto skins = jsonNames(skel["skins"]);
-        for (const auto& k : s.skins)
-            EXPECT_TRUE(skins.count(k)) << "skin " << k;
+        for (const auto& k : s.skins) EXPECT_TRUE(skins.count(k)) << "skin " << k;
         for (const auto& [anim, event] : s.events) {
             bool found = false;
             if (anims.count(anim) && skel["animations"][anim.c_str()].HasMember("events"))
@@ -434,9 +411,8 @@ TEST(ContentSkeletons, EverySkeletonTheGameAsksForIsListedWithItsAnimations) {
         for (const auto& skin : skel["skins"].GetObject())
             for (const auto& slot : skin.value.GetObject())
                 for (const auto& att : slot.value.GetObject()) {
-                    const std::string region = jsonHasString(att.value, "region")
-                                                   ? att.value["region"].GetString()
-                                                   : att.name.GetString();
+                    const std::string region =
+                        jsonHasString(att.value, "region") ? att.value["region"].GetString() : att.name.GetString();
                     EXPECT_TRUE(regions.count(region)) << "region " << region;
                 }
     }
@@ -453,16 +429,13 @@ TEST_F(ContentLoads, EverySkeletonLoadsWithItsAnimationsSkinsAndEvents) {
             engine::SkeletonData::createWithFiles(folder + s.name + ".skel", folder + s.name + ".atlas", 1));
         ASSERT_NE(data.get(), nullptr) << ::testing::PrintToString(logs);
         EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
-        for (const auto& a : s.animations)
-            EXPECT_NE(data->findAnimation(a), nullptr) << a;
-        for (const auto& k : s.skins)
-            EXPECT_NE(data->findSkin(k), nullptr) << k;
+        for (const auto& a : s.animations) EXPECT_NE(data->findAnimation(a), nullptr) << a;
+        for (const auto& k : s.skins) EXPECT_NE(data->findSkin(k), nullptr) << k;
         for (const auto& [anim, event] : s.events) {
             const auto* an = data->findAnimation(anim);
             ASSERT_NE(an, nullptr) << anim;
-            EXPECT_TRUE(
-                std::any_of(an->getEvents().begin(), an->getEvents().end(),
-                            [&](const engine::SkeletonEvent& e) { return e.data && e.data->name == event; }))
+            EXPECT_TRUE(std::any_of(an->getEvents().begin(), an->getEvents().end(),
+                                    [&](const engine::SkeletonEvent& e) { return e.data && e.data->name == event; }))
                 << event;
         }
     }
@@ -489,10 +462,8 @@ TEST(ContentLayouts, EveryLayoutHasItsChildrenAndTimelines) {
         }
         std::set<std::string> anims;
         if (d.HasMember("timeline") && d["timeline"].HasMember("animations"))
-            for (const auto& a : d["timeline"]["animations"].GetArray())
-                anims.insert(a["name"].GetString());
-        for (const auto& a : l.animations)
-            EXPECT_TRUE(anims.count(a)) << "animation " << a;
+            for (const auto& a : d["timeline"]["animations"].GetArray()) anims.insert(a["name"].GetString());
+        for (const auto& a : l.animations) EXPECT_TRUE(anims.count(a)) << "animation " << a;
     }
 }
 
@@ -536,8 +507,7 @@ TEST(ContentLayouts, EveryButtonFitsTheDesignScreen) {
                     py += n["position"][1].GetFloat() * scale;
                 }
                 const std::string type = jsonHasString(n, "type") ? n["type"].GetString() : "Node";
-                if (type == "Button" && !inList && jsonHasString(n, "normal") &&
-                    sizes.count(n["normal"].GetString())) {
+                if (type == "Button" && !inList && jsonHasString(n, "normal") && sizes.count(n["normal"].GetString())) {
                     auto [w, h] = sizes[n["normal"].GetString()];
                     EXPECT_GE(px - w / 2 * scale, band.x0) << n["name"].GetString();
                     EXPECT_LE(px + w / 2 * scale, band.x1) << n["name"].GetString();
@@ -546,8 +516,8 @@ TEST(ContentLayouts, EveryButtonFitsTheDesignScreen) {
                 }
                 // a widget's children are placed from its bottom-left corner
                 float cx = px, cy = py;
-                if ((type == "Button" || type == "ImageView" || type == "Sprite") &&
-                    jsonHasString(n, "normal") && sizes.count(n["normal"].GetString())) {
+                if ((type == "Button" || type == "ImageView" || type == "Sprite") && jsonHasString(n, "normal") &&
+                    sizes.count(n["normal"].GetString())) {
                     cx -= sizes[n["normal"].GetString()].first / 2 * scale;
                     cy -= sizes[n["normal"].GetString()].second / 2 * scale;
                 }
@@ -609,8 +579,7 @@ TEST(ContentWorldMap, EveryPageHasTenLocationsItsSizeAndItsFirstLevel) {
         int n = 0;
         for (auto* loc = root->FirstChildElement("locations")->FirstChildElement(); loc;
              loc = loc->NextSiblingElement()) {
-            for (const char* k : {"pos", "controlA", "controlB"})
-                EXPECT_NE(loc->Attribute(k), nullptr) << k;
+            for (const char* k : {"pos", "controlA", "controlB"}) EXPECT_NE(loc->Attribute(k), nullptr) << k;
             ++n;
         }
         EXPECT_EQ(n, 10);
@@ -630,8 +599,7 @@ TEST_F(ContentLoads, EveryLevelLoadsWithWhatALevelNeeds) {
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         logs.clear();
-        engine::RefPtr<engine::TMXTiledMap> map(
-            engine::TMXTiledMap::create("map/lv_" + std::to_string(n) + ".tmx"));
+        engine::RefPtr<engine::TMXTiledMap> map(engine::TMXTiledMap::create("map/lv_" + std::to_string(n) + ".tmx"));
         ASSERT_NE(map.get(), nullptr) << ::testing::PrintToString(logs);
         EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
         EXPECT_EQ(map->getTileSize().width, 72);
@@ -647,8 +615,7 @@ TEST_F(ContentLoads, EveryLevelLoadsWithWhatALevelNeeds) {
             else
                 f.markers.insert(name);
         }
-        for (const char* marker : {"player", "win", "door"})
-            EXPECT_TRUE(f.markers.count(marker)) << marker;
+        for (const char* marker : {"player", "win", "door"}) EXPECT_TRUE(f.markers.count(marker)) << marker;
         EXPECT_TRUE(f.polylineNames.count("ground")) << "plain ground";
         EXPECT_TRUE(f.polylineNames.count("die") || f.polylineNames.count("die_top") ||
                     f.polylineNames.count("die_bot") || f.polylineNames.count("die_left") ||
@@ -686,8 +653,7 @@ TEST_F(ContentLoads, EveryLevelLoadsWithWhatALevelNeeds) {
             ASSERT_TRUE(bg[0].IsString() && bg[1].IsInt() && bg[2].IsString()) << "bg_" << k;
             const float ratio = std::stof(bg[2].GetString());
             EXPECT_TRUE(ratio > 0 && ratio < 1) << "bg_" << k;
-            EXPECT_TRUE(dataFileExists(std::string("res/bg/") + bg[0].GetString() + "_1.png"))
-                << bg[0].GetString();
+            EXPECT_TRUE(dataFileExists(std::string("res/bg/") + bg[0].GetString() + "_1.png")) << bg[0].GetString();
         }
         EXPECT_GE(k - 1, 1) << "at least one background";
     }
@@ -699,8 +665,7 @@ TEST_F(ContentLoads, TheTablesLoadThroughTheirReaders) {
     // every gid any level uses has an entry, terrain included
     auto table = readNumberedTable("res/tmx_data.xml");
     for (int n = 1; n <= 3; ++n) {
-        engine::RefPtr<engine::TMXTiledMap> m(
-            engine::TMXTiledMap::create("map/lv_" + std::to_string(n) + ".tmx"));
+        engine::RefPtr<engine::TMXTiledMap> m(engine::TMXTiledMap::create("map/lv_" + std::to_string(n) + ".tmx"));
         ASSERT_NE(m.get(), nullptr);
         for (auto* layer : m->getLayers())
             for (int c = 0; c < int(m->getMapSize().width); ++c)

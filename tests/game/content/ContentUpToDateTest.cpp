@@ -19,8 +19,7 @@ std::string run(const std::string& command, int& status) {
     }
     std::array<char, 4096> buf{};
     size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe.get())) > 0)
-        out.append(buf.data(), n);
+    while ((n = fread(buf.data(), 1, buf.size(), pipe.get())) > 0) out.append(buf.data(), n);
     status = pclose(pipe.release());
     return out;
 }

@@ -76,13 +76,11 @@ JavaVM* startJvm() {
     jclass bridge = env->FindClass("com/orvik/ndkwrapper/AndroidNDKHelper");
     if (!bridge) {
         env->ExceptionClear();
-        g_vmError =
-            std::string("class com/orvik/ndkwrapper/AndroidNDKHelper not found under ") + TARBO_JAVA_CLASSES;
+        g_vmError = std::string("class com/orvik/ndkwrapper/AndroidNDKHelper not found under ") + TARBO_JAVA_CLASSES;
         return g_vm;
     }
-    JNINativeMethod native{
-        const_cast<char*>("CPPNativeCallHandler"), const_cast<char*>("(Ljava/lang/String;)V"),
-        reinterpret_cast<void*>(&Java_com_orvik_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler)};
+    JNINativeMethod native{const_cast<char*>("CPPNativeCallHandler"), const_cast<char*>("(Ljava/lang/String;)V"),
+                           reinterpret_cast<void*>(&Java_com_orvik_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler)};
     if (env->RegisterNatives(bridge, &native, 1) != JNI_OK) {
         env->ExceptionClear();
         g_vmError = "RegisterNatives(CPPNativeCallHandler) failed";
@@ -96,18 +94,15 @@ class JvmBridgeTest : public EngineFixture {
 protected:
     void SetUp() override {
 #if defined(TARBO_TEST_ASAN)
-        GTEST_SKIP()
-            << "JVM test skipped: this is an AddressSanitizer build, and a JVM does not run reliably "
-               "under it; the release build runs it";
+        GTEST_SKIP() << "JVM test skipped: this is an AddressSanitizer build, and a JVM does not run reliably "
+                        "under it; the release build runs it";
 #elif !TARBO_HAVE_JNI
-        GTEST_SKIP()
-            << "JVM test skipped: no JDK (jni.h and libjvm) was found when this build was configured; "
-               "install openjdk-17-jdk-headless (scripts/install-deps.sh) and configure again";
+        GTEST_SKIP() << "JVM test skipped: no JDK (jni.h and libjvm) was found when this build was configured; "
+                        "install openjdk-17-jdk-headless (scripts/install-deps.sh) and configure again";
 #else
         if (std::string(TARBO_JAVA_CLASSES).empty() || !std::filesystem::exists(TARBO_JAVA_CLASSES)) {
-            GTEST_SKIP()
-                << "JVM test skipped: the Java side's classes were not built (no javac found at configure "
-                   "time); install the JDK and configure again";
+            GTEST_SKIP() << "JVM test skipped: the Java side's classes were not built (no javac found at configure "
+                            "time); install the JDK and configure again";
         }
         EngineFixture::SetUp();
         _engineUp = true;
@@ -139,21 +134,18 @@ protected:
     }
 
     void configure(const char* key, const char* value) {
-        ASSERT_TRUE(JniHelper::callStaticBooleanMethod(kHost, "configure",
-                                                       "(Ljava/lang/String;Ljava/lang/String;)Z", key, value))
+        ASSERT_TRUE(JniHelper::callStaticBooleanMethod(kHost, "configure", "(Ljava/lang/String;Ljava/lang/String;)Z",
+                                                       key, value))
             << key;
     }
     /// Waits for the Java side's worker to hand every answer over (they queue for the main thread).
-    void awaitJava() {
-        ASSERT_TRUE(JniHelper::callStaticBooleanMethod(kHost, "awaitIdle", "(I)Z", 10000));
-    }
+    void awaitJava() { ASSERT_TRUE(JniHelper::callStaticBooleanMethod(kHost, "awaitIdle", "(I)Z", 10000)); }
     /// The request texts Java received, in order.
     std::vector<std::string> received() {
         std::string all = JniHelper::callStaticStringMethod(kHost, "received", "()Ljava/lang/String;");
         std::vector<std::string> lines;
         std::istringstream in(all);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
     bool receivedName(const std::string& name) {
@@ -266,9 +258,7 @@ TEST_F(JvmBridgeTest, LogAndAnalyticsArriveAsCompactAsciiJson) {
     EXPECT_EQ(
         lines[1],
         R"({"calling_method_name":"logEvent","calling_method_params":{"eventName":"MISSION_START","vMap":{"mission_id":12},"valueToSum":0.0}})");
-    EXPECT_EQ(
-        JniHelper::callStaticIntMethod(kHost, "bestScore", "(Ljava/lang/String;)I", "com_tarbo_highscore"),
-        1200);
+    EXPECT_EQ(JniHelper::callStaticIntMethod(kHost, "bestScore", "(Ljava/lang/String;)I", "com_tarbo_highscore"), 1200);
 }
 
 TEST_F(JvmBridgeTest, AMessageFromTheMainThreadIsHandledAtOnceWithItsText) {
@@ -278,15 +268,15 @@ TEST_F(JvmBridgeTest, AMessageFromTheMainThreadIsHandledAtOnceWithItsText) {
     // Raw (unescaped) non-ASCII text in the Java string: UTF-16 there, UTF-8 here.
     const std::string text =
         "{\"calling_method_name\":\"echo\",\"calling_method_params\":\"\xc3\xa9\xf0\x9f\x98\x80\"}";
-    JniHelper::callStaticVoidMethod("com/orvik/ndkwrapper/AndroidNDKHelper", "sendRawToNative",
-                                    "(Ljava/lang/String;)V", text);
+    JniHelper::callStaticVoidMethod("com/orvik/ndkwrapper/AndroidNDKHelper", "sendRawToNative", "(Ljava/lang/String;)V",
+                                    text);
     ASSERT_EQ(got.size(), 1u); // synchronous: no frame needed
     EXPECT_EQ(got[0], Value("\xc3\xa9\xf0\x9f\x98\x80"));
 
     std::vector<std::string> errors;
     NDKHelper::setParseErrorSink([&](const std::string& line) { errors.push_back(line); });
-    JniHelper::callStaticVoidMethod("com/orvik/ndkwrapper/AndroidNDKHelper", "sendRawToNative",
-                                    "(Ljava/lang/String;)V", std::string("{oops"));
+    JniHelper::callStaticVoidMethod("com/orvik/ndkwrapper/AndroidNDKHelper", "sendRawToNative", "(Ljava/lang/String;)V",
+                                    std::string("{oops"));
     EXPECT_EQ(got.size(), 1u);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("error: on line 1: ", 0), 0u);
@@ -297,10 +287,8 @@ TEST_F(JvmBridgeTest, MissingMethodsAndJavaExceptionsGiveDefaults) {
     EXPECT_FALSE(JniHelper::callStaticBooleanMethod("com/orvik/lib/NoSuchClass", "isRewardAdReady", "()Z"));
     EXPECT_FALSE(JniHelper::hasStaticMethod("com/orvik/lib/OrvUtils", "isRewardAdReady", "()I"));
     EXPECT_TRUE(JniHelper::hasStaticMethod("com/orvik/lib/OrvUtils", "isRewardAdReady", "()Z"));
-    EXPECT_EQ(JniHelper::callStaticIntMethod("java/lang/Integer", "parseInt", "(Ljava/lang/String;)I", "42"),
-              42);
-    EXPECT_EQ(JniHelper::callStaticIntMethod("java/lang/Integer", "parseInt", "(Ljava/lang/String;)I", "x"),
-              0);
+    EXPECT_EQ(JniHelper::callStaticIntMethod("java/lang/Integer", "parseInt", "(Ljava/lang/String;)I", "42"), 42);
+    EXPECT_EQ(JniHelper::callStaticIntMethod("java/lang/Integer", "parseInt", "(Ljava/lang/String;)I", "x"), 0);
     EXPECT_DOUBLE_EQ(JniHelper::callStaticDoubleMethod("java/lang/Math", "sqrt", "(D)D", 2.25), 1.5);
     // After all of that the VM is still usable.
     EXPECT_FALSE(OrvPlatform::getInstance()->isRewardAdReady());

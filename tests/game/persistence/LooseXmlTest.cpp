@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"Entities", "<r a=\"&lt;&amp;&quot;&apos;&gt;\">&#65;&#x42;&#x1F600;&lt;</r>",
                  "<r a=\"&lt;&amp;&quot;&apos;&gt;\">AB\xF0\x9F\x98\x80&lt;</r>\n"},
         // Unknown or invalid references stay as written (the printer escapes their '&').
-        Accepted{"UnknownEntitiesKept", "<r>&foo; &#0; &#xD800; &#x; &</r>", "<r>&amp;foo; &amp;#0; &amp;#xD800; &amp;#x; &amp;</r>\n"},
+        Accepted{"UnknownEntitiesKept", "<r>&foo; &#0; &#xD800; &#x; &</r>",
+                 "<r>&amp;foo; &amp;#0; &amp;#xD800; &amp;#x; &amp;</r>\n"},
         Accepted{"WhiteSpaceOnlyTextDropped", "<r>\n  <a>   </a>\n  <b> x </b>\n</r>",
                  "<r>\n    <a/>\n    <b> x </b>\n</r>\n"},
         Accepted{"LineEndsNormalised", "<r a=\"1\r\n2\">x\r\ny\rz</r>", "<r a=\"1\n2\">x\ny\nz</r>\n"},
@@ -99,7 +100,8 @@ TEST(LooseXml, RefusesNestingBeyondTheLimit) {
 // For documents that strict XML allows, the loose reader must build what TinyXML-2 itself builds.
 TEST(LooseXml, AgreesWithTinyXmlOnStrictDocuments) {
     const std::string docs[] = {
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<me_may>\n    <dfsdsss654dffsdf>350</dfsdsss654dffsdf>\n</me_may>\n",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<me_may>\n    "
+        "<dfsdsss654dffsdf>350</dfsdsss654dffsdf>\n</me_may>\n",
         "<map a=\"x &amp; y\"><layer name=\"l\"><data>1,2,\n3</data></layer><!--c--><o/></map>",
         "<r>  lead <b>bold</b> tail  </r>",
         "<skins><pack_1 title=\"Tarbo\" price=\"0\"/><pack_2 title='A &lt;b&gt;' price=\"500\"/></skins>",
@@ -115,8 +117,10 @@ TEST(LooseXml, AgreesWithTinyXmlOnStrictDocuments) {
 }
 
 TEST(LooseXml, NameRule) {
-    for (const char* good : {"a", "12", "3fdsf", "_", ":x", "a-b.c", "\xC3\xA9"}) EXPECT_TRUE(LooseXml::isName(good)) << good;
-    for (const char* bad : {"", "-a", ".a", "a b", "a<", "a/", "a=b", "a\"", "a&"}) EXPECT_FALSE(LooseXml::isName(bad)) << bad;
+    for (const char* good : {"a", "12", "3fdsf", "_", ":x", "a-b.c", "\xC3\xA9"})
+        EXPECT_TRUE(LooseXml::isName(good)) << good;
+    for (const char* bad : {"", "-a", ".a", "a b", "a<", "a/", "a=b", "a\"", "a&"})
+        EXPECT_FALSE(LooseXml::isName(bad)) << bad;
 }
 
 } // namespace

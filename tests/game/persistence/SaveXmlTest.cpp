@@ -200,13 +200,13 @@ TEST_P(SaveXmlDamaged, IsKeptBeforeItIsReplaced) {
 
 const std::string kGood = saveFileText({{"dfsdsss654dffsdf", "350"}, {"djcctSfsrerajtuoxssesdhf1", "1250"}});
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SaveXmlDamaged,
-    ::testing::Values(Damage{"Truncated", kGood.substr(0, kGood.size() - 20)},
-                      Damage{"BinaryGarbage", std::string("\x89PNG\r\n\x1a\n\x00\x00\xff\xfe<me", 15)},
-                      Damage{"OnlyTheDeclaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"},
-                      Damage{"MismatchedTags", "<me_may><3x>1</3y></me_may>"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SaveXmlDamaged,
+                         ::testing::Values(Damage{"Truncated", kGood.substr(0, kGood.size() - 20)},
+                                           Damage{"BinaryGarbage",
+                                                  std::string("\x89PNG\r\n\x1a\n\x00\x00\xff\xfe<me", 15)},
+                                           Damage{"OnlyTheDeclaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"},
+                                           Damage{"MismatchedTags", "<me_may><3x>1</3y></me_may>"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An empty file (nothing to recover) is simply started again.
 TEST_F(SaveXmlTest, EmptyFileStartsANewDocument) {

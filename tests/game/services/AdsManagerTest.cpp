@@ -56,8 +56,7 @@ TEST_F(AdsManagerTest, FirstUseSendsTheIdsOnce) {
     m->setBannerVisible(false);
     m->loadInterstitial("");
     OrvAdsManager::getInstance()->showInterstitial(nullptr);
-    EXPECT_EQ(sentNames(),
-              (Names{"setUpAdsNetworkId", "hideAdmobBanner", "loadAdmobInters", "showAdmobInters"}));
+    EXPECT_EQ(sentNames(), (Names{"setUpAdsNetworkId", "hideAdmobBanner", "loadAdmobInters", "showAdmobInters"}));
     const ValueMap& ids = host().getNetworkIds();
     EXPECT_EQ(ids.at("AdmobBannerId").asString(), Config::ADMOB_BANNER_ID);
     EXPECT_EQ(ids.at("AdmobIntersId").asString(), Config::ADMOB_INTERSTITIAL_ID);

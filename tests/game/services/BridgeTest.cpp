@@ -39,13 +39,10 @@ TEST_P(BridgeOutTest, SendsCompactAsciiJson) {
     }
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], c.expected);
-    for (unsigned char ch : sent[0])
-        EXPECT_LT(ch, 0x80) << "non-ASCII byte in " << sent[0];
+    for (unsigned char ch : sent[0]) EXPECT_LT(ch, 0x80) << "non-ASCII byte in " << sent[0];
 }
 
-Value mapOf(ValueMap m) {
-    return Value(std::move(m));
-}
+Value mapOf(ValueMap m) { return Value(std::move(m)); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BridgeOutTest,
@@ -56,12 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"calling_method_name":"x","calling_method_params":{"i":3}})"},
         OutCase{"float_top_level_no_params", "x", Value(2.5f), R"({"calling_method_name":"x"})"},
         OutCase{"unsigned_and_byte_dropped", "x",
-                Value(ValueVector{Value(7u), Value((unsigned char)3), Value(true),
-                                  Value(engine::ValueMapIntKey{})}),
+                Value(ValueVector{Value(7u), Value((unsigned char)3), Value(true), Value(engine::ValueMapIntKey{})}),
                 R"({"calling_method_name":"x","calling_method_params":[true]})"},
-        OutCase{
-            "non_ascii_escaped", "myLog", mapOf({{"m", Value("h\xc3\xa9llo \xe2\x82\xac\xf0\x9f\x98\x80")}}),
-            R"({"calling_method_name":"myLog","calling_method_params":{"m":"h\u00E9llo \u20AC\uD83D\uDE00"}})"},
+        OutCase{"non_ascii_escaped", "myLog", mapOf({{"m", Value("h\xc3\xa9llo \xe2\x82\xac\xf0\x9f\x98\x80")}}),
+                R"({"calling_method_name":"myLog","calling_method_params":{"m":"h\u00E9llo \u20AC\uD83D\uDE00"}})"},
         OutCase{"invalid_utf8_kept_as_replacement", "x",
                 Value("a\xff"
                       "b"),
@@ -70,11 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"calling_method_name":"x","calling_method_params":{"d":2.5,"z":0.0}})"},
         OutCase{"nan_member_dropped", "x", mapOf({{"n", Value(std::nan(""))}, {"s", Value("")}}),
                 R"({"calling_method_name":"x","calling_method_params":{"s":""}})"},
-        OutCase{
-            "nested", "x",
-            mapOf({{"v", Value(ValueVector{Value(-1), mapOf({{"k", Value(false)}}), Value(ValueVector{})})},
-                   {"m", mapOf({})}}),
-            R"({"calling_method_name":"x","calling_method_params":{"m":{},"v":[-1,{"k":false},[]]}})"},
+        OutCase{"nested", "x",
+                mapOf({{"v", Value(ValueVector{Value(-1), mapOf({{"k", Value(false)}}), Value(ValueVector{})})},
+                       {"m", mapOf({})}}),
+                R"({"calling_method_name":"x","calling_method_params":{"m":{},"v":[-1,{"k":false},[]]}})"},
         OutCase{"quotes_and_controls", "x", Value("a\"b\\c\n\t\x01"),
                 R"({"calling_method_name":"x","calling_method_params":"a\"b\\c\n\t\u0001"})"}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -117,20 +111,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         InCase{"params_absent", R"({"calling_method_name":"cb"})", 1, Value()},
         InCase{"params_null", R"({"calling_method_name":"cb","calling_method_params":null})", 1, Value()},
-        InCase{"int64_cut_to_32_bits", R"({"calling_method_name":"cb","calling_method_params":4294967301})",
-               1, Value(5)},
+        InCase{"int64_cut_to_32_bits", R"({"calling_method_name":"cb","calling_method_params":4294967301})", 1,
+               Value(5)},
         InCase{"int_2_pow_31_wraps", R"({"calling_method_name":"cb","calling_method_params":2147483648})", 1,
                Value(INT_MIN)},
-        InCase{"real_stays_double", R"({"calling_method_name":"cb","calling_method_params":2.0})", 1,
-               Value(2.0)},
-        InCase{"escapes_become_utf8",
-               R"({"calling_method_name":"cb","calling_method_params":"\u00e9\ud83d\ude00"})", 1,
+        InCase{"real_stays_double", R"({"calling_method_name":"cb","calling_method_params":2.0})", 1, Value(2.0)},
+        InCase{"escapes_become_utf8", R"({"calling_method_name":"cb","calling_method_params":"\u00e9\ud83d\ude00"})", 1,
                Value("\xc3\xa9\xf0\x9f\x98\x80")},
-        InCase{"object_and_array",
-               R"({"calling_method_params":{"a":[1,true,"s",null]},"calling_method_name":"cb"})", 1,
+        InCase{"object_and_array", R"({"calling_method_params":{"a":[1,true,"s",null]},"calling_method_name":"cb"})", 1,
                Value(ValueMap{{"a", Value(ValueVector{Value(1), Value(true), Value("s"), Value()})}})},
-        InCase{"unregistered_name", R"({"calling_method_name":"other","calling_method_params":1})", 0,
-               Value()},
+        InCase{"unregistered_name", R"({"calling_method_name":"other","calling_method_params":1})", 0, Value()},
         InCase{"name_not_string", R"({"calling_method_name":7,"calling_method_params":1})", 0, Value()},
         InCase{"name_missing", R"({"calling_method_params":1})", 0, Value()},
         InCase{"array_root", R"(["cb"])", 0, Value()}),
@@ -177,8 +167,7 @@ TEST_F(BridgeTest, EmptySelectorWritesBothLinesAndCallsNothing) {
 
 std::vector<std::string> names(const std::vector<NDKCallbackNode>& list) {
     std::vector<std::string> out;
-    for (const auto& r : list)
-        out.push_back(r.getGroup() + "/" + r.getName());
+    for (const auto& r : list) out.push_back(r.getGroup() + "/" + r.getName());
     return out;
 }
 
@@ -208,8 +197,7 @@ TEST_F(BridgeTest, ReRegistrationLeavesOneRecordAtTheEnd) {
 }
 
 TEST_F(BridgeTest, RemoveMovesTheLastRecordIntoItsPlace) {
-    for (const char* n : {"a", "b", "c", "d"})
-        NDKHelper::addSelector("G", n, nullptr, nullptr);
+    for (const char* n : {"a", "b", "c", "d"}) NDKHelper::addSelector("G", n, nullptr, nullptr);
     NDKHelper::removeSelectorInGroup("G", "b");
     EXPECT_EQ(names(NDKHelper::getSelectorList()), (std::vector<std::string>{"G/a", "G/d", "G/c"}));
     NDKHelper::removeSelectorInGroup("H", "a"); // wrong group: nothing happens

@@ -14,9 +14,7 @@ namespace {
 using desktop::DesktopHost;
 using desktop::DesktopHostSettings;
 
-std::string readFile(const std::string& path) {
-    return engine::FileUtils::getInstance()->getStringFromFile(path);
-}
+std::string readFile(const std::string& path) { return engine::FileUtils::getInstance()->getStringFromFile(path); }
 
 class DesktopHostTest : public ServicesFixture {};
 
@@ -29,8 +27,7 @@ TEST_F(DesktopHostTest, FirstInstallWritesTheDefaultSettings) {
 
 TEST_F(DesktopHostTest, SettingsFileChangesTheAnswers) {
     const std::string path = writable().file("host.json");
-    std::ofstream(path)
-        << R"({"rewardedVideo": {"loadDelay": 0, "duration": 0, "watchToEnd": false, "rewardValue": 9},
+    std::ofstream(path) << R"({"rewardedVideo": {"loadDelay": 0, "duration": 0, "watchToEnd": false, "rewardValue": 9},
                               "remoteConfig": {"fetchDelay": 0, "values": {"watch_ad_coin": 300}},
                               "facebook": {"answer": false}})";
     auto* h = desktop::installDesktopHost(path);
@@ -60,15 +57,15 @@ TEST_P(BadSettingsTest, LogsTheFileAndKeepsDefaults) {
     EXPECT_TRUE(logged(GetParam().logged)) << GetParam().label;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BadSettingsTest,
-    ::testing::Values(
-        BadSettings{"not_json", "{\"rewardedVideo\": ", "not JSON"},
-        BadSettings{"not_object", "[1,2]", "must be a JSON object"},
-        BadSettings{"section_not_object", R"({"rewardedVideo": 3})", "\"rewardedVideo\" must be an object"},
-        BadSettings{"wrong_types", R"({"rewardedVideo": {"rewardValue": "lots", "loadDelay": -1}})",
-                    "rewardedVideo.rewardValue"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, BadSettingsTest,
+                         ::testing::Values(BadSettings{"not_json", "{\"rewardedVideo\": ", "not JSON"},
+                                           BadSettings{"not_object", "[1,2]", "must be a JSON object"},
+                                           BadSettings{"section_not_object", R"({"rewardedVideo": 3})",
+                                                       "\"rewardedVideo\" must be an object"},
+                                           BadSettings{"wrong_types",
+                                                       R"({"rewardedVideo": {"rewardValue": "lots", "loadDelay": -1}})",
+                                                       "rewardedVideo.rewardValue"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(DesktopHostTest, RequestsAreWrittenToTheLogFiles) {
     Orvlog::d("hello %s", "log");

@@ -26,9 +26,8 @@ TEST_F(PlatformTest, LogLinesGoOutAsMyLog) {
     EXPECT_EQ(
         sent[0],
         R"({"calling_method_name":"myLog","calling_method_params":{"logMessage":"level 7 of world","logType":"d"}})");
-    EXPECT_EQ(
-        sent[1],
-        R"({"calling_method_name":"myLog","calling_method_params":{"logMessage":"oops","logType":"e"}})");
+    EXPECT_EQ(sent[1],
+              R"({"calling_method_name":"myLog","calling_method_params":{"logMessage":"oops","logType":"e"}})");
 }
 
 TEST_F(PlatformTest, NothingIsSentWhenLoggingIsOff) {
@@ -49,8 +48,7 @@ TEST_F(PlatformTest, LongLinesAreCutTo16384Characters) {
     std::string text(16383, 'b');
     text += "\xc3\xa9";
     Orvlog::d("%s", text.c_str());
-    EXPECT_EQ(host().getLastParams("myLog").asValueMap().at("logMessage").asString(),
-              std::string(16383, 'b'));
+    EXPECT_EQ(host().getLastParams("myLog").asValueMap().at("logMessage").asString(), std::string(16383, 'b'));
 }
 
 TEST_F(PlatformTest, LogEventSendsAnEmptyObjectAndARealSum) {
@@ -63,9 +61,7 @@ TEST_F(PlatformTest, LogEventSendsAnEmptyObjectAndARealSum) {
 
 TEST_F(PlatformTest, LogEventDropsFloatMembersOnly) {
     OrvAnalytics::logEvent(
-        "E",
-        ValueMap{
-            {"f", Value(1.0f)}, {"i", Value(1)}, {"d", Value(1.5)}, {"b", Value(false)}, {"s", Value("t")}},
+        "E", ValueMap{{"f", Value(1.0f)}, {"i", Value(1)}, {"d", Value(1.5)}, {"b", Value(false)}, {"s", Value("t")}},
         2.5);
     EXPECT_EQ(
         host().getReceivedMessages().at(0),
@@ -83,16 +79,14 @@ TEST_F(PlatformTest, DirectCallsFallBackWithoutTheJavaSide) {
     // Each missing method is reported once, not on every call.
     p->isRewardAdReady();
     int lines = 0;
-    for (const auto& l : logLines())
-        lines += l.find("OrvUtils.isRewardAdReady()Z") != std::string::npos;
+    for (const auto& l : logLines()) lines += l.find("OrvUtils.isRewardAdReady()Z") != std::string::npos;
     EXPECT_EQ(lines, 1);
 }
 
 TEST_F(PlatformTest, AMissingMethodOnAPresentJavaSideFallsBack) {
     auto backend = std::make_shared<engine::JniDesktopBackend>();
-    backend->registerStaticMethod(
-        "com/orvik/lib/OrvFireBase", "isLoadedSuccess", "()Z",
-        [](const std::vector<engine::JniValue>&) { return engine::JniValue(true); });
+    backend->registerStaticMethod("com/orvik/lib/OrvFireBase", "isLoadedSuccess", "()Z",
+                                  [](const std::vector<engine::JniValue>&) { return engine::JniValue(true); });
     engine::JniHelper::setBackend(backend);
     EXPECT_TRUE(OrvPlatform::getInstance()->fbremote_isLoadedSuccess());
     EXPECT_FALSE(OrvPlatform::getInstance()->isRewardAdReady());

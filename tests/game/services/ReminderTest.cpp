@@ -20,9 +20,7 @@ protected:
         const int64_t now = kMidnight + dayOffset * kDay + sod;
         Utils::setClock([now, sod] { return Utils::LocalTime{now, sod}; });
     }
-    int stored() const {
-        return engine::UserDefault::getInstance()->getIntegerForKey(Utils::REMINDER_KEY, 0);
-    }
+    int stored() const { return engine::UserDefault::getInstance()->getIntegerForKey(Utils::REMINDER_KEY, 0); }
 };
 
 struct Step {
@@ -61,15 +59,14 @@ TEST_P(ReminderCaseTest, SchedulesAtMostOneADayFor1800) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReminderCaseTest,
-    ::testing::Values(
-        ReminderCase{"one_second_before", {{0, 17, 59, 59, true, 1}}},
-        ReminderCase{"at_1800_nothing", {{0, 18, 0, 0, false, 0}}},
-        ReminderCase{"evening_nothing", {{0, 23, 59, 59, false, 0}}},
-        ReminderCase{"midnight_full_delay", {{0, 0, 0, 0, true, 64800}}},
-        ReminderCase{"second_start_same_morning", {{0, 9, 0, 0, true, 32400}, {0, 11, 30, 0, false, 0}}},
-        ReminderCase{"next_day_again", {{0, 9, 0, 0, true, 32400}, {1, 8, 0, 0, true, 36000}}},
-        ReminderCase{"evening_then_next_morning", {{0, 19, 0, 0, false, 0}, {1, 7, 0, 0, true, 39600}}},
-        ReminderCase{"skipped_days", {{0, 10, 0, 0, true, 28800}, {5, 17, 0, 0, true, 3600}}}),
+    ::testing::Values(ReminderCase{"one_second_before", {{0, 17, 59, 59, true, 1}}},
+                      ReminderCase{"at_1800_nothing", {{0, 18, 0, 0, false, 0}}},
+                      ReminderCase{"evening_nothing", {{0, 23, 59, 59, false, 0}}},
+                      ReminderCase{"midnight_full_delay", {{0, 0, 0, 0, true, 64800}}},
+                      ReminderCase{"second_start_same_morning", {{0, 9, 0, 0, true, 32400}, {0, 11, 30, 0, false, 0}}},
+                      ReminderCase{"next_day_again", {{0, 9, 0, 0, true, 32400}, {1, 8, 0, 0, true, 36000}}},
+                      ReminderCase{"evening_then_next_morning", {{0, 19, 0, 0, false, 0}, {1, 7, 0, 0, true, 39600}}},
+                      ReminderCase{"skipped_days", {{0, 10, 0, 0, true, 28800}, {5, 17, 0, 0, true, 3600}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ReminderTest, TextFollowsTheSharedRandomGenerator) {
@@ -113,8 +110,7 @@ class PressFeelTest : public ServicesFixture, public ::testing::WithParamInterfa
 TEST_P(PressFeelTest, ScalesRelatively) {
     auto* button = engine::Node::create();
     button->setScale(1.2f);
-    for (Phase p : GetParam().phases)
-        Utils::touchNodeLikeBtn(button, p, 0.05f);
+    for (Phase p : GetParam().phases) Utils::touchNodeLikeBtn(button, p, 0.05f);
     EXPECT_FLOAT_EQ(button->getScaleX(), GetParam().expected);
     EXPECT_FLOAT_EQ(button->getScaleY(), GetParam().expected);
 }

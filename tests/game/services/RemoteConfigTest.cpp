@@ -46,15 +46,12 @@ const Getter kGetters[] = {
 };
 
 TEST_F(RemoteConfigTest, DefaultsBeforeLoadingAndNothingCached) {
-    for (const auto& g : kGetters)
-        host().settings().remoteConfig.values[g.key] = 42;
+    for (const auto& g : kGetters) host().settings().remoteConfig.values[g.key] = 42;
     auto* rc = FbRemoteConfig::shared();
-    for (const auto& g : kGetters)
-        EXPECT_EQ((rc->*g.get)(), g.fallback) << g.key;
+    for (const auto& g : kGetters) EXPECT_EQ((rc->*g.get)(), g.fallback) << g.key;
     load();
     // Not cached before loading: the loaded values are seen now.
-    for (const auto& g : kGetters)
-        EXPECT_EQ((rc->*g.get)(), 42) << g.key;
+    for (const auto& g : kGetters) EXPECT_EQ((rc->*g.get)(), 42) << g.key;
 }
 
 TEST_F(RemoteConfigTest, NeverLoadedKeepsTheDefaults) {
@@ -89,9 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RuleCase{"watch_ad_coin", 0.9, 100}, RuleCase{"watch_ad_coin", 1, 1},
                       RuleCase{"time_show_no_thanks", 1, 1}, RuleCase{"time_show_no_thanks", 3, 3},
                       RuleCase{"time_show_no_thanks", 1.99, 1}, RuleCase{"time_show_no_thanks", 0, 1},
-                      RuleCase{"min_level_to_show_inters", 0, 9999},
-                      RuleCase{"min_level_to_show_inters", 12, 12}, RuleCase{"level_reward_skin", -0.5, 5},
-                      RuleCase{"skin_id_rewarded2", 4.999, 4}),
+                      RuleCase{"min_level_to_show_inters", 0, 9999}, RuleCase{"min_level_to_show_inters", 12, 12},
+                      RuleCase{"level_reward_skin", -0.5, 5}, RuleCase{"skin_id_rewarded2", 4.999, 4}),
     [](const auto& info) { return "case" + std::to_string(info.index) + "_" + info.param.key; });
 
 TEST_F(RemoteConfigTest, MissingRemoteKeyGivesTheDefault) {
@@ -139,22 +135,17 @@ TEST_P(AnalyticsTest, SendsTheEventWithASumOfZero) {
     EXPECT_EQ(p.at("valueToSum").getType(), Value::Type::DOUBLE);
 }
 
-Value mission(int level) {
-    return Value(ValueMap{{"mission_id", Value(level)}});
-}
+Value mission(int level) { return Value(ValueMap{{"mission_id", Value(level)}}); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnalyticsTest,
-    ::testing::Values(EventCase{"start", [] { AnalyticsManager::shared()->missionStart(12); },
-                                "MISSION_START", mission(12)},
-                      EventCase{"complete", [] { AnalyticsManager::shared()->missionComplete(3); },
-                                "MISSION_COMPLETE", mission(3)},
-                      EventCase{"fail", [] { AnalyticsManager::shared()->missionfailed(4); }, "MISSION_FAIL",
-                                mission(4)},
-                      EventCase{"revive", [] { AnalyticsManager::shared()->watchAdRevive(5); },
-                                "WATCH_AD_REVIVE", mission(5)},
-                      EventCase{"plain", [] { AnalyticsManager::shared()->logEvent("COMPLETE_LEVEL_7"); },
-                                "COMPLETE_LEVEL_7", Value(ValueMap{})}),
+    ::testing::Values(
+        EventCase{"start", [] { AnalyticsManager::shared()->missionStart(12); }, "MISSION_START", mission(12)},
+        EventCase{"complete", [] { AnalyticsManager::shared()->missionComplete(3); }, "MISSION_COMPLETE", mission(3)},
+        EventCase{"fail", [] { AnalyticsManager::shared()->missionfailed(4); }, "MISSION_FAIL", mission(4)},
+        EventCase{"revive", [] { AnalyticsManager::shared()->watchAdRevive(5); }, "WATCH_AD_REVIVE", mission(5)},
+        EventCase{"plain", [] { AnalyticsManager::shared()->logEvent("COMPLETE_LEVEL_7"); }, "COMPLETE_LEVEL_7",
+                  Value(ValueMap{})}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ServicesFixture, MissionStartWireTextAndAnalyticsLog) {
@@ -164,8 +155,7 @@ TEST_F(ServicesFixture, MissionStartWireTextAndAnalyticsLog) {
         R"({"calling_method_name":"logEvent","calling_method_params":{"eventName":"MISSION_START","vMap":{"mission_id":12},"valueToSum":0.0}})");
     std::string log = engine::FileUtils::getInstance()->getStringFromFile(
         desktop::DesktopHost::pathOf(desktop::DesktopHost::ANALYTICS_LOG));
-    EXPECT_NE(log.find(R"({"eventName":"MISSION_START","vMap":{"mission_id":12},"valueToSum":0.0})"),
-              std::string::npos)
+    EXPECT_NE(log.find(R"({"eventName":"MISSION_START","vMap":{"mission_id":12},"valueToSum":0.0})"), std::string::npos)
         << log;
 }
 

@@ -50,8 +50,7 @@ TEST_P(SubmitScoreTest, SendsOnlyPositiveScores) {
         return;
     }
     EXPECT_EQ(host().getLastParams("submitScore"),
-              Value(ValueMap{{"leaderBoardName", Value("com_tarbo_highscore")},
-                             {"score", Value(GetParam().score)}}));
+              Value(ValueMap{{"leaderBoardName", Value("com_tarbo_highscore")}, {"score", Value(GetParam().score)}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SubmitScoreTest,
@@ -102,16 +101,14 @@ TEST_F(SocialTest, InvitationIsAnsweredOnce) {
     EXPECT_EQ(answer.at("listRequest"), Value(ValueVector{Value("f1"), Value("f2")}));
     EXPECT_FALSE(registered());
     // A second answer finds no handler.
-    NDKHelper::receiveMessage(
-        R"({"calling_method_name":"facebookSendRequestSuccess","calling_method_params":{}})");
+    NDKHelper::receiveMessage(R"({"calling_method_name":"facebookSendRequestSuccess","calling_method_params":{}})");
     EXPECT_EQ(calls, 1);
 }
 
 TEST_F(SocialTest, DebugLinesGoOutAsErrorLogs) {
     OrvFacebook::getInstance()->sendRequest(invite(), nullptr, [](const ValueMap&) {});
     int n = 0;
-    for (const auto& name : host().getReceivedNames())
-        n += name == "myLog";
+    for (const auto& name : host().getReceivedNames()) n += name == "myLog";
     EXPECT_EQ(n, 4);
     const ValueMap last = host().getLastParams("myLog").asValueMap();
     EXPECT_EQ(last.at("logType"), Value("e"));

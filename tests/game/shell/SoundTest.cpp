@@ -45,8 +45,8 @@ protected:
 TEST_F(SoundTest, ListFileKeepsCompletePairsOnly) {
     Sound::PreloadSound("sound.json");
     EXPECT_EQ(Sound::_datSound, (std::map<std::string, std::string>{{"bg_music_level", "sound/level.wav"},
-                                                                      {"bg_music_menu", "sound/menu.wav"},
-                                                                      {"click", "sound/click.wav"}}));
+                                                                    {"bg_music_menu", "sound/menu.wav"},
+                                                                    {"click", "sound/click.wav"}}));
     writeBytes(writable().file("one.json"), R"({"click": "sound/click.wav", "": "x.wav", "empty": ""})");
     Sound::PreloadSound(writable().file("one.json"));
     EXPECT_EQ(Sound::_datSound.size(), 1u);

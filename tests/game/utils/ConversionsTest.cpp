@@ -27,21 +27,18 @@ struct IntCase {
     const char* text;
     int expected;
 };
-void PrintTo(const IntCase& c, std::ostream* os) {
-    *os << '"' << c.text << '"';
-}
+void PrintTo(const IntCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 class StrToIntTest : public ::testing::TestWithParam<IntCase> {};
 TEST_P(StrToIntTest, ReadsTheLeadingInteger) {
     EXPECT_EQ(strToInt(GetParam().text), GetParam().expected);
     EXPECT_EQ(strTo<int>(GetParam().text), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Texts, StrToIntTest,
-                         ::testing::Values(IntCase{"", 0}, IntCase{"42", 42}, IntCase{"-7", -7},
-                                           IntCase{"+3", 3}, IntCase{"12abc", 12}, IntCase{"abc", 0},
-                                           IntCase{"3.9", 3}, IntCase{"-", 0}, IntCase{"0x1F", 0},
+                         ::testing::Values(IntCase{"", 0}, IntCase{"42", 42}, IntCase{"-7", -7}, IntCase{"+3", 3},
+                                           IntCase{"12abc", 12}, IntCase{"abc", 0}, IntCase{"3.9", 3}, IntCase{"-", 0},
+                                           IntCase{"0x1F", 0},
                                            // Out-of-range texts saturate instead of wrapping.
-                                           IntCase{"99999999999", INT_MAX},
-                                           IntCase{"-99999999999", INT_MIN}));
+                                           IntCase{"99999999999", INT_MAX}, IntCase{"-99999999999", INT_MIN}));
 
 TEST(StrTo, UnsignedTypesTakeTheIntResult) {
     EXPECT_EQ(strTo<unsigned int>("-1"), 0xFFFFFFFFu);
@@ -53,39 +50,32 @@ struct FloatCase {
     const char* text;
     float expected;
 };
-void PrintTo(const FloatCase& c, std::ostream* os) {
-    *os << '"' << c.text << '"';
-}
+void PrintTo(const FloatCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 class StrToFloatTest : public ::testing::TestWithParam<FloatCase> {};
 TEST_P(StrToFloatTest, ReadsTheLeadingNumber) {
     EXPECT_FLOAT_EQ(strToFloat(GetParam().text), GetParam().expected);
     EXPECT_FLOAT_EQ(strTo<float>(GetParam().text), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Texts, StrToFloatTest,
-                         ::testing::Values(FloatCase{"", 0}, FloatCase{"2.5", 2.5f},
-                                           FloatCase{"-1.5e2", -150}, FloatCase{".5", 0.5f},
-                                           FloatCase{"1.5kg", 1.5f}, FloatCase{"abc", 0}, FloatCase{"7", 7},
-                                           FloatCase{"inf", 0}, FloatCase{"nan", 0}));
+                         ::testing::Values(FloatCase{"", 0}, FloatCase{"2.5", 2.5f}, FloatCase{"-1.5e2", -150},
+                                           FloatCase{".5", 0.5f}, FloatCase{"1.5kg", 1.5f}, FloatCase{"abc", 0},
+                                           FloatCase{"7", 7}, FloatCase{"inf", 0}, FloatCase{"nan", 0}));
 
 struct BoolCase {
     const char* text;
     bool expected;
 };
-void PrintTo(const BoolCase& c, std::ostream* os) {
-    *os << '"' << c.text << '"';
-}
+void PrintTo(const BoolCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 class StrToBoolTest : public ::testing::TestWithParam<BoolCase> {};
 TEST_P(StrToBoolTest, TrueOnlyForTheFourWords) {
     EXPECT_EQ(strToBool(GetParam().text), GetParam().expected);
     EXPECT_EQ(strTo<bool>(GetParam().text), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Texts, StrToBoolTest,
-                         ::testing::Values(BoolCase{"true", true}, BoolCase{"True", true},
-                                           BoolCase{"yes", true}, BoolCase{"Yes", true}, BoolCase{"1", false},
-                                           BoolCase{"TRUE", false}, BoolCase{"YES", false},
-                                           BoolCase{"yes ", false}, BoolCase{" yes", false},
-                                           BoolCase{"", false}, BoolCase{"no", false},
-                                           BoolCase{"false", false}));
+                         ::testing::Values(BoolCase{"true", true}, BoolCase{"True", true}, BoolCase{"yes", true},
+                                           BoolCase{"Yes", true}, BoolCase{"1", false}, BoolCase{"TRUE", false},
+                                           BoolCase{"YES", false}, BoolCase{"yes ", false}, BoolCase{" yes", false},
+                                           BoolCase{"", false}, BoolCase{"no", false}, BoolCase{"false", false}));
 
 TEST(ToStr, NumbersAndFlags) {
     EXPECT_EQ(toStr(5), "5");
@@ -107,10 +97,8 @@ TEST(ToStr, NumbersAndFlags) {
 TEST(ToStr, WrittenFlagsAndNumbersReadBack) {
     EXPECT_TRUE(strTo<bool>(toStr(true)));
     EXPECT_FALSE(strTo<bool>(toStr(false)));
-    for (int v : {0, 1, -1, INT_MAX, INT_MIN})
-        EXPECT_EQ(strTo<int>(toStr(v)), v);
-    for (float v : {0.0f, 2.0f, -12.25f, 640.5f})
-        EXPECT_FLOAT_EQ(strTo<float>(toStr(v)), v);
+    for (int v : {0, 1, -1, INT_MAX, INT_MIN}) EXPECT_EQ(strTo<int>(toStr(v)), v);
+    for (float v : {0.0f, 2.0f, -12.25f, 640.5f}) EXPECT_FLOAT_EQ(strTo<float>(toStr(v)), v);
 }
 
 TEST(ToStr, ManyCallsDoNotShareAResult) {
@@ -125,31 +113,29 @@ struct PointCase {
     const char* text;
     Vec2 expected;
 };
-void PrintTo(const PointCase& c, std::ostream* os) {
-    *os << '"' << c.text << '"';
-}
+void PrintTo(const PointCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 class StrToPointTest : public tarbo::test::EngineFixture, public ::testing::WithParamInterface<PointCase> {};
 TEST_P(StrToPointTest, ReadsUnder1280x720) {
     Vec2 p = strTo<Vec2>(GetParam().text);
     EXPECT_FLOAT_EQ(p.x, GetParam().expected.x) << GetParam().text;
     EXPECT_FLOAT_EQ(p.y, GetParam().expected.y) << GetParam().text;
 }
-INSTANTIATE_TEST_SUITE_P(
-    Texts, StrToPointTest,
-    ::testing::Values(PointCase{"12x34", {12, 34}}, PointCase{"12.5x-3.25", {12.5f, -3.25f}},
-                      PointCase{"300x0", {300, 0}}, PointCase{"top:10x-5", {10, 715}},
-                      PointCase{"frame:0.5x0.5", {640, 360}}, PointCase{"right:1x2", {1281, 2}},
-                      PointCase{"righttop:-10x-20", {1270, 700}}, PointCase{"halfbottom:0x5", {640, 5}},
-                      PointCase{"halftop:0x-5", {640, 715}}, PointCase{"lefthalf:3x0", {3, 360}},
-                      PointCase{"righthalf:0x0", {1280, 360}},
-                      // The rest after a prefix is a point again, so prefixes nest.
-                      PointCase{"top:right:1x2", {1281, 722}}, PointCase{"frame:top:0.5x0", {640, 518400}},
-                      // No x, nothing before or after it.
-                      PointCase{"12", {0, 0}}, PointCase{"", {0, 0}}, PointCase{"x5", {0, 5}},
-                      PointCase{"1.5x", {1.5f, 0}}, PointCase{"1x2x3", {1, 2}},
-                      // A prefix counts only at the very start; elsewhere it is just text.
-                      PointCase{"5xtop:5", {5, 0}}, PointCase{" top:1x1", {0, 1}},
-                      PointCase{"Top:1x1", {0, 1}}, PointCase{"top:", {0, 720}}));
+INSTANTIATE_TEST_SUITE_P(Texts, StrToPointTest,
+                         ::testing::Values(PointCase{"12x34", {12, 34}}, PointCase{"12.5x-3.25", {12.5f, -3.25f}},
+                                           PointCase{"300x0", {300, 0}}, PointCase{"top:10x-5", {10, 715}},
+                                           PointCase{"frame:0.5x0.5", {640, 360}}, PointCase{"right:1x2", {1281, 2}},
+                                           PointCase{"righttop:-10x-20", {1270, 700}},
+                                           PointCase{"halfbottom:0x5", {640, 5}}, PointCase{"halftop:0x-5", {640, 715}},
+                                           PointCase{"lefthalf:3x0", {3, 360}}, PointCase{"righthalf:0x0", {1280, 360}},
+                                           // The rest after a prefix is a point again, so prefixes nest.
+                                           PointCase{"top:right:1x2", {1281, 722}},
+                                           PointCase{"frame:top:0.5x0", {640, 518400}},
+                                           // No x, nothing before or after it.
+                                           PointCase{"12", {0, 0}}, PointCase{"", {0, 0}}, PointCase{"x5", {0, 5}},
+                                           PointCase{"1.5x", {1.5f, 0}}, PointCase{"1x2x3", {1, 2}},
+                                           // A prefix counts only at the very start; elsewhere it is just text.
+                                           PointCase{"5xtop:5", {5, 0}}, PointCase{" top:1x1", {0, 1}},
+                                           PointCase{"Top:1x1", {0, 1}}, PointCase{"top:", {0, 720}}));
 
 TEST(StrToPoint, PrefixesAddNothingWithoutAScreen) {
     engine::Director::destroyInstance();
@@ -160,8 +146,7 @@ TEST(StrToPoint, PrefixesAddNothingWithoutAScreen) {
 
 TEST(StrToPoint, LongPrefixChainsFromBrokenFilesAreCheap) {
     std::string text;
-    for (int i = 0; i < 100000; ++i)
-        text += "right:";
+    for (int i = 0; i < 100000; ++i) text += "right:";
     text += "1x1";
     EXPECT_EQ(strToPoint(text), Vec2(1, 1)); // no screen: every prefix adds 0
 }
@@ -184,9 +169,7 @@ struct RectCase {
     const char* text;
     Rect expected;
 };
-void PrintTo(const RectCase& c, std::ostream* os) {
-    *os << '"' << c.text << '"';
-}
+void PrintTo(const RectCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 class StrToRectTest : public ::testing::TestWithParam<RectCase> {};
 TEST_P(StrToRectTest, SplitsAtTheFirstComma) {
     EXPECT_EQ(strTo<Rect>(GetParam().text), GetParam().expected) << GetParam().text;
@@ -194,8 +177,7 @@ TEST_P(StrToRectTest, SplitsAtTheFirstComma) {
 INSTANTIATE_TEST_SUITE_P(Texts, StrToRectTest,
                          ::testing::Values(RectCase{"1x2,3x4", {1, 2, 3, 4}}, RectCase{"1x2", {1, 2, 0, 0}},
                                            RectCase{",3x4", {0, 0, 3, 4}}, RectCase{"1x2,", {1, 2, 0, 0}},
-                                           RectCase{"", {0, 0, 0, 0}},
-                                           RectCase{"1x2,3x4,5x6", {1, 2, 3, 4}}));
+                                           RectCase{"", {0, 0, 0, 0}}, RectCase{"1x2,3x4,5x6", {1, 2, 3, 4}}));
 
 // ---- colours and blend functions ---------------------------------------------------------------
 
@@ -229,19 +211,17 @@ struct BlendCase {
     const char* text;
     BlendFunc func;
 };
-void PrintTo(const BlendCase& c, std::ostream* os) {
-    *os << c.text;
-}
+void PrintTo(const BlendCase& c, std::ostream* os) { *os << c.text; }
 class BlendFuncTest : public ::testing::TestWithParam<BlendCase> {};
 TEST_P(BlendFuncTest, NamesBothWays) {
     EXPECT_EQ(strTo<BlendFunc>(GetParam().text), GetParam().func);
     EXPECT_EQ(toStr(GetParam().func), GetParam().text);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Names, BlendFuncTest,
-    ::testing::Values(BlendCase{"additive", BlendFunc::ADDITIVE}, BlendCase{"disable", BlendFunc::DISABLE},
-                      BlendCase{"alphapremultiplied", BlendFunc::ALPHA_PREMULTIPLIED},
-                      BlendCase{"alphanonpremultiplied", BlendFunc::ALPHA_NON_PREMULTIPLIED}));
+INSTANTIATE_TEST_SUITE_P(Names, BlendFuncTest,
+                         ::testing::Values(BlendCase{"additive", BlendFunc::ADDITIVE},
+                                           BlendCase{"disable", BlendFunc::DISABLE},
+                                           BlendCase{"alphapremultiplied", BlendFunc::ALPHA_PREMULTIPLIED},
+                                           BlendCase{"alphanonpremultiplied", BlendFunc::ALPHA_NON_PREMULTIPLIED}));
 
 TEST(BlendFunc, UnknownNamesAndPairs) {
     EXPECT_EQ(strToBlendFunc("Additive"), BlendFunc::DISABLE);

@@ -40,8 +40,7 @@ TEST(GeometryUtils, PointsOnACircle) {
     computePointsByRadius(out, 10, 4, 90);
     ASSERT_EQ(out.size(), 4u);
     const Vec2 expected[] = {{0, 10}, {-10, 0}, {0, -10}, {10, 0}};
-    for (size_t i = 0; i < 4; ++i)
-        EXPECT_TRUE(out[i].fuzzyEquals(expected[i], 1e-4f)) << i;
+    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(out[i].fuzzyEquals(expected[i], 1e-4f)) << i;
     computePointsByRadius(out, 10, 0, 0);
     EXPECT_TRUE(out.empty());
     computePointsByRadius(out, 10, -3, 0);

@@ -27,9 +27,7 @@ struct ListCase {
     std::string text;
     List expected;
 };
-void PrintTo(const ListCase& c, std::ostream* os) {
-    *os << "'" << c.text << "'";
-}
+void PrintTo(const ListCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
 class JsonListTest : public ::testing::TestWithParam<ListCase> {};
 TEST_P(JsonListTest, KeepsStringsAndIntegers) {
     EXPECT_EQ(Kit::convertJsonArrayStrToList(GetParam().text), GetParam().expected) << GetParam().text;
@@ -37,16 +35,14 @@ TEST_P(JsonListTest, KeepsStringsAndIntegers) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, JsonListTest,
     ::testing::Values(ListCase{R"(["enable","disable","enable"])", {"enable", "disable", "enable"}},
-                      ListCase{"[3, 7]", {"3", "7"}}, ListCase{R"(["a", 5, true])", {"a", "5"}},
-                      ListCase{"", {}}, ListCase{"[]", {}},
+                      ListCase{"[3, 7]", {"3", "7"}}, ListCase{R"(["a", 5, true])", {"a", "5"}}, ListCase{"", {}},
+                      ListCase{"[]", {}},
                       // Not an array, or not JSON at all: the whole text is the one element.
-                      ListCase{"abc", {"abc"}}, ListCase{R"({"a": 1})", {R"({"a": 1})"}},
-                      ListCase{"5", {"5"}}, ListCase{R"(["a",)", {R"(["a",)"}},
-                      ListCase{R"(["a"] x)", {R"(["a"] x)"}},
+                      ListCase{"abc", {"abc"}}, ListCase{R"({"a": 1})", {R"({"a": 1})"}}, ListCase{"5", {"5"}},
+                      ListCase{R"(["a",)", {R"(["a",)"}}, ListCase{R"(["a"] x)", {R"(["a"] x)"}},
                       // Only whole numbers that fit 32 bits; reals, null, containers are dropped.
                       ListCase{R"([1.5, 2.0, null, [1], {"x": 1}, "z", -4])", {"z", "-4"}},
-                      ListCase{"[2147483647, 2147483648, -2147483648, -2147483649]",
-                               {"2147483647", "-2147483648"}},
+                      ListCase{"[2147483647, 2147483648, -2147483648, -2147483649]", {"2147483647", "-2147483648"}},
                       ListCase{R"(["say \"hi\"", "\u00e9"])", {"say \"hi\"", "\xc3\xa9"}},
                       ListCase{R"(["a\u0000b"])", {std::string("a\0b", 3)}}));
 
@@ -59,26 +55,23 @@ TEST(JsonList, DeepNestingFromABrokenFileIsNoCrash) {
 
 // ---- polylines -----------------------------------------------------------------------------------
 
-ValueMap point(float x, float y) {
-    return ValueMap{{"x", Value(x)}, {"y", Value(y)}};
-}
+ValueMap point(float x, float y) { return ValueMap{{"x", Value(x)}, {"y", Value(y)}}; }
 
 TEST(ConvertPolyLine, MakesPointsAbsoluteWithYFlipped) {
     ValueMap object{{"x", Value(100)},
                     {"y", Value(200)},
-                    {"polylinePoints", Value(ValueVector{Value(point(0, 0)), Value(point(10, 5)),
-                                                         Value(point(20, -3)), Value(point(20, -3))})}};
+                    {"polylinePoints", Value(ValueVector{Value(point(0, 0)), Value(point(10, 5)), Value(point(20, -3)),
+                                                         Value(point(20, -3))})}};
     std::vector<Vec2> expected{{100, 200}, {110, 195}, {120, 203}, {120, 203}};
     EXPECT_EQ(Kit::convertPolyLine(object), expected);
 }
 
 TEST(ConvertPolyLine, ReadsTextValuesAndAFirstPointAwayFromTheObject) {
     // Map properties arrive as text; the first point need not be at the object's origin.
-    ValueMap object{
-        {"x", Value("32.5")},
-        {"y", Value("64")},
-        {"polylinePoints",
-         Value(ValueVector{Value(ValueMap{{"x", Value("4")}, {"y", Value("8")}}), Value(point(-4, 16))})}};
+    ValueMap object{{"x", Value("32.5")},
+                    {"y", Value("64")},
+                    {"polylinePoints",
+                     Value(ValueVector{Value(ValueMap{{"x", Value("4")}, {"y", Value("8")}}), Value(point(-4, 16))})}};
     std::vector<Vec2> expected{{36.5f, 56}, {28.5f, 48}};
     EXPECT_EQ(Kit::convertPolyLine(object), expected);
 }
@@ -166,9 +159,7 @@ struct RotateCase {
     float (*fix)(float);
     float in, expected;
 };
-void PrintTo(const RotateCase& c, std::ostream* os) {
-    *os << c.in;
-}
+void PrintTo(const RotateCase& c, std::ostream* os) { *os << c.in; }
 class FixRotateTest : public ::testing::TestWithParam<RotateCase> {};
 TEST_P(FixRotateTest, BringsIntoRangeByWholePeriods) {
     EXPECT_FLOAT_EQ(GetParam().fix(GetParam().in), GetParam().expected) << GetParam().in;
@@ -199,9 +190,7 @@ TEST(FixRotate, HugeAndNonFiniteAnglesEnd) {
 struct RatioCase {
     float frameW, frameH, expected;
 };
-void PrintTo(const RatioCase& c, std::ostream* os) {
-    *os << c.frameW << "x" << c.frameH;
-}
+void PrintTo(const RatioCase& c, std::ostream* os) { *os << c.frameW << "x" << c.frameH; }
 class GetRatioTest : public tarbo::test::EngineFixture, public ::testing::WithParamInterface<RatioCase> {};
 TEST_P(GetRatioTest, SnapsToTheCommonAspects) {
     auto view = std::make_shared<engine::View>("ratio", engine::Size(GetParam().frameW, GetParam().frameH));
@@ -241,9 +230,7 @@ TEST(ConvertSecond, Formats) {
 struct ReplaceCase {
     const char *text, *from, *to, *expected;
 };
-void PrintTo(const ReplaceCase& c, std::ostream* os) {
-    *os << '"' << c.text << "\" " << c.from << " to " << c.to;
-}
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << '"' << c.text << "\" " << c.from << " to " << c.to; }
 class ReplaceStringTest : public ::testing::TestWithParam<ReplaceCase> {};
 TEST_P(ReplaceStringTest, ReplacesEveryOccurrence) {
     const auto& c = GetParam();

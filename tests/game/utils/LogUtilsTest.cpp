@@ -11,8 +11,7 @@ namespace {
 
 TEST(LogOnce, EachDistinctMessageOnce) {
     LogCapture log;
-    for (int i = 0; i < 3; ++i)
-        log_once("log-once test: missing %s %d", "frame", 1);
+    for (int i = 0; i < 3; ++i) log_once("log-once test: missing %s %d", "frame", 1);
     log_once("log-once test: missing %s %d", "frame", 2);
     log_once("log-once test: missing %s %d", "frame", 1);
     EXPECT_EQ(log.lines,

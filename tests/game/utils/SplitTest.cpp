@@ -15,9 +15,7 @@ struct SplitCase {
     char sep;
     List expected;
 };
-void PrintTo(const SplitCase& c, std::ostream* os) {
-    *os << '"' << c.text << "\" at '" << c.sep << "'";
-}
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << '"' << c.text << "\" at '" << c.sep << "'"; }
 class SplitTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitTest, Fields) {
@@ -26,11 +24,10 @@ TEST_P(SplitTest, Fields) {
     EXPECT_EQ(out, GetParam().expected) << '"' << GetParam().text << '"';
 }
 INSTANTIATE_TEST_SUITE_P(Texts, SplitTest,
-                         ::testing::Values(SplitCase{"a,,b", ',', {"a", "", "b"}},
-                                           SplitCase{"a,", ',', {"a"}}, SplitCase{"", ',', {}},
-                                           SplitCase{",a", ',', {"", "a"}}, SplitCase{",", ',', {""}},
-                                           SplitCase{",,", ',', {"", ""}}, SplitCase{"abc", ',', {"abc"}},
-                                           SplitCase{"1x2,3x4", 'x', {"1", "2,3", "4"}},
+                         ::testing::Values(SplitCase{"a,,b", ',', {"a", "", "b"}}, SplitCase{"a,", ',', {"a"}},
+                                           SplitCase{"", ',', {}}, SplitCase{",a", ',', {"", "a"}},
+                                           SplitCase{",", ',', {""}}, SplitCase{",,", ',', {"", ""}},
+                                           SplitCase{"abc", ',', {"abc"}}, SplitCase{"1x2,3x4", 'x', {"1", "2,3", "4"}},
                                            SplitCase{"a b  c", ' ', {"a", "b", "", "c"}}));
 
 TEST(Split, AppendsToAListOrVector) {
