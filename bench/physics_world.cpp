@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ constexpr int kItemTag = 1;
 // ---- through the engine's layer -------------------------------------------------------------
 
 struct LayerWorld {
-    engine::RefPtr<engine::Scene> scene;
+    engine::Retained<engine::Scene> scene;
     engine::PhysicsBody* hero = nullptr;
     engine::PhysicsBody* heroWheel = nullptr;
     std::vector<engine::PhysicsBody*> enemyWheels;
@@ -67,18 +67,17 @@ struct LayerWorld {
         using namespace engine;
         const Vec2 box[4] = {{-halfWidth, 0}, {-halfWidth, height}, {halfWidth, height}, {halfWidth, 0}};
         auto* main = PhysicsBody::createPolygon(box, 4, PhysicsMaterial(0, 0, 0.5f));
-        main->setRotationEnable(false);
+        main->setRotationEnabled(false);
         main->setPositionOffset({0, radius});
         main->setGroup(group);
         main->setContactTestBitmask(PhysicsShape::ALL_BITS);
         Node* node = place(map, main, {x, groundAt(x) + 1});
         auto* wheel = PhysicsBody::createCircle(radius, PhysicsMaterial(0, 0.05f, 1));
-        wheel->setRotationEnable(wheelTurns);
+        wheel->setRotationEnabled(wheelTurns);
         wheel->setGroup(group);
         wheel->setContactTestBitmask(PhysicsShape::ALL_BITS);
         Node* wheelNode = place(map, wheel, node->getPosition() + Vec2(0, radius));
-        scene->getPhysicsWorld()->addJoint(
-            PhysicsJointPin::create(main, wheel, wheelNode->convertToWorldSpace(Vec2::ZERO)));
+        scene->getPhysicsWorld()->addJoint(PinJoint::create(main, wheel, wheelNode->toWorld(Vec2::ZERO)));
         if (!hero) {
             hero = main;
             heroWheel = wheel;
@@ -88,9 +87,9 @@ struct LayerWorld {
 
     LayerWorld() {
         using namespace engine;
-        Director::getInstance();
+        Stage::getInstance();
         scene = Scene::createWithPhysics();
-        Director::getInstance()->runWithScene(scene.get());
+        Stage::getInstance()->runScene(scene.get());
         PhysicsWorld* world = scene->getPhysicsWorld();
         world->setSpeed(kSpeed);
         world->setSubsteps(kSubsteps);
@@ -103,7 +102,7 @@ struct LayerWorld {
         for (int i = 0; i < kSegments; ++i) {
             const Vec2 pts[2] = {{float(i) * kSegmentWidth, groundY(i) - 10},
                                  {float(i + 1) * kSegmentWidth, groundY(i + 1) - 10}};
-            auto* seg = PhysicsShapeEdgeChain::create(pts, 2, PhysicsMaterial(0, 0, 1), 10);
+            auto* seg = PhysicsEdgeChain::create(pts, 2, PhysicsMaterial(0, 0, 1), 10);
             seg->setGroup(-2);
             seg->setContactTestBitmask(PhysicsShape::ALL_BITS);
             edges->addShape(seg);
@@ -118,20 +117,20 @@ struct LayerWorld {
             item->getFirstShape()->setTag(kItemTag);
             place(map, item, {itemX(j), groundAt(itemX(j)) + 45});
         }
-        auto* listener = EventListenerPhysicsContact::create();
+        auto* listener = ContactListener::create();
         listener->onContactBegin = [this](PhysicsContact& c) {
             ++begins;
             return c.getShapeA()->getTag() != kItemTag && c.getShapeB()->getTag() != kItemTag;
         };
         listener->onContactSeparate = [this](PhysicsContact&) { ++separates; };
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, map);
+        Stage::getInstance()->getEventDispatcher()->addListenerForNode(listener, map);
         ReleasePool::getInstance().clear();
         for (int i = 0; i < kWarmUpFrames; ++i) step();
     }
 
     ~LayerWorld() {
         scene.reset();
-        engine::Director::destroyInstance();
+        engine::Stage::destroyInstance();
     }
 
     double heroX() const { return heroWheel->getPosition().x; }
@@ -141,7 +140,7 @@ struct LayerWorld {
         std::vector<engine::PhysicsBody*> wheels = enemyWheels;
         wheels.push_back(heroWheel);
         for (engine::PhysicsBody* w : wheels) {
-            float r = static_cast<engine::PhysicsShapeCircle*>(w->getFirstShape())->getRadius();
+            float r = static_cast<engine::PhysicsCircle*>(w->getFirstShape())->getRadius();
             n += rolling(w->getPosition().x, w->getPosition().y, r);
         }
         return n;

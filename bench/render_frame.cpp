@@ -11,16 +11,16 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/render/PixelBuffer.h"
-#include "engine/render/SoftwareRenderer.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrame.h"
-#include "engine/skeleton/Atlas.h"
-#include "engine/skeleton/SkeletonAnimation.h"
-#include "engine/skeleton/SkeletonData.h"
-#include "engine/tilemap/TMXTiledMap.h"
+#include "engine.h"
+#include "render/PixelBuffer.h"
+#include "render/SoftwareRenderer.h"
+#include "scene/Label.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrame.h"
+#include "skeleton/Atlas.h"
+#include "skeleton/SkeletonAnimation.h"
+#include "skeleton/SkeletonData.h"
+#include "tilemap/TileMap.h"
 
 using namespace engine;
 
@@ -30,7 +30,7 @@ constexpr int kTile = 64;
 
 /// A 512 × 512 sheet of 64 × 64 tiles: each a colour with a lighter border and a transparent corner,
 /// so that blending is exercised as in real tile art.
-Texture2D* makeSheet() {
+Texture* makeSheet() {
     const int side = 512;
     std::vector<uint8_t> px(size_t(side) * side * 4);
     for (int y = 0; y < side; ++y)
@@ -44,13 +44,13 @@ Texture2D* makeSheet() {
             p[2] = uint8_t(120 + 10 * (tx ^ ty));
             p[3] = hole ? 0 : 255;
         }
-    return Texture2D::createWithRGBA(side, side, std::move(px), "bench-sheet");
+    return Texture::createWithRGBA(side, side, std::move(px), "bench-sheet");
 }
 
 /// A map of 40 × 12 tiles (a level's width on screen and then some) with four full layers; the tile
 /// set is the sheet, written beside the map.
-TMXTiledMap* makeMap(Texture2D* sheet, const std::string& folder) {
-    PixelBuffer image(sheet->getPixelsWide(), sheet->getPixelsHigh());
+TileMap* makeMap(Texture* sheet, const std::string& folder) {
+    PixelBuffer image(sheet->getWidth(), sheet->getHeight());
     std::memcpy(image.pixels().data(), sheet->getPixels().data(), sheet->getPixels().size());
     if (!image.savePNG(folder + "/bench-tiles.png")) return nullptr;
     std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -66,7 +66,7 @@ TMXTiledMap* makeMap(Texture2D* sheet, const std::string& folder) {
         xml += "</data></layer>\n";
     }
     xml += "</map>\n";
-    return TMXTiledMap::createWithXML(xml, folder);
+    return TileMap::createFromText(xml, folder);
 }
 
 /// A figure of 15 bones (a spine of 5 with two limbs of 5) and one slot per bone, on the tile sheet
@@ -95,7 +95,7 @@ SkeletonData* makeSkeleton(const std::string& folder) {
     return SkeletonData::createWithJson(skel, atlas, 1, "bench.skel");
 }
 
-Sprite* tileSprite(Texture2D* sheet, int index) {
+Sprite* tileSprite(Texture* sheet, int index) {
     Rect r(float((index % 8) * kTile), float(((index / 8) % 8) * kTile), kTile, kTile);
     return Sprite::createWithTexture(sheet, r);
 }
@@ -108,14 +108,14 @@ struct LevelScene {
 LevelScene buildScene(bool fractionalCamera, const std::string& folder) {
     LevelScene s;
     s.scene = Scene::create();
-    s.scene->addChild(LayerColor::create(Color4B(92, 148, 252, 255)), -10);
-    Texture2D* sheet = makeSheet();
+    s.scene->addChild(ColorLayer::create(Rgba(92, 148, 252, 255)), -10);
+    Texture* sheet = makeSheet();
     Node* world = Node::create();
     world->setPosition(fractionalCamera ? -37.4f : -37.0f, fractionalCamera ? 0.6f : 0.0f);
     s.scene->addChild(world);
 
     // Four full layers; the camera is some way into the level.
-    TMXTiledMap* map = makeMap(sheet, folder);
+    TileMap* map = makeMap(sheet, folder);
     if (!map) return s;
     map->setPosition(-700, 0);
     world->addChild(map);
@@ -147,7 +147,7 @@ LevelScene buildScene(bool fractionalCamera, const std::string& folder) {
     for (int i = 0; i < 10; ++i) {
         char text[32];
         std::snprintf(text, sizeof text, "Score %d", 1000 * i + 57);
-        Label* l = Label::createWithTTF(text, "", 28);
+        Label* l = Label::createWithFontFile(text, "", 28);
         if (!l) continue;
         l->setPosition(float(140 + (i % 5) * 250), float(660 - (i / 5) * 50));
         s.scene->addChild(l, 30);
@@ -156,12 +156,12 @@ LevelScene buildScene(bool fractionalCamera, const std::string& folder) {
 }
 
 void BM_RenderFrame(benchmark::State& state) {
-    Director::destroyInstance();
-    Texture2D::setKeepPixels(true);
-    auto* director = Director::getInstance();
+    Stage::destroyInstance();
+    Texture::setKeepPixels(true);
+    auto* stage = Stage::getInstance();
     auto view = std::make_shared<View>("bench", Size(1280, 720));
-    view->setDesignResolutionSize(1280, 720, ResolutionPolicy::FIXED_WIDTH);
-    director->setOpenGLView(view);
+    view->setDesignSize(1280, 720, ResolutionPolicy::FIXED_WIDTH);
+    stage->setView(view);
     std::string folder = (std::filesystem::temp_directory_path() / "tarbo-bench-render").string();
     std::filesystem::create_directories(folder);
     LevelScene level = buildScene(state.range(0) != 0, folder);
@@ -169,8 +169,8 @@ void BM_RenderFrame(benchmark::State& state) {
         state.SkipWithError("the bench map or skeleton could not be made");
         return;
     }
-    director->runWithScene(level.scene);
-    director->mainLoop(1.0f / 60); // poses the skeletons (drawn by the null renderer)
+    stage->runScene(level.scene);
+    stage->runFrame(1.0f / 60); // poses the skeletons (drawn by the null renderer)
 
     SoftwareRenderer renderer(1280, 720);
     for (auto _ : state) {
@@ -178,8 +178,8 @@ void BM_RenderFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(renderer.getSurface().pixels().data());
     }
     state.SetLabel(state.range(0) ? "camera between pixels" : "camera on whole pixels");
-    Director::destroyInstance();
-    Texture2D::setKeepPixels(false);
+    Stage::destroyInstance();
+    Texture::setKeepPixels(false);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
 }

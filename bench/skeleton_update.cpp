@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
-#include "engine/skeleton/SkeletonAnimation.h"
+#include "core/Log.h"
+#include "skeleton/SkeletonAnimation.h"
 
 using namespace engine;
 
@@ -47,7 +47,7 @@ struct Crowd {
             n->retain();
             n->setMix("run", "idle", 0.2f);
             n->setAnimation(0, "run", true);
-            n->setEventListener([this](TrackEntry*, const SkeletonEvent&) { ++events; });
+            n->setEventListener([this](Clip*, const SkeletonEvent&) { ++events; });
             // Spread the crowd over the cycle so that key lookups differ.
             n->update(float(i) / kNodes);
             nodes.push_back(n);

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/render/TextureCache.h"
-#include "engine/tilemap/TMXTiledMap.h"
+#include "engine.h"
+#include "render/TextureCache.h"
+#include "tilemap/TileMap.h"
 
 // ---- heap accounting: every C++ allocation of the process goes through here ---------------------
 namespace {
@@ -173,11 +173,11 @@ struct World {
         std::ofstream(dir + "/level_csv.tmx") << levelText(false);
         std::ofstream(dir + "/level_zlib.tmx") << levelText(true);
         engine::setLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
-        auto* director = engine::Director::getInstance();
+        auto* stage = engine::Stage::getInstance();
         auto view = std::make_shared<engine::View>("bench", engine::Size(1280, 720));
-        view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
-        director->setOpenGLView(view);
-        engine::TextureCache::getInstance()->addImage(dir + "/tiles.png"); // image decoding is not the map's cost
+        view->setDesignSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
+        stage->setView(view);
+        engine::TextureCache::getInstance()->load(dir + "/tiles.png"); // image decoding is not the map's cost
     }
     ~World() {
         std::error_code ec;
@@ -196,7 +196,7 @@ void loadLevel(benchmark::State& state, const char* file) {
     for (auto _ : state) {
         size_t base = g_current.load();
         g_peak = base;
-        engine::TMXTiledMap* map = engine::TMXTiledMap::create(path);
+        engine::TileMap* map = engine::TileMap::create(path);
         if (!map) {
             state.SkipWithError("the level did not load");
             return;
@@ -207,7 +207,7 @@ void loadLevel(benchmark::State& state, const char* file) {
         peakAbove = std::max(peakAbove, g_peak.load() - base);
         objects = 0;
         for (const auto& g : map->getObjectGroups()) objects += g->getObjects().size();
-        benchmark::DoNotOptimize(map->getLayer("items")->getTileGIDAt(engine::Vec2(3, 6)));
+        benchmark::DoNotOptimize(map->getLayer("items")->getGid(engine::Vec2(3, 6)));
         map->release();
     }
     state.counters["peak_heap_MB"] = double(peakAbove) / (1 << 20);
@@ -222,19 +222,19 @@ void BM_LoadLevelZlib(benchmark::State& state) { loadLevel(state, "level_zlib.tm
 // What a frame of play costs the map: the visible 20 × 12 tiles of each of the four layers.
 class CountingRenderer final : public engine::Renderer {
 public:
-    void drawTexture(const engine::Texture2D&, const engine::Rect&, bool, const engine::AffineTransform&,
-                     const engine::Size&, const engine::Color4B&, bool, bool) override {
+    void drawTexture(const engine::Texture&, const engine::Rect&, bool, const engine::AffineTransform&,
+                     const engine::Size&, const engine::Rgba&, bool, bool) override {
         ++draws;
     }
-    void drawRect(const engine::AffineTransform&, const engine::Size&, const engine::Color4B&) override {}
+    void drawRect(const engine::AffineTransform&, const engine::Size&, const engine::Rgba&) override {}
     void pushClip(const engine::Rect&) override {}
     void popClip() override {}
     size_t draws = 0;
 };
 
 // One frame per iteration while scrolling along the level.
-void drawScrolling(benchmark::State& state, engine::TMXTiledMap* map) {
-    engine::RefPtr<engine::Scene> scene(engine::Scene::create());
+void drawScrolling(benchmark::State& state, engine::TileMap* map) {
+    engine::Retained<engine::Scene> scene(engine::Scene::create());
     scene->addChild(map);
     CountingRenderer renderer;
     float x = 0;
@@ -247,7 +247,7 @@ void drawScrolling(benchmark::State& state, engine::TMXTiledMap* map) {
 }
 
 void BM_DrawVisibleTiles(benchmark::State& state) {
-    engine::RefPtr<engine::TMXTiledMap> map(engine::TMXTiledMap::create(world().dir + "/level_zlib.tmx"));
+    engine::Retained<engine::TileMap> map(engine::TileMap::create(world().dir + "/level_zlib.tmx"));
     drawScrolling(state, map.get());
 }
 
@@ -256,13 +256,13 @@ void BM_DrawVisibleTiles(benchmark::State& state) {
 void BM_DarkenBackgroundTiles(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        engine::RefPtr<engine::TMXTiledMap> map(engine::TMXTiledMap::create(world().dir + "/level_zlib.tmx"));
-        engine::TMXLayer* background = map->getLayer("background");
+        engine::Retained<engine::TileMap> map(engine::TileMap::create(world().dir + "/level_zlib.tmx"));
+        engine::TileLayer* background = map->getLayer("background");
         state.ResumeTiming();
         for (int c = 0; c < kColumns; ++c)
             for (int r = 0; r < kRows; ++r)
-                if (engine::Sprite* tile = background->getTileAt(engine::Vec2(float(c), float(r)))) {
-                    tile->setColor(engine::Color3B(100, 100, 100));
+                if (engine::Sprite* tile = background->getTileSprite(engine::Vec2(float(c), float(r)))) {
+                    tile->setColor(engine::Rgb(100, 100, 100));
                     tile->setOpacity(255);
                 }
         state.PauseTiming();
@@ -273,12 +273,12 @@ void BM_DarkenBackgroundTiles(benchmark::State& state) {
 }
 
 void BM_DrawWithDarkenedBackground(benchmark::State& state) {
-    engine::RefPtr<engine::TMXTiledMap> map(engine::TMXTiledMap::create(world().dir + "/level_zlib.tmx"));
-    engine::TMXLayer* background = map->getLayer("background");
+    engine::Retained<engine::TileMap> map(engine::TileMap::create(world().dir + "/level_zlib.tmx"));
+    engine::TileLayer* background = map->getLayer("background");
     for (int c = 0; c < kColumns; ++c)
         for (int r = 0; r < kRows; ++r)
-            if (engine::Sprite* tile = background->getTileAt(engine::Vec2(float(c), float(r))))
-                tile->setColor(engine::Color3B(100, 100, 100));
+            if (engine::Sprite* tile = background->getTileSprite(engine::Vec2(float(c), float(r))))
+                tile->setColor(engine::Rgb(100, 100, 100));
     drawScrolling(state, map.get());
 }
 

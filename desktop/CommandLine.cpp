@@ -125,9 +125,6 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
         } else if (name == "--mute") {
             if (!noValue()) return r;
             o.mute = true;
-        } else if (name == "--demo") {
-            if (!noValue()) return r;
-            o.demo = true;
         } else if (name == "--autoplay") {
             return fail("tarbo: --autoplay needs the bot, which this build does not have yet");
         } else if (name.rfind("-", 0) == 0) {
@@ -165,7 +162,6 @@ std::string CommandLine::usage() {
            "  --window WxH        window size in pixels (default 1280x720)\n"
            "  --fullscreen        fill the screen\n"
            "  --mute              no sound\n"
-           "  --demo              the renderer's demo scene (Tab: a preview of the level's art)\n"
            "  --help              this text\n"
            "input: left mouse button, a finger or Space = the touch; arrows and Enter = the remote's keys\n";
 }

@@ -21,7 +21,6 @@ struct DesktopOptions {
     int windowHeight = 720;
     bool fullscreen = false;
     bool mute = false;
-    bool demo = false; ///< the engine's demo scene and level preview instead of the game
 };
 
 /// The outcome of parsing: options, or a request for help, or an error to print.

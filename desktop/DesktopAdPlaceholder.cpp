@@ -1,15 +1,15 @@
 #include "desktop/DesktopAdPlaceholder.h"
 
-#include "engine/core/Director.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
+#include "input/EventDispatcher.h"
+#include "input/EventListener.h"
+#include "stage/Stage.h"
 
-namespace tarbo::desktop {
+namespace desktop {
 
 DesktopAdPlaceholder* DesktopAdPlaceholder::create(Kind kind, std::function<void()> onTap) {
     auto* node = new (std::nothrow) DesktopAdPlaceholder();
     if (node && node->initWithKind(kind, std::move(onTap))) {
-        node->autorelease();
+        node->releaseLater();
         return node;
     }
     delete node;
@@ -17,18 +17,18 @@ DesktopAdPlaceholder* DesktopAdPlaceholder::create(Kind kind, std::function<void
 }
 
 bool DesktopAdPlaceholder::initWithKind(Kind kind, std::function<void()> onTap) {
-    auto* director = engine::Director::getInstance();
-    const engine::Size size = director->getVisibleSize();
+    auto* stage = engine::Stage::getInstance();
+    const engine::Size size = stage->getVisibleSize();
     // Video: near black; interstitial: a dark blue, so the two can be told apart on screen.
-    const engine::Color4B colour =
-        kind == Kind::REWARDED_VIDEO ? engine::Color4B(10, 10, 10, 230) : engine::Color4B(20, 30, 70, 230);
+    const engine::Rgba colour =
+        kind == Kind::REWARDED_VIDEO ? engine::Rgba(10, 10, 10, 230) : engine::Rgba(20, 30, 70, 230);
     if (!initWithColor(colour, size.width, size.height)) return false;
-    setPosition(director->getVisibleOrigin());
+    setPosition(stage->getVisibleOrigin());
     setName(NODE_NAME);
     _kind = kind;
     _onTap = std::move(onTap);
     // The ad covers the game: no touch reaches what is under it.
-    auto* listener = engine::EventListenerTouchOneByOne::create();
+    auto* listener = engine::TouchListener::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     listener->onTouchEnded = [this](engine::Touch*, engine::Event*) {
@@ -37,8 +37,8 @@ bool DesktopAdPlaceholder::initWithKind(Kind kind, std::function<void()> onTap) 
             tap();
         }
     };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    stage->getEventDispatcher()->addListenerForNode(listener, this);
     return true;
 }
 
-} // namespace tarbo::desktop
+} // namespace desktop

@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "engine/scene/LayerColor.h"
+#include "scene/ColorLayer.h"
 
-namespace tarbo::desktop {
+namespace desktop {
 
-class DesktopAdPlaceholder : public engine::LayerColor {
+class DesktopAdPlaceholder : public engine::ColorLayer {
 public:
     enum class Kind { INTERSTITIAL, REWARDED_VIDEO };
     /// Node name, so that tests and screenshots can find it.
@@ -29,4 +29,4 @@ private:
     std::function<void()> _onTap;
 };
 
-} // namespace tarbo::desktop
+} // namespace desktop

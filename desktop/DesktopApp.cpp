@@ -12,19 +12,19 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/SdlMixerAudioBackend.h"
-#include "engine/core/Director.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/View.h"
-#include "engine/render/SoftwareRenderer.h"
-#include "engine/render/Texture2D.h"
-#include "engine/render/WindowRenderer.h"
-#include "engine/scene/Scene.h"
+#include "audio/AudioPlayer.h"
+#include "audio/SdlMixerAudioBackend.h"
+#include "core/Files.h"
+#include "core/Log.h"
+#include "core/Random.h"
+#include "input/EventDispatcher.h"
+#include "platform/Application.h"
+#include "platform/View.h"
+#include "render/SoftwareRenderer.h"
+#include "render/Texture.h"
+#include "render/WindowRenderer.h"
+#include "scene/Scene.h"
+#include "stage/Stage.h"
 
 namespace fs = std::filesystem;
 
@@ -77,7 +77,7 @@ std::string DesktopApp::defaultDataDir() {
 }
 
 int DesktopApp::prepareFiles() {
-    auto* files = engine::FileUtils::getInstance();
+    auto* files = engine::Files::getInstance();
     std::string data = _options.dataDir.empty() ? defaultDataDir() : _options.dataDir;
     if (data.empty() || !isDirectory(data)) {
         if (_options.dataDir.empty()) {
@@ -113,24 +113,24 @@ int DesktopApp::prepareFiles() {
     engine::Random::getInstance().seed(seed);
 
     // Pixels are needed wherever something is drawn: a window, or a headless screenshot.
-    engine::Texture2D::setKeepPixels(!_options.headless || !_options.screenshot.empty());
+    engine::Texture::setKeepPixels(!_options.headless || !_options.screenshot.empty());
     // The Java side's stand-in answers the game's requests from the save folder's settings file.
-    tarbo::desktop::installDesktopHost();
+    desktop::installDesktopHost();
     return kExitOk;
 }
 
 void DesktopApp::prepareAudio() {
     // Headless runs keep the silent player's ids and timings, so they repeat exactly.
     bool sound = !_options.headless && !_options.mute;
-    engine::AudioEngine::setBackend(sound ? engine::SdlMixerAudioBackend::create() : nullptr);
+    engine::AudioPlayer::setBackend(sound ? engine::SdlMixerAudioBackend::create() : nullptr);
 }
 
 void DesktopApp::makeView(int frameWidth, int frameHeight) {
     // The platform's view exists before the start-up hook, sized as the window; the hook sets the
     // design resolution (the engine's default until then: 1280 × 720, fixed width).
     auto view = std::make_shared<engine::View>(kTitle, engine::Size(float(frameWidth), float(frameHeight)));
-    view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
-    engine::Director::getInstance()->setOpenGLView(view);
+    view->setDesignSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
+    engine::Stage::getInstance()->setView(view);
     _input.setView(view.get(), frameWidth, frameHeight);
 }
 
@@ -156,28 +156,27 @@ void DesktopApp::enterBackground() {
     _background = true;
     // A button held while the window lost focus never reports its release.
     _input.cancelAll();
-    _app.applicationDidEnterBackground();
+    _app.onBackground();
 }
 
 void DesktopApp::enterForeground() {
     _background = false;
-    _app.applicationWillEnterForeground();
+    _app.onForeground();
 }
 
 bool DesktopApp::writeOffScreenScreenshot(const std::string& path) const {
-    auto* director = engine::Director::getInstance();
-    engine::Size frame = director->getOpenGLView()
-                             ? director->getOpenGLView()->getFrameSize()
-                             : engine::Size(float(_options.windowWidth), float(_options.windowHeight));
+    auto* stage = engine::Stage::getInstance();
+    engine::Size frame = stage->getView() ? stage->getView()->getFrameSize()
+                                          : engine::Size(float(_options.windowWidth), float(_options.windowHeight));
     engine::SoftwareRenderer renderer(int(frame.width), int(frame.height));
-    renderer.render(director->getRunningScene());
+    renderer.render(stage->getRunningScene());
     return renderer.savePNG(path);
 }
 
 int DesktopApp::run() {
     int rc = _options.headless ? runHeadless() : runWindow();
-    engine::AudioEngine::end();
-    engine::Director::destroyInstance();
+    engine::AudioPlayer::end();
+    engine::Stage::destroyInstance();
     closeWindow();
     return rc;
 }
@@ -185,21 +184,20 @@ int DesktopApp::run() {
 int DesktopApp::runHeadless() {
     if (int rc = prepareFiles()) return rc;
     prepareAudio();
-    _app.initGLContextAttrs();
     makeView(_options.windowWidth, _options.windowHeight);
-    if (!_app.applicationDidFinishLaunching()) {
+    if (!_app.onLaunch()) {
         say("tarbo: the game did not start; the log above says why");
         return kExitFailed;
     }
-    auto* director = engine::Director::getInstance();
+    auto* stage = engine::Stage::getInstance();
     const float dt = 1.0f / 60.0f;
     int rc = kExitOk;
     bool shot = false;
     int frame = 0;
     while (frame < _options.frames) {
         ++frame;
-        _input.flush(*director->getEventDispatcher());
-        director->mainLoop(dt);
+        _input.flush(*stage->getEventDispatcher());
+        stage->runFrame(dt);
         if (!_options.screenshot.empty() && frame == _options.atFrame) {
             shot = true;
             if (writeOffScreenScreenshot(_options.screenshot)) {
@@ -209,7 +207,7 @@ int DesktopApp::runHeadless() {
                 rc = kExitFailed;
             }
         }
-        if (director->isEndRequested()) break;
+        if (stage->isQuitRequested()) break;
     }
     if (!_options.screenshot.empty() && !shot) {
         say("tarbo: the game ended at frame " + std::to_string(frame) + ", before --at-frame " +
@@ -233,17 +231,6 @@ int DesktopApp::openWindow() {
         return kExitFailed;
     }
     _videoStarted = true;
-
-    // The drawing surface's format, as the start-up hook asked for it.
-    engine::GLContextAttrs attrs = engine::View::getGLContextAttrs();
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, attrs.multisamplingCount > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attrs.multisamplingCount);
 
     Uint32 flags = SDL_WINDOW_SHOWN | (_options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     _window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.windowWidth,
@@ -284,7 +271,6 @@ void DesktopApp::closeWindow() {
 
 int DesktopApp::runWindow() {
     if (int rc = prepareFiles()) return rc;
-    _app.initGLContextAttrs();
     if (int rc = openWindow()) return rc;
     std::unique_ptr<engine::WindowRenderer> renderer = engine::WindowRenderer::create(_window, true);
     if (!renderer) {
@@ -299,24 +285,24 @@ int DesktopApp::runWindow() {
     SDL_GetWindowSize(_window, &windowW, &windowH);
     makeView(pixelW, pixelH);
     prepareAudio(); // once there is a window: a machine without a display hears nothing of it
-    auto* director = engine::Director::getInstance();
-    _input.setView(director->getOpenGLView(), windowW, windowH);
+    auto* stage = engine::Stage::getInstance();
+    _input.setView(stage->getView(), windowW, windowH);
     _windowRenderer = renderer.get();
-    director->setRenderer(std::move(renderer));
+    stage->setRenderer(std::move(renderer));
 
-    if (!_app.applicationDidFinishLaunching()) {
+    if (!_app.onLaunch()) {
         say("tarbo: the game did not start; the log above says why");
         return kExitFailed;
     }
     // The hook may have made its own view; the window's size is what it gets.
-    if (engine::View* view = director->getOpenGLView()) {
+    if (engine::View* view = stage->getView()) {
         view->setFrameSize(engine::Size(float(pixelW), float(pixelH)));
-        SDL_SetWindowTitle(_window, view->getViewName().c_str());
+        SDL_SetWindowTitle(_window, view->getName().c_str());
         _input.setView(view, windowW, windowH);
     }
 
     const double freq = double(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter() - Uint64(director->getAnimationInterval() * freq);
+    Uint64 last = SDL_GetPerformanceCounter() - Uint64(stage->getFrameInterval() * freq);
     int rc = kExitOk;
     int frame = 0;
     bool running = true;
@@ -333,20 +319,20 @@ int DesktopApp::runWindow() {
                 _input.handleEvent(e);
         }
         if (!running) break;
-        if (!director->isAnimating()) {
+        if (!stage->isRunningFrames()) {
             // In the background: no frames until the foreground hook restarts them.
             SDL_WaitEventTimeout(nullptr, 100);
-            last = SDL_GetPerformanceCounter() - Uint64(director->getAnimationInterval() * freq);
+            last = SDL_GetPerformanceCounter() - Uint64(stage->getFrameInterval() * freq);
             continue;
         }
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = clampFrameTime(double(now - last) / freq);
         last = now;
         ++frame;
-        _input.flush(*director->getEventDispatcher());
+        _input.flush(*stage->getEventDispatcher());
         bool capture = !_options.screenshot.empty() && frame == _options.atFrame;
         if (capture) _windowRenderer->captureNextFrame();
-        director->mainLoop(float(dt));
+        stage->runFrame(float(dt));
         if (capture) {
             if (_windowRenderer->hasCapturedFrame() &&
                 _windowRenderer->getCapturedFrame().savePNG(_options.screenshot)) {
@@ -356,10 +342,10 @@ int DesktopApp::runWindow() {
                 rc = kExitFailed;
             }
         }
-        if (director->isEndRequested() || (_options.frames > 0 && frame >= _options.frames)) running = false;
+        if (stage->isQuitRequested() || (_options.frames > 0 && frame >= _options.frames)) running = false;
         // 60 frames a second: vsync paces where the display runs at 60 Hz; otherwise wait out the rest.
         double spent = double(SDL_GetPerformanceCounter() - now) / freq;
-        double interval = director->getAnimationInterval();
+        double interval = stage->getFrameInterval();
         if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
     }
     return rc;

@@ -49,7 +49,7 @@ public:
     int prepareFiles();
     /// Sound through SDL_mixer in a window, silence headless or with --mute (or without a sound device).
     void prepareAudio();
-    /// Gives the director the platform's view, frameWidth × frameHeight pixels.
+    /// Gives the stage the platform's view, frameWidth × frameHeight pixels.
     void makeView(int frameWidth, int frameHeight);
     /// A focus or minimise change: calls the background or the foreground hook on a change of state.
     void handleWindowEvent(const SDL_WindowEvent& event);
@@ -81,7 +81,7 @@ private:
     std::function<void(const std::string&)> _message;
     InputRelay _input;
     SDL_Window* _window = nullptr;
-    engine::WindowRenderer* _windowRenderer = nullptr; // owned by the director
+    engine::WindowRenderer* _windowRenderer = nullptr; // owned by the stage
     bool _videoStarted = false;
     bool _focused = true, _minimized = false, _background = false;
 };

@@ -8,18 +8,18 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "core/Files.h"
+#include "core/Log.h"
+#include "core/Scheduler.h"
 #include "desktop/DesktopAdPlaceholder.h"
-#include "engine/core/Director.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
-#include "engine/core/Scheduler.h"
-#include "engine/platform/JniDesktopBackend.h"
-#include "engine/platform/JniHelper.h"
-#include "engine/platform/UrlOpener.h"
-#include "engine/scene/Scene.h"
+#include "platform/Jni.h"
+#include "platform/JniDesktopBackend.h"
+#include "platform/UrlOpener.h"
+#include "scene/Scene.h"
 #include "services/NDKHelper.h"
+#include "stage/Stage.h"
 
-namespace tarbo::desktop {
+namespace desktop {
 
 namespace {
 std::unique_ptr<DesktopHost> g_host;
@@ -53,16 +53,15 @@ DesktopHost::DesktopHost(DesktopHostSettings settings) : _settings(std::move(set
 }
 
 DesktopHost::~DesktopHost() {
-    if (auto* director = engine::Director::getInstanceIfExists())
-        director->getScheduler()->unscheduleAllForTarget(this);
+    if (auto* stage = engine::Stage::findInstance()) stage->getScheduler()->unscheduleAllForTarget(this);
     if (_placeholder) _placeholder->removeFromParent();
 }
 
-std::string DesktopHost::pathOf(const char* file) { return engine::FileUtils::getInstance()->getWritablePath() + file; }
+std::string DesktopHost::pathOf(const char* file) { return engine::Files::getInstance()->getWritablePath() + file; }
 
 std::string DesktopHost::stamp() const {
-    auto* director = engine::Director::getInstanceIfExists();
-    return "[frame " + std::to_string(director ? director->getTotalFrames() : 0) + "] ";
+    auto* stage = engine::Stage::findInstance();
+    return "[frame " + std::to_string(stage ? stage->getFrameCount() : 0) + "] ";
 }
 
 void DesktopHost::appendLog(const char* file, const std::string& line) const {
@@ -76,35 +75,34 @@ void DesktopHost::appendLog(const char* file, const std::string& line) const {
 
 void DesktopHost::registerWith(engine::JniDesktopBackend& backend) {
     using engine::JniValue;
-    backend.registerStaticMethod(NDKHelper::JAVA_CLASS, NDKHelper::JAVA_RECEIVE_METHOD,
-                                 NDKHelper::JAVA_RECEIVE_SIGNATURE, [this](const std::vector<JniValue>& a) {
-                                     receiveCppMessage(std::get<std::string>(a[0]));
-                                     return JniValue{};
-                                 });
-    backend.registerStaticMethod("com/orvik/lib/OrvUtils", "isRewardAdReady", "()Z",
-                                 [this](const std::vector<JniValue>&) { return JniValue(isRewardAdReady()); });
-    backend.registerStaticMethod("com/orvik/lib/OrvNotification", "showNotification", "(Ljava/lang/String;II)V",
-                                 [this](const std::vector<JniValue>& a) {
-                                     showNotification(std::get<std::string>(a[0]), std::get<int>(a[1]),
-                                                      std::get<int>(a[2]));
-                                     return JniValue{};
-                                 });
-    backend.registerStaticMethod("com/orvik/lib/OrvFireBase", "fetchAndActivate", "()V",
-                                 [this](const std::vector<JniValue>&) {
-                                     fetchAndActivate();
-                                     return JniValue{};
-                                 });
-    backend.registerStaticMethod("com/orvik/lib/OrvFireBase", "isLoadedSuccess", "()Z",
-                                 [this](const std::vector<JniValue>&) { return JniValue(isLoadedSuccess()); });
-    backend.registerStaticMethod(
+    backend.registerMethod(NDKHelper::JAVA_CLASS, NDKHelper::JAVA_RECEIVE_METHOD, NDKHelper::JAVA_RECEIVE_SIGNATURE,
+                           [this](const std::vector<JniValue>& a) {
+                               receiveCppMessage(std::get<std::string>(a[0]));
+                               return JniValue{};
+                           });
+    backend.registerMethod("com/orvik/lib/OrvUtils", "isRewardAdReady", "()Z",
+                           [this](const std::vector<JniValue>&) { return JniValue(isRewardAdReady()); });
+    backend.registerMethod("com/orvik/lib/OrvNotification", "showNotification", "(Ljava/lang/String;II)V",
+                           [this](const std::vector<JniValue>& a) {
+                               showNotification(std::get<std::string>(a[0]), std::get<int>(a[1]), std::get<int>(a[2]));
+                               return JniValue{};
+                           });
+    backend.registerMethod("com/orvik/lib/OrvFireBase", "fetchAndActivate", "()V",
+                           [this](const std::vector<JniValue>&) {
+                               fetchAndActivate();
+                               return JniValue{};
+                           });
+    backend.registerMethod("com/orvik/lib/OrvFireBase", "isLoadedSuccess", "()Z",
+                           [this](const std::vector<JniValue>&) { return JniValue(isLoadedSuccess()); });
+    backend.registerMethod(
         "com/orvik/lib/OrvFireBase", "getDouble", "(Ljava/lang/String;)D",
         [this](const std::vector<JniValue>& a) { return JniValue(getDouble(std::get<std::string>(a[0]))); });
 }
 
 std::string DesktopHost::after(double seconds, std::function<void()> fn) {
     std::string key = "desktop_host_" + std::to_string(_nextTimer++);
-    engine::Director::getInstance()->getScheduler()->schedule([fn = std::move(fn)](float) { fn(); }, this, 0, 0,
-                                                              float(seconds), false, key);
+    engine::Stage::getInstance()->getScheduler()->schedule([fn = std::move(fn)](float) { fn(); }, this, 0, 0,
+                                                           float(seconds), false, key);
     return key;
 }
 
@@ -218,7 +216,7 @@ void DesktopHost::showAd(AdOnScreen kind, double seconds) {
                                                               : DesktopAdPlaceholder::Kind::INTERSTITIAL;
     // A tap is handled on the next frame, outside the touch dispatch that removes the placeholder.
     _placeholder = DesktopAdPlaceholder::create(placeholderKind, [this] { after(0, [this] { closeAdEarly(); }); });
-    auto* scene = engine::Director::getInstance()->getRunningScene();
+    auto* scene = engine::Stage::getInstance()->getRunningScene();
     if (_placeholder && scene) scene->addChild(_placeholder.get(), DesktopAdPlaceholder::Z_ORDER);
     _adTimerKey = after(seconds, [this] { finishAd(false); });
 }
@@ -229,8 +227,7 @@ void DesktopHost::finishAd(bool closedEarly) {
     if (_adOnScreen == AdOnScreen::NONE) return;
     const AdOnScreen kind = _adOnScreen;
     _adOnScreen = AdOnScreen::NONE;
-    if (auto* director = engine::Director::getInstanceIfExists())
-        director->getScheduler()->unschedule(_adTimerKey, this);
+    if (auto* stage = engine::Stage::findInstance()) stage->getScheduler()->unschedule(_adTimerKey, this);
     if (_placeholder) {
         _placeholder->removeFromParent();
         _placeholder.reset();
@@ -266,7 +263,7 @@ double DesktopHost::getDouble(const std::string& key) const {
     return it == _settings.remoteConfig.values.end() ? 0 : it->second;
 }
 
-bool DesktopHost::openURL(const std::string& url) {
+bool DesktopHost::open(const std::string& url) {
     _openedUrls.push_back(url);
     appendLog(URLS_LOG, url);
     engine::log("desktop host: would open %s", url.c_str());
@@ -299,10 +296,10 @@ void DesktopHost::clearReceived() {
 
 void DesktopHost::loadLeaderboards() {
     const std::string path = pathOf(LEADERBOARDS_FILE);
-    auto* files = engine::FileUtils::getInstance();
-    if (!files->isFileExist(path)) return;
+    auto* files = engine::Files::getInstance();
+    if (!files->exists(path)) return;
     rapidjson::Document doc;
-    std::string text = files->getStringFromFile(path);
+    std::string text = files->readText(path);
     doc.Parse(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         engine::log("desktop host: %s: not a JSON object of scores; starting with empty leaderboards", path.c_str());
@@ -324,30 +321,29 @@ void DesktopHost::saveLeaderboards() const {
         w.Int(best);
     }
     w.EndObject();
-    engine::FileUtils::getInstance()->writeStringToFile(std::string(buffer.GetString()) + "\n",
-                                                        pathOf(LEADERBOARDS_FILE));
+    engine::Files::getInstance()->writeText(std::string(buffer.GetString()) + "\n", pathOf(LEADERBOARDS_FILE));
 }
 
 DesktopHost* installDesktopHost(const std::string& settingsPath) {
     uninstallDesktopHost();
     std::string path = settingsPath.empty() ? DesktopHost::pathOf(DesktopHost::SETTINGS_FILE) : settingsPath;
-    auto* files = engine::FileUtils::getInstance();
-    if (settingsPath.empty() && !files->isFileExist(path)) {
+    auto* files = engine::Files::getInstance();
+    if (settingsPath.empty() && !files->exists(path)) {
         // A first run leaves a settings file to edit, with every member at its default.
-        files->writeStringToFile(DesktopHostSettings::defaults().toJson(), path);
+        files->writeText(DesktopHostSettings::defaults().toJson(), path);
     }
     g_host = std::make_unique<DesktopHost>(DesktopHostSettings::load(path));
     g_backend = std::make_shared<engine::JniDesktopBackend>();
     g_host->registerWith(*g_backend);
-    engine::JniHelper::setBackend(g_backend);
-    engine::UrlOpener::setHandler([](const std::string& url) { return g_host && g_host->openURL(url); });
+    engine::Jni::setBackend(g_backend);
+    engine::UrlOpener::setHandler([](const std::string& url) { return g_host && g_host->open(url); });
     return g_host.get();
 }
 
 void uninstallDesktopHost() {
     if (!g_host) return;
     // Leaves alone a backend installed after the host's (a JVM, say).
-    if (engine::JniHelper::getBackend() == g_backend) engine::JniHelper::setBackend(nullptr);
+    if (engine::Jni::getBackend() == g_backend) engine::Jni::setBackend(nullptr);
     g_backend.reset();
     engine::UrlOpener::setHandler(nullptr);
     g_host.reset();
@@ -355,4 +351,4 @@ void uninstallDesktopHost() {
 
 DesktopHost* getDesktopHost() { return g_host.get(); }
 
-} // namespace tarbo::desktop
+} // namespace desktop

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "core/RefCounted.h"
+#include "core/Value.h"
 #include "desktop/DesktopHostSettings.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Value.h"
 
 namespace engine {
 class JniDesktopBackend;
 }
 
-namespace tarbo::desktop {
+namespace desktop {
 
 class DesktopAdPlaceholder;
 
@@ -64,7 +64,7 @@ public:
     bool isLoadedSuccess() const { return _remoteLoaded; }
     double getDouble(const std::string& key) const;
     /// Opening a URL: recorded, never handed to the system.
-    bool openURL(const std::string& url);
+    bool open(const std::string& url);
 
     /// Closes the ad on screen now, as a tap on it does: a video closed early earns nothing.
     void closeAdEarly();
@@ -120,7 +120,7 @@ private:
     bool _remoteFetching = false;
     AdOnScreen _adOnScreen = AdOnScreen::NONE;
     std::string _adTimerKey;
-    engine::RefPtr<DesktopAdPlaceholder> _placeholder;
+    engine::Retained<DesktopAdPlaceholder> _placeholder;
     std::map<int, Notification> _notifications;
     std::map<std::string, int> _leaderboards;
     std::vector<std::string> _openedUrls;
@@ -136,4 +136,4 @@ void uninstallDesktopHost();
 /// The installed host, or nullptr.
 DesktopHost* getDesktopHost();
 
-} // namespace tarbo::desktop
+} // namespace desktop

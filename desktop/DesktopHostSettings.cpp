@@ -7,10 +7,10 @@
 
 #include <string_view>
 
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
+#include "core/Files.h"
+#include "core/Log.h"
 
-namespace tarbo::desktop {
+namespace desktop {
 
 namespace {
 using rapidjson::Value;
@@ -104,9 +104,9 @@ DesktopHostSettings DesktopHostSettings::defaults() {
 }
 
 DesktopHostSettings DesktopHostSettings::load(const std::string& path) {
-    auto* files = engine::FileUtils::getInstance();
-    if (!files->isFileExist(path)) return defaults();
-    return parse(files->getStringFromFile(path), path);
+    auto* files = engine::Files::getInstance();
+    if (!files->exists(path)) return defaults();
+    return parse(files->readText(path), path);
 }
 
 DesktopHostSettings DesktopHostSettings::parse(const std::string& text, const std::string& origin) {
@@ -201,4 +201,4 @@ std::string DesktopHostSettings::toJson() const {
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }
 
-} // namespace tarbo::desktop
+} // namespace desktop

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tarbo::desktop {
+namespace desktop {
 
 struct DesktopHostSettings {
     struct RewardedVideo {
@@ -44,4 +44,4 @@ struct DesktopHostSettings {
     std::string toJson() const;
 };
 
-} // namespace tarbo::desktop
+} // namespace desktop

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "engine/input/EventDispatcher.h"
-#include "engine/platform/View.h"
+#include "input/EventDispatcher.h"
+#include "platform/View.h"
 
 namespace desktop {
 
@@ -25,7 +25,7 @@ Vec2 InputRelay::toPoint(float wx, float wy) const {
     const engine::Size& frame = _view->getFrameSize();
     float px = _windowW > 0 ? wx * frame.width / float(_windowW) : wx;
     float py = _windowH > 0 ? wy * frame.height / float(_windowH) : wy;
-    return _view->convertPixelToPoint(px, py);
+    return _view->pixelToPoint(px, py);
 }
 
 Vec2 InputRelay::centre() const {
@@ -52,22 +52,22 @@ void InputRelay::touch(Kind kind, int id, const Vec2& point) {
     case Kind::KEY: return;
     }
     _lastPoint[id] = point;
-    _pending.push_back({kind, id, point, KeyCode::KEY_NONE, false});
+    _pending.push_back({kind, id, point, KeyCode::NONE, false});
 }
 
 std::optional<KeyCode> InputRelay::toKeyCode(SDL_Keycode key) {
     switch (key) {
-    case SDLK_LEFT: return KeyCode::KEY_LEFT_ARROW;
-    case SDLK_RIGHT: return KeyCode::KEY_RIGHT_ARROW;
-    case SDLK_UP: return KeyCode::KEY_UP_ARROW;
-    case SDLK_DOWN: return KeyCode::KEY_DOWN_ARROW;
+    case SDLK_LEFT: return KeyCode::LEFT_ARROW;
+    case SDLK_RIGHT: return KeyCode::RIGHT_ARROW;
+    case SDLK_UP: return KeyCode::UP_ARROW;
+    case SDLK_DOWN: return KeyCode::DOWN_ARROW;
     case SDLK_RETURN:
     case SDLK_RETURN2:
-    case SDLK_KP_ENTER: return KeyCode::KEY_ENTER;
+    case SDLK_KP_ENTER: return KeyCode::ENTER;
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return KeyCode::KEY_BACK;
-    case SDLK_BACKSPACE: return KeyCode::KEY_BACKSPACE;
-    case SDLK_TAB: return KeyCode::KEY_TAB;
+    case SDLK_AC_BACK: return KeyCode::BACK;
+    case SDLK_BACKSPACE: return KeyCode::BACKSPACE;
+    case SDLK_TAB: return KeyCode::TAB;
     default: return std::nullopt;
     }
 }

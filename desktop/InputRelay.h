@@ -13,8 +13,8 @@
 #include <optional>
 #include <set>
 
-#include "engine/core/Geometry.h"
-#include "engine/input/KeyCode.h"
+#include "core/Geometry.h"
+#include "input/KeyCode.h"
 
 namespace engine {
 class EventDispatcher;

@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "desktop/CommandLine.h"
-#include "desktop/DemoApp.h"
 #include "desktop/DesktopApp.h"
 #include "shell/AppDelegate.h"
 
@@ -15,10 +14,6 @@ int main(int argc, char** argv) {
     if (parsed.help) {
         std::fputs(desktop::CommandLine::usage().c_str(), stdout);
         return 0;
-    }
-    if (parsed.options.demo) {
-        desktop::DemoApp demo(parsed.options.level);
-        return desktop::DesktopApp(parsed.options, demo).run();
     }
     AppDelegate app;
     if (parsed.options.level > 0) app.setStartLevel(parsed.options.level);

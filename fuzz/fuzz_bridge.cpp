@@ -7,9 +7,9 @@
 
 #include <jansson.h>
 
-#include "engine/core/Log.h"
-#include "engine/platform/JniDesktopBackend.h"
-#include "engine/platform/JniHelper.h"
+#include "core/Log.h"
+#include "platform/Jni.h"
+#include "platform/JniDesktopBackend.h"
 #include "services/NDKHelper.h"
 
 namespace {
@@ -34,10 +34,9 @@ bool setUp() {
     engine::setLogSink([](const std::string&) {});
     NDKHelper::setParseErrorSink([](const std::string&) {});
     auto backend = std::make_shared<engine::JniDesktopBackend>();
-    backend->registerStaticMethod(NDKHelper::JAVA_CLASS, NDKHelper::JAVA_RECEIVE_METHOD,
-                                  NDKHelper::JAVA_RECEIVE_SIGNATURE,
-                                  [](const std::vector<engine::JniValue>&) { return engine::JniValue{}; });
-    engine::JniHelper::setBackend(backend);
+    backend->registerMethod(NDKHelper::JAVA_CLASS, NDKHelper::JAVA_RECEIVE_METHOD, NDKHelper::JAVA_RECEIVE_SIGNATURE,
+                            [](const std::vector<engine::JniValue>&) { return engine::JniValue{}; });
+    engine::Jni::setBackend(backend);
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "utils/Conversions.h"
 #include "utils/Kit.h"
 #include "utils/Split.h"
@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     strTo<float>(text);
     strTo<bool>(text);
     strTo<engine::Rect>(text);
-    strTo<engine::Color3B>(text);
-    strTo<engine::Color4B>(text);
+    strTo<engine::Rgb>(text);
+    strTo<engine::Rgba>(text);
     strTo<engine::BlendFunc>(text);
     toStr(strTo<engine::Vec2>(text));
     for (const std::string& item : Kit::convertJsonArrayStrToList(text)) strTo<int>(item);

@@ -12,8 +12,8 @@
 
 #include <tinyxml2.h>
 
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
+#include "core/Files.h"
+#include "core/Log.h"
 #include "persistence/LooseXml.h"
 #include "persistence/SaveXml.h"
 #include "persistence/UserData.h"
@@ -36,7 +36,7 @@ const std::string& workDir() {
             std::error_code ec;
             fs::remove_all(workDir(), ec);
         });
-        engine::FileUtils::getInstance()->setWritablePath(*path);
+        engine::Files::getInstance()->setWritablePath(*path);
         engine::setLogSink([](const std::string&) {});
         return path;
     }();

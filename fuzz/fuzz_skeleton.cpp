@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Log.h"
-#include "engine/core/Ref.h"
-#include "engine/skeleton/SkeletonAnimation.h"
+#include "core/Log.h"
+#include "core/RefCounted.h"
+#include "skeleton/SkeletonAnimation.h"
 
 using namespace engine;
 
@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < anims.size() && i < 8; ++i) {
             const std::string& name = anims[i]->getName();
             if (i > 0) node->setMix(anims[i - 1]->getName(), name, 0.1f);
-            TrackEntry* e = node->setAnimation(int(i % 2), name, i % 3 != 0);
-            if (e) e->setCompleteListener([](TrackEntry*) {});
+            Clip* e = node->setAnimation(int(i % 2), name, i % 3 != 0);
+            if (e) e->setCompleteListener([](Clip*) {});
             node->addAnimation(int(i % 2), anims[0]->getName(), true, 0);
             for (int f = 0; f < 20; ++f) node->update(1.0f / 60);
         }

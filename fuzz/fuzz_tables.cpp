@@ -7,7 +7,7 @@
 
 #include "assets/DataSkin.h"
 #include "assets/TmxGidData.h"
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "shell/Sound.h"
 
 namespace fs = std::filesystem;

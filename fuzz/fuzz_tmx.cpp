@@ -5,23 +5,23 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Log.h"
-#include "engine/core/Ref.h"
-#include "engine/render/Renderer.h"
-#include "engine/scene/Sprite.h"
-#include "engine/tilemap/TMXTiledMap.h"
+#include "core/Log.h"
+#include "core/RefCounted.h"
+#include "render/Renderer.h"
+#include "scene/Sprite.h"
+#include "tilemap/TileMap.h"
 
 namespace {
 
 // Touches what a real backend would read, without drawing.
 class CountingRenderer final : public engine::Renderer {
 public:
-    void drawTexture(const engine::Texture2D& texture, const engine::Rect& source, bool, const engine::AffineTransform&,
-                     const engine::Size& size, const engine::Color4B&, bool, bool) override {
-        if (source.getMaxX() > float(texture.getPixelsWide()) || size.width < 0) __builtin_trap();
+    void drawTexture(const engine::Texture& texture, const engine::Rect& source, bool, const engine::AffineTransform&,
+                     const engine::Size& size, const engine::Rgba&, bool, bool) override {
+        if (source.getMaxX() > float(texture.getWidth()) || size.width < 0) __builtin_trap();
         ++draws;
     }
-    void drawRect(const engine::AffineTransform&, const engine::Size&, const engine::Color4B&) override {}
+    void drawRect(const engine::AffineTransform&, const engine::Size&, const engine::Rgba&) override {}
     void pushClip(const engine::Rect&) override {}
     void popClip() override {}
     engine::Rect getVisibleWorldRect() const override { return engine::Rect(-50, -50, 400, 300); }
@@ -37,28 +37,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     std::string xml(reinterpret_cast<const char*>(data), size);
-    engine::TMXMapInfo* info = engine::TMXMapInfo::createWithXML(xml, "", "fuzz.tmx");
+    engine::TileMapInfo* info = engine::TileMapInfo::createFromText(xml, "", "fuzz.tmx");
     if (info) {
-        engine::TMXTiledMap* map = engine::TMXTiledMap::createWithMapInfo(info);
+        engine::TileMap* map = engine::TileMap::createWithInfo(info);
         if (map) {
             CountingRenderer renderer;
-            for (engine::TMXLayer* layer : map->getLayers()) {
+            for (engine::TileLayer* layer : map->getLayers()) {
                 const engine::Size& s = layer->getLayerSize();
                 int columns = int(s.width), rows = int(s.height);
                 // Corners and a diagonal: every cell of a big layer would make the run slow.
                 for (int i = 0; i < 64; ++i) {
                     engine::Vec2 at(float(i % (columns + 2) - 1), float(i % (rows + 2) - 1));
-                    int gid = layer->getTileGIDAt(at);
-                    if (engine::Sprite* tile = layer->getTileAt(at)) tile->setColor(engine::Color3B(100, 100, 100));
-                    layer->setTileGID(gid == 0 ? 1 : 0, at);
+                    int gid = layer->getGid(at);
+                    if (engine::Sprite* tile = layer->getTileSprite(at)) tile->setColor(engine::Rgb(100, 100, 100));
+                    layer->setGid(gid == 0 ? 1 : 0, at);
                 }
-                layer->setAntiAliasTexParameters();
+                layer->setLinearFilter();
                 layer->draw(renderer, engine::AffineTransform::IDENTITY);
             }
             for (const auto& group : map->getObjectGroups())
                 for (const engine::Value& object : group->getObjects())
                     for (const auto& [key, value] : object.asValueMap()) (void)value.asFloat();
-            (void)map->getPropertiesForGID(1);
+            (void)map->getTileProperties(1);
         }
     }
     engine::ReleasePool::getInstance().clear();

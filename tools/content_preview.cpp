@@ -21,24 +21,24 @@
 #include <rapidjson/document.h>
 #include <tinyxml2.h>
 
-#include "engine/core/Director.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
-#include "engine/platform/View.h"
-#include "engine/render/SoftwareRenderer.h"
-#include "engine/render/Texture2D.h"
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/skeleton/SkeletonAnimation.h"
-#include "engine/skeleton/SkeletonData.h"
-#include "engine/tilemap/TMXLayer.h"
-#include "engine/tilemap/TMXObjectGroup.h"
-#include "engine/tilemap/TMXTiledMap.h"
-#include "engine/ui/ActionTimeline.h"
-#include "engine/ui/LayoutLoader.h"
-#include "engine/ui/Text.h"
+#include "core/Files.h"
+#include "core/Log.h"
+#include "platform/View.h"
+#include "render/SoftwareRenderer.h"
+#include "render/Texture.h"
+#include "scene/ColorLayer.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
+#include "skeleton/SkeletonAnimation.h"
+#include "skeleton/SkeletonData.h"
+#include "stage/Stage.h"
+#include "tilemap/ObjectGroup.h"
+#include "tilemap/TileLayer.h"
+#include "tilemap/TileMap.h"
+#include "ui/LayoutLoader.h"
+#include "ui/Text.h"
+#include "ui/Timeline.h"
 
 using namespace engine;
 
@@ -53,12 +53,12 @@ struct Shot {
 
 /// A node of a skeleton (each skeleton's files are read once) playing `anim`.
 SkeletonAnimation* skeleton(const std::string& name, const std::string& anim, bool loop = true) {
-    static std::map<std::string, RefPtr<SkeletonData>> loaded;
+    static std::map<std::string, Retained<SkeletonData>> loaded;
     auto it = loaded.find(name);
     if (it == loaded.end())
         it = loaded
-                 .emplace(name, RefPtr<SkeletonData>(SkeletonData::createWithFiles("spine/" + name + ".skel",
-                                                                                   "spine/" + name + ".atlas", 1)))
+                 .emplace(name, Retained<SkeletonData>(SkeletonData::createWithFiles("spine/" + name + ".skel",
+                                                                                     "spine/" + name + ".atlas", 1)))
                  .first;
     auto* s = SkeletonAnimation::createWithData(it->second.get());
     if (s) s->setAnimation(0, anim, loop);
@@ -72,8 +72,8 @@ Node* layout(Scene* scene, const std::string& file, int where, int z = 1) {
     float y = where == 0 ? gVisibleH / 2 : where > 0 ? gVisibleH : 0;
     n->setPosition(640, y);
     scene->addChild(n, z);
-    if (auto* tl = dynamic_cast<ActionTimeline*>(n->getUserObject()))
-        if (tl->isAnimationInfoExists("in")) tl->play("in", false);
+    if (auto* tl = dynamic_cast<Timeline*>(n->getUserObject()))
+        if (tl->hasAnimation("in")) tl->play("in", false);
     return n;
 }
 
@@ -96,11 +96,11 @@ Vec2 point(const char* text) {
     return Vec2(x, y + (gVisibleH - 720) / 2);
 }
 
-std::string readFile(const std::string& name) { return FileUtils::getInstance()->getStringFromFile(name); }
+std::string readFile(const std::string& name) { return Files::getInstance()->readText(name); }
 
 /// The opening of a level around map x = `from`, with what the game shows there.
 void level(Scene* scene, int n, float from) {
-    auto* map = TMXTiledMap::create("map/lv_" + std::to_string(n) + ".tmx");
+    auto* map = TileMap::create("map/lv_" + std::to_string(n) + ".tmx");
     if (!map) return;
     const float tw = map->getTileSize().width, th = map->getTileSize().height;
     const int cols = int(map->getMapSize().width), rows = int(map->getMapSize().height);
@@ -130,7 +130,7 @@ void level(Scene* scene, int n, float from) {
         if (layer->getLayerName().rfind("background", 0) == 0)
             for (int c = 0; c < cols; ++c)
                 for (int r = 0; r < rows; ++r)
-                    if (Sprite* t = layer->getTileAt(Vec2(float(c), float(r)))) t->setColor(Color3B(100, 100, 100));
+                    if (Sprite* t = layer->getTileSprite(Vec2(float(c), float(r)))) t->setColor(Rgb(100, 100, 100));
     // the tile-gid table, read loosely (its element names are numbers)
     std::map<int, std::string> names;
     {
@@ -157,9 +157,9 @@ void level(Scene* scene, int n, float from) {
         if (auto* layer = map->getLayer(layerName))
             for (int c = 0; c < cols; ++c)
                 for (int r = 0; r < rows; ++r) {
-                    int gid = layer->getTileGIDAt(c, r);
+                    int gid = layer->getGid(c, r);
                     if (gid <= 0 || !names.count(gid)) continue;
-                    layer->setTileGID(0, Vec2(float(c), float(r)));
+                    layer->setGid(0, Vec2(float(c), float(r)));
                     std::string nm = names[gid];
                     std::string anim = std::string(layerName) == "items" ? "show" : "normal";
                     place(nm, anim, Vec2((float(c) + 0.5f) * tw, (float(rows - r - 1) + 0.5f) * th), 99);
@@ -246,7 +246,7 @@ void worldMap(Scene* scene, int page) {
         Node* part = b->getChildByName(locked ? "lock" : "button");
         if (!part) continue;
         part->retain();
-        part->removeFromParentAndCleanup(false);
+        part->removeFromParent(false);
         part->setPosition(pos[i] + part->getPosition());
         content->addChild(part, 2);
         part->release();
@@ -309,7 +309,7 @@ std::vector<Shot> shots() {
     v.push_back({"transcene", [](Scene* s) {
                      backdrop(s);
                      if (Node* n = layout(s, "transcene.csb", 0, 10))
-                         if (auto* tl = dynamic_cast<ActionTimeline*>(n->getUserObject())) tl->gotoFrameAndPause(25);
+                         if (auto* tl = dynamic_cast<Timeline*>(n->getUserObject())) tl->pauseAt(25);
                  }});
     for (int n = 1; n <= 3; ++n)
         for (int part = 0; part < 3; ++part)
@@ -333,34 +333,34 @@ int main(int argc, char** argv) {
             tall = true;
     }
     std::filesystem::create_directories(out);
-    Texture2D::setKeepPixels(true);
-    FileUtils::getInstance()->setResourceRoot(data);
-    FileUtils::getInstance()->setSearchPaths({"res", "cos", "spine"});
+    Texture::setKeepPixels(true);
+    Files::getInstance()->setResourceRoot(data);
+    Files::getInstance()->setSearchPaths({"res", "cos", "spine"});
     const int fw = 1280, fh = tall ? 960 : 720;
     gVisibleH = float(fh);
     auto view = std::make_shared<View>("content", Size(float(fw), float(fh)));
-    view->setDesignResolutionSize(1280, 720, ResolutionPolicy::FIXED_WIDTH);
-    auto* director = Director::getInstance();
-    director->setOpenGLView(view);
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("tiles.plist");
+    view->setDesignSize(1280, 720, ResolutionPolicy::FIXED_WIDTH);
+    auto* stage = Stage::getInstance();
+    stage->setView(view);
+    SpriteFrameCache::getInstance()->addSheet("tiles.plist");
     int failures = 0;
     for (const auto& shot : shots()) {
         Scene* scene = Scene::create();
-        scene->addChild(LayerColor::create(Color4B(120, 180, 230, 255)), -100);
-        director->runWithScene(scene);
-        director->mainLoop(1.0f / 60);
-        shot.build(director->getRunningScene());
-        for (int f = 0; f < 40; ++f) director->mainLoop(1.0f / 60);
+        scene->addChild(ColorLayer::create(Rgba(120, 180, 230, 255)), -100);
+        stage->runScene(scene);
+        stage->runFrame(1.0f / 60);
+        shot.build(stage->getRunningScene());
+        for (int f = 0; f < 40; ++f) stage->runFrame(1.0f / 60);
         SoftwareRenderer renderer(fw, fh);
-        renderer.render(director->getRunningScene());
+        renderer.render(stage->getRunningScene());
         std::string path = out + "/" + shot.file + ".png";
         if (!renderer.savePNG(path))
             ++failures;
         else
             std::printf("%s\n", path.c_str());
-        director->replaceScene(Scene::create());
-        director->mainLoop(1.0f / 60);
+        stage->replaceScene(Scene::create());
+        stage->runFrame(1.0f / 60);
     }
-    Director::destroyInstance();
+    Stage::destroyInstance();
     return failures ? 1 : 0;
 }

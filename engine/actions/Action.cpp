@@ -1,32 +1,32 @@
-#include "engine/actions/Action.h"
+#include "actions/Action.h"
 
 #include <algorithm>
 
 namespace engine {
 
-void Action::startWithTarget(Node* target) {
+void Action::start(Node* target) {
     _target = target;
     _originalTarget = target;
 }
 
 void Action::stop() { _target = nullptr; }
 
-bool ActionInterval::initWithDuration(float duration) {
+bool TimedAction::initWithDuration(float duration) {
     _duration = std::max(duration, 0.0f);
     _elapsed = 0;
     _firstTick = true;
     return true;
 }
 
-bool ActionInterval::isDone() const { return !_firstTick && _elapsed + kActionTimeEpsilon >= _duration; }
+bool TimedAction::isDone() const { return !_firstTick && _elapsed + kActionTimeEpsilon >= _duration; }
 
-void ActionInterval::startWithTarget(Node* target) {
-    Action::startWithTarget(target);
+void TimedAction::start(Node* target) {
+    Action::start(target);
     _elapsed = 0;
     _firstTick = true;
 }
 
-void ActionInterval::step(float dt) {
+void TimedAction::step(float dt) {
     if (_firstTick) {
         _firstTick = false;
         _elapsed = 0;
@@ -38,12 +38,12 @@ void ActionInterval::step(float dt) {
     update(float(std::clamp(t, 0.0, 1.0)));
 }
 
-void ActionInstant::startWithTarget(Node* target) {
-    Action::startWithTarget(target);
+void InstantAction::start(Node* target) {
+    Action::start(target);
     _done = false;
 }
 
-void ActionInstant::step(float) {
+void InstantAction::step(float) {
     _done = true;
     update(1);
 }

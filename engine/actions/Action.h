@@ -1,13 +1,13 @@
 #pragma once
 // Actions: changes to a node spread over time, stepped once a frame by the action manager.
 
-#include "engine/core/Ref.h"
+#include "core/RefCounted.h"
 
 namespace engine {
 
 class Node;
 
-class Action : public Ref {
+class Action : public RefCounted {
 public:
     static constexpr int INVALID_TAG = -1;
 
@@ -17,7 +17,7 @@ public:
     virtual Action* reverse() const { return nullptr; }
     virtual bool isDone() const { return true; }
     /// Called once before the first step.
-    virtual void startWithTarget(Node* target);
+    virtual void start(Node* target);
     /// Called when the action ends or is removed.
     virtual void stop();
     /// Advances by dt seconds of frame time.
@@ -38,12 +38,12 @@ protected:
 };
 
 /// An action with a duration.
-class FiniteTimeAction : public Action {
+class FiniteAction : public Action {
 public:
     float getDuration() const { return _duration; }
     void setDuration(float d) { _duration = d; }
-    FiniteTimeAction* clone() const override = 0;
-    FiniteTimeAction* reverse() const override { return nullptr; }
+    FiniteAction* clone() const override = 0;
+    FiniteAction* reverse() const override { return nullptr; }
 
 protected:
     float _duration = 0;
@@ -51,15 +51,15 @@ protected:
 
 /// The base of actions that last: progress t = elapsed / duration. The first step runs at elapsed
 /// 0; the action is done on the first step at which elapsed ≥ duration.
-class ActionInterval : public FiniteTimeAction {
+class TimedAction : public FiniteAction {
 public:
     bool initWithDuration(float duration);
     bool isDone() const override;
-    void startWithTarget(Node* target) override;
+    void start(Node* target) override;
     void step(float dt) override;
     double getElapsed() const { return _elapsed; }
-    ActionInterval* clone() const override = 0;
-    ActionInterval* reverse() const override { return nullptr; }
+    TimedAction* clone() const override = 0;
+    TimedAction* reverse() const override { return nullptr; }
 
 protected:
     double _elapsed = 0;
@@ -67,13 +67,13 @@ protected:
 };
 
 /// The base of actions that happen at once: done after their one step.
-class ActionInstant : public FiniteTimeAction {
+class InstantAction : public FiniteAction {
 public:
     bool isDone() const override { return _done; }
-    void startWithTarget(Node* target) override;
+    void start(Node* target) override;
     void step(float dt) override;
-    ActionInstant* clone() const override = 0;
-    ActionInstant* reverse() const override { return nullptr; }
+    InstantAction* clone() const override = 0;
+    InstantAction* reverse() const override { return nullptr; }
 
 protected:
     bool _done = false;

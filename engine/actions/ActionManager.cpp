@@ -1,9 +1,9 @@
-#include "engine/actions/ActionManager.h"
+#include "actions/ActionManager.h"
 
 #include <algorithm>
 
-#include "engine/actions/Action.h"
-#include "engine/scene/Node.h"
+#include "actions/Action.h"
+#include "scene/Node.h"
 
 namespace engine {
 
@@ -29,7 +29,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     action->retain();
     e->actions.push_back(action);
-    action->startWithTarget(target);
+    action->start(target);
 }
 
 void ActionManager::removeSlot(Entry& e, size_t i) {
@@ -108,7 +108,7 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     return nullptr;
 }
 
-size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+size_t ActionManager::countActions(const Node* target) const {
     const Entry* e = find(target);
     if (!e) return 0;
     return size_t(std::count_if(e->actions.begin(), e->actions.end(), [](Action* a) { return a != nullptr; }));

@@ -20,7 +20,7 @@ public:
     void removeActionByTag(int tag, const Node* target);
     void removeAllActionsByTag(int tag, const Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
-    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    size_t countActions(const Node* target) const;
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);
 

@@ -1,5 +1,5 @@
 #pragma once
-// What plays the sounds AudioEngine starts. AudioEngine owns the ids, states and the clock; a
+// What plays the sounds AudioPlayer starts. AudioPlayer owns the ids, states and the clock; a
 // backend only makes (or pretends to make) the noise. Called on the main thread only.
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/audio/AudioFileInfo.h"
+#include "audio/AudioFileInfo.h"
 
 #include <cmath>
 #include <cstring>

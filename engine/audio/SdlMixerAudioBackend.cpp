@@ -1,4 +1,4 @@
-#include "engine/audio/SdlMixerAudioBackend.h"
+#include "audio/SdlMixerAudioBackend.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 namespace engine {
 

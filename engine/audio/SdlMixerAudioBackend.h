@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioBackend.h"
+#include "audio/AudioBackend.h"
 
 struct Mix_Chunk;
 

@@ -1,15 +1,15 @@
-#include "engine/audio/SilentAudioBackend.h"
+#include "audio/SilentAudioBackend.h"
 
-#include "engine/audio/AudioFileInfo.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
+#include "audio/AudioFileInfo.h"
+#include "core/Files.h"
+#include "core/Log.h"
 
 namespace engine {
 
 double SilentAudioBackend::durationOf(const std::string& fullPath) {
     auto it = _durations.find(fullPath);
     if (it != _durations.end()) return it->second;
-    std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(fullPath);
+    std::vector<uint8_t> bytes = Files::getInstance()->readBytes(fullPath);
     double seconds = -1;
     std::string why;
     if (bytes.empty()) {

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "engine/audio/AudioBackend.h"
+#include "audio/AudioBackend.h"
 
 namespace engine {
 

@@ -5,31 +5,31 @@
 
 namespace engine {
 
-struct Color3B {
+struct Rgb {
     uint8_t r = 255, g = 255, b = 255;
-    constexpr Color3B() = default;
-    constexpr Color3B(uint8_t r_, uint8_t g_, uint8_t b_) : r(r_), g(g_), b(b_) {}
-    constexpr bool operator==(const Color3B& o) const { return r == o.r && g == o.g && b == o.b; }
-    constexpr bool operator!=(const Color3B& o) const { return !(*this == o); }
-    static const Color3B WHITE, BLACK, GRAY;
+    constexpr Rgb() = default;
+    constexpr Rgb(uint8_t r_, uint8_t g_, uint8_t b_) : r(r_), g(g_), b(b_) {}
+    constexpr bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    constexpr bool operator!=(const Rgb& o) const { return !(*this == o); }
+    static const Rgb WHITE, BLACK, GRAY;
 };
-inline constexpr Color3B Color3B::WHITE{255, 255, 255};
-inline constexpr Color3B Color3B::BLACK{0, 0, 0};
-inline constexpr Color3B Color3B::GRAY{166, 166, 166};
+inline constexpr Rgb Rgb::WHITE{255, 255, 255};
+inline constexpr Rgb Rgb::BLACK{0, 0, 0};
+inline constexpr Rgb Rgb::GRAY{166, 166, 166};
 
-struct Color4B {
+struct Rgba {
     uint8_t r = 255, g = 255, b = 255, a = 255;
-    constexpr Color4B() = default;
-    constexpr Color4B(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
-    constexpr Color4B(const Color3B& c, uint8_t a_ = 255) : r(c.r), g(c.g), b(c.b), a(a_) {}
-    constexpr bool operator==(const Color4B& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
-    constexpr bool operator!=(const Color4B& o) const { return !(*this == o); }
-    static const Color4B WHITE, BLACK;
+    constexpr Rgba() = default;
+    constexpr Rgba(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Rgba(const Rgb& c, uint8_t a_ = 255) : r(c.r), g(c.g), b(c.b), a(a_) {}
+    constexpr bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    constexpr bool operator!=(const Rgba& o) const { return !(*this == o); }
+    static const Rgba WHITE, BLACK;
 };
-inline constexpr Color4B Color4B::WHITE{255, 255, 255, 255};
-inline constexpr Color4B Color4B::BLACK{0, 0, 0, 255};
+inline constexpr Rgba Rgba::WHITE{255, 255, 255, 255};
+inline constexpr Rgba Rgba::BLACK{0, 0, 0, 255};
 
-struct Color4F {
+struct RgbaF {
     float r = 1, g = 1, b = 1, a = 1;
 };
 

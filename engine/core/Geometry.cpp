@@ -1,11 +1,11 @@
-#include "engine/core/Geometry.h"
+#include "core/Geometry.h"
 
 #include <algorithm>
 #include <numbers>
 
 namespace engine {
 
-Rect Rect::unionWithRect(const Rect& r) const {
+Rect Rect::unionWith(const Rect& r) const {
     float x0 = std::min(getMinX(), r.getMinX()), y0 = std::min(getMinY(), r.getMinY());
     float x1 = std::max(getMaxX(), r.getMaxX()), y1 = std::max(getMaxY(), r.getMaxY());
     return {x0, y0, x1 - x0, y1 - y0};

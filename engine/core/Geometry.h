@@ -39,14 +39,14 @@ struct Vec2 {
     float dot(const Vec2& o) const { return x * o.x + y * o.y; }
     float cross(const Vec2& o) const { return x * o.y - y * o.x; }
     /// Unit vector in the same direction; the zero vector stays zero.
-    Vec2 getNormalized() const {
+    Vec2 normalized() const {
         float l = length();
         return l > 0 ? Vec2(x / l, y / l) : Vec2();
     }
     /// Angle of the vector in radians, counter-clockwise from +x.
     float getAngle() const { return std::atan2(y, x); }
     bool isZero() const { return x == 0 && y == 0; }
-    bool fuzzyEquals(const Vec2& o, float eps) const { return std::fabs(x - o.x) <= eps && std::fabs(y - o.y) <= eps; }
+    bool nearlyEquals(const Vec2& o, float eps) const { return std::fabs(x - o.x) <= eps && std::fabs(y - o.y) <= eps; }
     static const Vec2 ZERO;
     static const Vec2 ANCHOR_MIDDLE;
 };
@@ -82,16 +82,16 @@ struct Rect {
     float getMidY() const { return origin.y + size.height / 2; }
     float getMaxY() const { return origin.y + size.height; }
     /// True when p lies inside or on the border.
-    bool containsPoint(const Vec2& p) const {
+    bool contains(const Vec2& p) const {
         return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
     }
     /// True when the two rectangles overlap (touching borders count).
-    bool intersectsRect(const Rect& r) const {
+    bool intersects(const Rect& r) const {
         return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
                  r.getMaxY() < getMinY());
     }
     /// The smallest rectangle holding both.
-    Rect unionWithRect(const Rect& r) const;
+    Rect unionWith(const Rect& r) const;
     bool equals(const Rect& r) const { return *this == r; }
     static const Rect ZERO;
 };

@@ -1,12 +1,12 @@
-#include "engine/core/JsonReader.h"
+#include "core/JsonReader.h"
 
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
+#include "core/Files.h"
+#include "core/Log.h"
 
 namespace engine {
 
@@ -24,13 +24,13 @@ uint8_t channel(const rapidjson::Value& v) { return uint8_t(std::clamp(clampNumb
 } // namespace
 
 bool JsonReader::readFile(const std::string& file, const char* what, std::string& text, std::string* fullPath) {
-    FileUtils* fu = FileUtils::getInstance();
-    std::string full = fu->fullPathForFilename(file);
+    Files* fu = Files::getInstance();
+    std::string full = fu->fullPath(file);
     if (full.empty()) {
         log("%s: %s: file not found (check the name and the search paths)", what, file.c_str());
         return false;
     }
-    text = fu->getStringFromFile(full);
+    text = fu->readText(full);
     if (text.empty()) {
         log("%s: %s: file is empty or cannot be read", what, file.c_str());
         return false;
@@ -84,18 +84,18 @@ bool JsonReader::toScale(const rapidjson::Value& v, Vec2& out) const {
     return toVec2(v, out);
 }
 
-bool JsonReader::toColor3(const rapidjson::Value& v, Color3B& out) const {
+bool JsonReader::toColor3(const rapidjson::Value& v, Rgb& out) const {
     if (!v.IsArray() || (v.Size() != 3 && v.Size() != 4)) return false;
     for (const auto& c : v.GetArray())
         if (!c.IsNumber()) return false;
-    out = Color3B(channel(v[0]), channel(v[1]), channel(v[2]));
+    out = Rgb(channel(v[0]), channel(v[1]), channel(v[2]));
     return true;
 }
 
-bool JsonReader::toColor4(const rapidjson::Value& v, Color4B& out) const {
-    Color3B rgb;
+bool JsonReader::toColor4(const rapidjson::Value& v, Rgba& out) const {
+    Rgb rgb;
     if (!toColor3(v, rgb)) return false;
-    out = Color4B(rgb, v.Size() == 4 ? channel(v[3]) : 255);
+    out = Rgba(rgb, v.Size() == 4 ? channel(v[3]) : 255);
     return true;
 }
 
@@ -162,19 +162,19 @@ Vec2 JsonReader::getScale(const rapidjson::Value& obj, const char* key, const Ve
     return def;
 }
 
-Color3B JsonReader::getColor3(const rapidjson::Value& obj, const char* key, const Color3B& def) const {
+Rgb JsonReader::getColor3(const rapidjson::Value& obj, const char* key, const Rgb& def) const {
     const rapidjson::Value* v = member(obj, key);
     if (!v) return def;
-    Color3B out;
+    Rgb out;
     if (toColor3(*v, out)) return out;
     wrongType(key, "[r, g, b]");
     return def;
 }
 
-Color4B JsonReader::getColor4(const rapidjson::Value& obj, const char* key, const Color4B& def) const {
+Rgba JsonReader::getColor4(const rapidjson::Value& obj, const char* key, const Rgba& def) const {
     const rapidjson::Value* v = member(obj, key);
     if (!v) return def;
-    Color4B out;
+    Rgba out;
     if (toColor4(*v, out)) return out;
     wrongType(key, "[r, g, b, a]");
     return def;

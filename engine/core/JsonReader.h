@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/core/Color.h"
-#include "engine/core/Geometry.h"
+#include "core/Color.h"
+#include "core/Geometry.h"
 
 namespace engine {
 
@@ -41,15 +41,15 @@ public:
     /// A number (both axes) or `[sx, sy]`.
     Vec2 getScale(const rapidjson::Value& obj, const char* key, const Vec2& def) const;
     /// `[r, g, b]` or `[r, g, b, a]`, channels clamped to 0..255.
-    Color3B getColor3(const rapidjson::Value& obj, const char* key, const Color3B& def) const;
-    Color4B getColor4(const rapidjson::Value& obj, const char* key, const Color4B& def) const;
+    Rgb getColor3(const rapidjson::Value& obj, const char* key, const Rgb& def) const;
+    Rgba getColor4(const rapidjson::Value& obj, const char* key, const Rgba& def) const;
 
     // The same conversions for a value that is not a member (key frame values).
     bool toFloat(const rapidjson::Value& v, float& out) const;
     bool toVec2(const rapidjson::Value& v, Vec2& out) const;
     bool toScale(const rapidjson::Value& v, Vec2& out) const;
-    bool toColor3(const rapidjson::Value& v, Color3B& out) const;
-    bool toColor4(const rapidjson::Value& v, Color4B& out) const;
+    bool toColor3(const rapidjson::Value& v, Rgb& out) const;
+    bool toColor4(const rapidjson::Value& v, Rgba& out) const;
 
     /// Logs "<what>: <file>: <message>".
     void warn(const char* what, const std::string& message) const;

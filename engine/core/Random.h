@@ -26,7 +26,7 @@ private:
 
 /// Shorthands over the shared generator.
 inline int random(int min, int max) { return Random::getInstance().nextInt(min, max); }
-inline float rand_0_1() { return Random::getInstance().next01(); }
-inline float rand_minus1_1() { return Random::getInstance().nextFloat(-1, 1); }
+inline float random01() { return Random::getInstance().next01(); }
+inline float randomSigned() { return Random::getInstance().nextFloat(-1, 1); }
 
 } // namespace engine

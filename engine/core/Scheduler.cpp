@@ -1,8 +1,8 @@
-#include "engine/core/Scheduler.h"
+#include "core/Scheduler.h"
 
 #include <algorithm>
 
-#include "engine/scene/Node.h"
+#include "scene/Node.h"
 
 namespace engine {
 
@@ -98,7 +98,7 @@ bool Scheduler::isTargetPaused(const void* target) const {
     return std::find(_pausedTargets.begin(), _pausedTargets.end(), target) != _pausedTargets.end();
 }
 
-void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
+void Scheduler::runOnMainThread(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(_functionsMutex);
     _functions.push_back(std::move(fn));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Per-node updates and timers, stepped once a frame by the Director.
+// Per-node updates and timers, stepped once a frame by the Stage.
 
 #include <functional>
 #include <mutex>
@@ -36,7 +36,7 @@ public:
     bool isTargetPaused(const void* target) const;
 
     /// Runs `fn` at the start of the next update on the main thread; safe to call from any thread.
-    void performFunctionInMainThread(std::function<void()> fn);
+    void runOnMainThread(std::function<void()> fn);
 
     /// One frame: queued main-thread functions, then updates in scheduling order, then timers.
     void update(float dt);

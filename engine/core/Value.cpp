@@ -1,4 +1,4 @@
-#include "engine/core/Value.h"
+#include "core/Value.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -11,7 +11,7 @@ const Value Value::Null;
 namespace {
 const ValueVector kEmptyVector;
 const ValueMap kEmptyMap;
-const ValueMapIntKey kEmptyIntMap;
+const ValueIntMap kEmptyIntMap;
 
 template <class T>
 std::string shortest(T v) {
@@ -58,7 +58,7 @@ Value::Value(const char* v) : _type(Type::STRING), _str(v ? v : "") {}
 Value::Value(std::string v) : _type(Type::STRING), _str(std::move(v)) {}
 Value::Value(ValueVector v) : _type(Type::VECTOR), _vec(std::make_unique<ValueVector>(std::move(v))) {}
 Value::Value(ValueMap v) : _type(Type::MAP), _map(std::make_unique<ValueMap>(std::move(v))) {}
-Value::Value(ValueMapIntKey v) : _type(Type::INT_KEY_MAP), _intMap(std::make_unique<ValueMapIntKey>(std::move(v))) {}
+Value::Value(ValueIntMap v) : _type(Type::INT_KEY_MAP), _intMap(std::make_unique<ValueIntMap>(std::move(v))) {}
 Value::Value(const Value& o) { copyFrom(o); }
 Value::Value(Value&& o) noexcept
     : _type(o._type), _field(o._field), _str(std::move(o._str)), _vec(std::move(o._vec)), _map(std::move(o._map)),
@@ -103,7 +103,7 @@ void Value::copyFrom(const Value& o) {
     _str = o._str;
     if (o._vec) _vec = std::make_unique<ValueVector>(*o._vec);
     if (o._map) _map = std::make_unique<ValueMap>(*o._map);
-    if (o._intMap) _intMap = std::make_unique<ValueMapIntKey>(*o._intMap);
+    if (o._intMap) _intMap = std::make_unique<ValueIntMap>(*o._intMap);
 }
 
 bool Value::isNumber() const {
@@ -179,7 +179,7 @@ std::string Value::asString() const {
 
 const ValueVector& Value::asValueVector() const { return _vec ? *_vec : kEmptyVector; }
 const ValueMap& Value::asValueMap() const { return _map ? *_map : kEmptyMap; }
-const ValueMapIntKey& Value::asIntKeyMap() const { return _intMap ? *_intMap : kEmptyIntMap; }
+const ValueIntMap& Value::asIntKeyMap() const { return _intMap ? *_intMap : kEmptyIntMap; }
 
 ValueVector& Value::asValueVector() {
     if (_type != Type::VECTOR) {
@@ -197,11 +197,11 @@ ValueMap& Value::asValueMap() {
     }
     return *_map;
 }
-ValueMapIntKey& Value::asIntKeyMap() {
+ValueIntMap& Value::asIntKeyMap() {
     if (_type != Type::INT_KEY_MAP) {
         reset();
         _type = Type::INT_KEY_MAP;
-        _intMap = std::make_unique<ValueMapIntKey>();
+        _intMap = std::make_unique<ValueIntMap>();
     }
     return *_intMap;
 }

@@ -14,7 +14,7 @@ class Value;
 using ValueVector = std::vector<Value>;
 /// String-keyed map; ordered so that every walk over it is deterministic.
 using ValueMap = std::map<std::string, Value>;
-using ValueMapIntKey = std::map<int, Value>;
+using ValueIntMap = std::map<int, Value>;
 
 class Value {
 public:
@@ -43,7 +43,7 @@ public:
     explicit Value(std::string v);
     explicit Value(ValueVector v);
     explicit Value(ValueMap v);
-    explicit Value(ValueMapIntKey v);
+    explicit Value(ValueIntMap v);
     Value(const Value& o);
     Value(Value&& o) noexcept;
     ~Value();
@@ -70,10 +70,10 @@ public:
     /// turned into an empty container of that type (the mutable forms).
     const ValueVector& asValueVector() const;
     const ValueMap& asValueMap() const;
-    const ValueMapIntKey& asIntKeyMap() const;
+    const ValueIntMap& asIntKeyMap() const;
     ValueVector& asValueVector();
     ValueMap& asValueMap();
-    ValueMapIntKey& asIntKeyMap();
+    ValueIntMap& asIntKeyMap();
 
     bool operator==(const Value& o) const;
     bool operator!=(const Value& o) const { return !(*this == o); }
@@ -97,7 +97,7 @@ private:
     // Containers live behind pointers so that Value can hold itself.
     std::unique_ptr<ValueVector> _vec;
     std::unique_ptr<ValueMap> _map;
-    std::unique_ptr<ValueMapIntKey> _intMap;
+    std::unique_ptr<ValueIntMap> _intMap;
 };
 
 /// The leading integer of a text (optional sign, digits; none → 0).

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/KeyCode.h"
+#include "input/KeyCode.h"
 
 namespace engine {
 
@@ -21,7 +21,7 @@ public:
     void stopPropagation() { _stopped = true; }
     bool isStopped() const { return _stopped; }
     /// The node of the listener being called (nullptr for fixed-priority listeners).
-    Node* getCurrentTarget() const { return _currentTarget; }
+    Node* getListenerNode() const { return _currentTarget; }
     void setCurrentTarget(Node* n) { _currentTarget = n; }
 
 private:
@@ -30,12 +30,12 @@ private:
     Node* _currentTarget = nullptr;
 };
 
-class EventTouch : public Event {
+class TouchEvent : public Event {
 public:
     enum class EventCode { BEGAN, MOVED, ENDED, CANCELLED };
-    EventTouch(EventCode code, std::vector<Touch*> touches)
+    TouchEvent(EventCode code, std::vector<Touch*> touches)
         : Event(Type::TOUCH), _code(code), _touches(std::move(touches)) {}
-    EventCode getEventCode() const { return _code; }
+    EventCode getPhase() const { return _code; }
     const std::vector<Touch*>& getTouches() const { return _touches; }
 
 private:
@@ -43,10 +43,10 @@ private:
     std::vector<Touch*> _touches;
 };
 
-class EventKeyboard : public Event {
+class KeyEvent : public Event {
 public:
     using KeyCode = engine::KeyCode;
-    EventKeyboard(KeyCode key, bool pressed) : Event(Type::KEYBOARD), _key(key), _pressed(pressed) {}
+    KeyEvent(KeyCode key, bool pressed) : Event(Type::KEYBOARD), _key(key), _pressed(pressed) {}
     KeyCode getKeyCode() const { return _key; }
     bool isPressed() const { return _pressed; }
 
@@ -55,9 +55,9 @@ private:
     bool _pressed;
 };
 
-class EventCustom : public Event {
+class NamedEvent : public Event {
 public:
-    explicit EventCustom(std::string name, void* userData = nullptr)
+    explicit NamedEvent(std::string name, void* userData = nullptr)
         : Event(Type::CUSTOM), _name(std::move(name)), _userData(userData) {}
     const std::string& getEventName() const { return _name; }
     void* getUserData() const { return _userData; }

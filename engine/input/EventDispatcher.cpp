@@ -1,18 +1,18 @@
-#include "engine/input/EventDispatcher.h"
+#include "input/EventDispatcher.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/input/Touch.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
+#include "core/Log.h"
+#include "input/Touch.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+#include "stage/Stage.h"
 
 namespace engine {
 
 EventDispatcher::~EventDispatcher() {
-    removeAllEventListeners();
+    removeAllListeners();
     for (Touch* t : _activeTouches) t->release();
 }
 
@@ -23,7 +23,7 @@ void EventDispatcher::addListener(EventListener* listener) {
     _listeners.push_back(listener);
 }
 
-void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+void EventDispatcher::addListenerForNode(EventListener* listener, Node* node) {
     if (!listener || !node) return;
     if (listener->_registered) {
         log("events: listener is registered already; clone it to listen twice");
@@ -35,7 +35,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     addListener(listener);
 }
 
-void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
+void EventDispatcher::addListenerAtPriority(EventListener* listener, int priority) {
     if (!listener) return;
     if (listener->_registered) {
         log("events: listener is registered already; clone it to listen twice");
@@ -51,20 +51,19 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     addListener(listener);
 }
 
-EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& name,
-                                                             std::function<void(EventCustom*)> callback) {
-    auto* l = EventListenerCustom::create(name, std::move(callback));
-    addEventListenerWithFixedPriority(l, 1);
+NamedEventListener* EventDispatcher::addNamedListener(const std::string& name,
+                                                      std::function<void(NamedEvent*)> callback) {
+    auto* l = NamedEventListener::create(name, std::move(callback));
+    addListenerAtPriority(l, 1);
     return l;
 }
 
-void EventDispatcher::removeEventListener(EventListener* listener) {
+void EventDispatcher::removeListener(EventListener* listener) {
     auto it = std::find(_listeners.begin(), _listeners.end(), listener);
     if (it == _listeners.end()) return;
     _listeners.erase(it);
     listener->_registered = false;
-    if (listener->_type == EventListener::Type::TOUCH_ONE_BY_ONE)
-        static_cast<EventListenerTouchOneByOne*>(listener)->_claimed.clear();
+    if (listener->_type == EventListener::Type::TOUCH) static_cast<TouchListener*>(listener)->_claimed.clear();
     listener->_node = nullptr;
     listener->release();
 }
@@ -77,37 +76,37 @@ bool isUnder(const Node* n, const Node* root) {
 }
 } // namespace
 
-void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
+void EventDispatcher::removeListenersOf(Node* node, bool recursive) {
     std::vector<EventListener*> doomed;
     for (EventListener* l : _listeners)
         if (l->_node && (l->_node == node || (recursive && isUnder(l->_node, node)))) doomed.push_back(l);
-    for (EventListener* l : doomed) removeEventListener(l);
+    for (EventListener* l : doomed) removeListener(l);
 }
 
-void EventDispatcher::removeCustomEventListeners(const std::string& name) {
+void EventDispatcher::removeNamedListeners(const std::string& name) {
     std::vector<EventListener*> doomed;
     for (EventListener* l : _listeners)
-        if (l->_type == EventListener::Type::CUSTOM && static_cast<EventListenerCustom*>(l)->_eventName == name)
+        if (l->_type == EventListener::Type::CUSTOM && static_cast<NamedEventListener*>(l)->_eventName == name)
             doomed.push_back(l);
-    for (EventListener* l : doomed) removeEventListener(l);
+    for (EventListener* l : doomed) removeListener(l);
 }
 
-void EventDispatcher::removeAllEventListeners() {
+void EventDispatcher::removeAllListeners() {
     std::vector<EventListener*> all(_listeners);
-    for (EventListener* l : all) removeEventListener(l);
+    for (EventListener* l : all) removeListener(l);
 }
 
-void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
+void EventDispatcher::pauseListenersOf(Node* node, bool recursive) {
     for (EventListener* l : _listeners)
         if (l->_node && (l->_node == node || (recursive && isUnder(l->_node, node)))) l->_paused = true;
 }
 
-void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
+void EventDispatcher::resumeListenersOf(Node* node, bool recursive) {
     for (EventListener* l : _listeners)
         if (l->_node && (l->_node == node || (recursive && isUnder(l->_node, node)))) l->_paused = false;
 }
 
-std::vector<EventListener*> EventDispatcher::getEventListeners(EventListener::Type type) const {
+std::vector<EventListener*> EventDispatcher::getListeners(EventListener::Type type) const {
     std::vector<EventListener*> out;
     for (EventListener* l : _listeners)
         if (l->_type == type) out.push_back(l);
@@ -124,7 +123,7 @@ namespace {
 void drawOrder(const Node* node, std::unordered_map<const Node*, size_t>& order, size_t& next) {
     const auto& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) drawOrder(children[i], order, next);
+    for (; i < children.size() && children[i]->getDepth() < 0; ++i) drawOrder(children[i], order, next);
     order[node] = next++;
     for (; i < children.size(); ++i) drawOrder(children[i], order, next);
 }
@@ -150,7 +149,7 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type
     if (!graph.empty()) {
         std::unordered_map<const Node*, size_t> order;
         size_t next = 0;
-        if (Director* d = Director::getInstanceIfExists())
+        if (Stage* d = Stage::findInstance())
             if (Scene* s = d->getRunningScene()) drawOrder(s, order, next);
         auto rank = [&](const EventListener* l) {
             auto it = order.find(l->_node);
@@ -180,21 +179,21 @@ void EventDispatcher::releaseAll(std::vector<EventListener*>& listeners) {
 void EventDispatcher::dispatchEvent(Event* event) {
     if (!_enabled || !event) return;
     switch (event->getType()) {
-    case Event::Type::TOUCH: dispatchTouchEvent(static_cast<EventTouch*>(event)); break;
-    case Event::Type::KEYBOARD: dispatchKeyboardEvent(static_cast<EventKeyboard*>(event)); break;
-    case Event::Type::CUSTOM: dispatchCustom(static_cast<EventCustom*>(event)); break;
+    case Event::Type::TOUCH: dispatchTouchEvent(static_cast<TouchEvent*>(event)); break;
+    case Event::Type::KEYBOARD: dispatchKeyboardEvent(static_cast<KeyEvent*>(event)); break;
+    case Event::Type::CUSTOM: dispatchCustom(static_cast<NamedEvent*>(event)); break;
     }
 }
 
-void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userData) {
-    EventCustom e(name, userData);
+void EventDispatcher::dispatchNamedEvent(const std::string& name, void* userData) {
+    NamedEvent e(name, userData);
     dispatchEvent(&e);
 }
 
-void EventDispatcher::dispatchCustom(EventCustom* event) {
+void EventDispatcher::dispatchCustom(NamedEvent* event) {
     auto listeners = sortedListeners(EventListener::Type::CUSTOM);
     for (EventListener* l : listeners) {
-        auto* c = static_cast<EventListenerCustom*>(l);
+        auto* c = static_cast<NamedEventListener*>(l);
         if (!isListening(l) || c->_eventName != event->getEventName() || !c->_callback) continue;
         event->setCurrentTarget(l->_node);
         c->_callback(event);
@@ -203,11 +202,11 @@ void EventDispatcher::dispatchCustom(EventCustom* event) {
     releaseAll(listeners);
 }
 
-void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
+void EventDispatcher::dispatchKeyboardEvent(KeyEvent* event) {
     auto listeners = sortedListeners(EventListener::Type::KEYBOARD);
     for (EventListener* l : listeners) {
         if (!isListening(l)) continue;
-        auto* k = static_cast<EventListenerKeyboard*>(l);
+        auto* k = static_cast<KeyListener*>(l);
         event->setCurrentTarget(l->_node);
         if (event->isPressed()) {
             if (k->onKeyPressed) k->onKeyPressed(event->getKeyCode(), event);
@@ -219,26 +218,26 @@ void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
     releaseAll(listeners);
 }
 
-void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
-    using Code = EventTouch::EventCode;
+void EventDispatcher::dispatchTouchEvent(TouchEvent* event) {
+    using Code = TouchEvent::EventCode;
     std::vector<Touch*> remaining = event->getTouches();
 
-    auto oneByOne = sortedListeners(EventListener::Type::TOUCH_ONE_BY_ONE);
+    auto oneByOne = sortedListeners(EventListener::Type::TOUCH);
     for (Touch* touch : event->getTouches()) {
         bool swallowed = false;
         for (EventListener* l : oneByOne) {
-            auto* t = static_cast<EventListenerTouchOneByOne*>(l);
+            auto* t = static_cast<TouchListener*>(l);
             auto claimed = std::find(t->_claimed.begin(), t->_claimed.end(), touch);
             bool isClaimant = claimed != t->_claimed.end();
             if (!isListening(l)) {
                 // A listener that went away loses its claim when the touch ends.
-                if (isClaimant && (event->getEventCode() == Code::ENDED || event->getEventCode() == Code::CANCELLED))
+                if (isClaimant && (event->getPhase() == Code::ENDED || event->getPhase() == Code::CANCELLED))
                     t->_claimed.erase(claimed);
                 continue;
             }
             event->setCurrentTarget(l->_node);
             bool handled = false;
-            switch (event->getEventCode()) {
+            switch (event->getPhase()) {
             case Code::BEGAN:
                 if (t->onTouchBegan && t->onTouchBegan(touch, event)) {
                     if (t->_registered) t->_claimed.push_back(touch);
@@ -256,7 +255,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                 if (isClaimant) {
                     // Drop the claim first: the callback may remove the listener.
                     t->_claimed.erase(std::find(t->_claimed.begin(), t->_claimed.end(), touch));
-                    auto& cb = event->getEventCode() == Code::ENDED ? t->onTouchEnded : t->onTouchCancelled;
+                    auto& cb = event->getPhase() == Code::ENDED ? t->onTouchEnded : t->onTouchCancelled;
                     if (cb) cb(touch, event);
                     handled = true;
                 }
@@ -274,12 +273,12 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     releaseAll(oneByOne);
 
     if (remaining.empty() || event->isStopped()) return;
-    auto allAtOnce = sortedListeners(EventListener::Type::TOUCH_ALL_AT_ONCE);
+    auto allAtOnce = sortedListeners(EventListener::Type::MULTI_TOUCH);
     for (EventListener* l : allAtOnce) {
         if (!isListening(l)) continue;
-        auto* a = static_cast<EventListenerTouchAllAtOnce*>(l);
+        auto* a = static_cast<MultiTouchListener*>(l);
         event->setCurrentTarget(l->_node);
-        switch (event->getEventCode()) {
+        switch (event->getPhase()) {
         case Code::BEGAN:
             if (a->onTouchesBegan) a->onTouchesBegan(remaining, event);
             break;
@@ -301,19 +300,19 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
 // ---- queued input --------------------------------------------------------------------------
 
 void EventDispatcher::queueTouchBegan(int id, const Vec2& p) {
-    _queue.push_back({false, EventTouch::EventCode::BEGAN, id, p, KeyCode::KEY_NONE, false});
+    _queue.push_back({false, TouchEvent::EventCode::BEGAN, id, p, KeyCode::NONE, false});
 }
 void EventDispatcher::queueTouchMoved(int id, const Vec2& p) {
-    _queue.push_back({false, EventTouch::EventCode::MOVED, id, p, KeyCode::KEY_NONE, false});
+    _queue.push_back({false, TouchEvent::EventCode::MOVED, id, p, KeyCode::NONE, false});
 }
 void EventDispatcher::queueTouchEnded(int id, const Vec2& p) {
-    _queue.push_back({false, EventTouch::EventCode::ENDED, id, p, KeyCode::KEY_NONE, false});
+    _queue.push_back({false, TouchEvent::EventCode::ENDED, id, p, KeyCode::NONE, false});
 }
 void EventDispatcher::queueTouchCancelled(int id, const Vec2& p) {
-    _queue.push_back({false, EventTouch::EventCode::CANCELLED, id, p, KeyCode::KEY_NONE, false});
+    _queue.push_back({false, TouchEvent::EventCode::CANCELLED, id, p, KeyCode::NONE, false});
 }
 void EventDispatcher::queueKey(KeyCode key, bool pressed) {
-    _queue.push_back({true, EventTouch::EventCode::BEGAN, 0, {}, key, pressed});
+    _queue.push_back({true, TouchEvent::EventCode::BEGAN, 0, {}, key, pressed});
 }
 
 void EventDispatcher::deliverQueuedInput() {
@@ -321,7 +320,7 @@ void EventDispatcher::deliverQueuedInput() {
     queue.swap(_queue);
     for (const auto& q : queue) {
         if (q.isKey) {
-            EventKeyboard e(q.key, q.pressed);
+            KeyEvent e(q.key, q.pressed);
             dispatchEvent(&e);
         } else {
             dispatchTouch(q.code, q.id, q.location);
@@ -329,16 +328,16 @@ void EventDispatcher::deliverQueuedInput() {
     }
 }
 
-void EventDispatcher::dispatchTouch(EventTouch::EventCode code, int id, const Vec2& location) {
-    auto it = std::find_if(_activeTouches.begin(), _activeTouches.end(), [id](Touch* t) { return t->getID() == id; });
-    if (code == EventTouch::EventCode::BEGAN) {
+void EventDispatcher::dispatchTouch(TouchEvent::EventCode code, int id, const Vec2& location) {
+    auto it = std::find_if(_activeTouches.begin(), _activeTouches.end(), [id](Touch* t) { return t->getId() == id; });
+    if (code == TouchEvent::EventCode::BEGAN) {
         if (it != _activeTouches.end()) {
             log("events: touch %d began twice; the second start is ignored", id);
             return;
         }
         auto* touch = new Touch(id, location);
         _activeTouches.push_back(touch);
-        EventTouch e(code, {touch});
+        TouchEvent e(code, {touch});
         dispatchEvent(&e);
         return;
     }
@@ -346,11 +345,11 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, int id, const Ve
     Touch* touch = *it;
     touch->retain();
     touch->moveTo(location);
-    if (code != EventTouch::EventCode::MOVED) {
+    if (code != TouchEvent::EventCode::MOVED) {
         _activeTouches.erase(it);
         touch->release();
     }
-    EventTouch e(code, {touch});
+    TouchEvent e(code, {touch});
     dispatchEvent(&e);
     touch->release();
 }

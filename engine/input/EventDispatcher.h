@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Geometry.h"
-#include "engine/input/Event.h"
-#include "engine/input/EventListener.h"
+#include "core/Geometry.h"
+#include "input/Event.h"
+#include "input/EventListener.h"
 
 namespace engine {
 
@@ -22,29 +22,29 @@ public:
     ~EventDispatcher();
 
     /// Registers a listener that follows `node` (retained until removed).
-    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void addListenerForNode(EventListener* listener, Node* node);
     /// Registers a listener by a fixed priority (not 0).
-    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    void addListenerAtPriority(EventListener* listener, int priority);
     /// Shorthand for a named event at fixed priority 1; returns the listener.
-    EventListenerCustom* addCustomEventListener(const std::string& name, std::function<void(EventCustom*)> callback);
-    void removeEventListener(EventListener* listener);
-    void removeEventListenersForTarget(Node* node, bool recursive = false);
-    void removeCustomEventListeners(const std::string& name);
-    void removeAllEventListeners();
-    void pauseEventListenersForTarget(Node* node, bool recursive = false);
-    void resumeEventListenersForTarget(Node* node, bool recursive = false);
+    NamedEventListener* addNamedListener(const std::string& name, std::function<void(NamedEvent*)> callback);
+    void removeListener(EventListener* listener);
+    void removeListenersOf(Node* node, bool recursive = false);
+    void removeNamedListeners(const std::string& name);
+    void removeAllListeners();
+    void pauseListenersOf(Node* node, bool recursive = false);
+    void resumeListenersOf(Node* node, bool recursive = false);
     void setEnabled(bool on) { _enabled = on; }
     bool isEnabled() const { return _enabled; }
 
     /// Registered listeners of one type in the order they were added (not retained); for callers
     /// that deliver events themselves (the physics world's contacts).
-    std::vector<EventListener*> getEventListeners(EventListener::Type type) const;
+    std::vector<EventListener*> getListeners(EventListener::Type type) const;
     /// True when the listener would hear an event now: registered, enabled, not paused, and its node
     /// (if any) running.
     bool isListening(const EventListener* l) const;
 
     void dispatchEvent(Event* event);
-    void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
+    void dispatchNamedEvent(const std::string& name, void* userData = nullptr);
 
     // ---- input from the front end ------------------------------------------------------------
     // Queued events are delivered at the start of the next frame, in the order they came.
@@ -53,7 +53,7 @@ public:
     void queueTouchEnded(int id, const Vec2& location);
     void queueTouchCancelled(int id, const Vec2& location);
     void queueKey(KeyCode key, bool pressed);
-    /// Delivers the queued input now (the Director's first step of a frame).
+    /// Delivers the queued input now (the Stage's first step of a frame).
     void deliverQueuedInput();
     /// Touches that have begun and not ended.
     size_t getActiveTouchCount() const { return _activeTouches.size(); }
@@ -61,7 +61,7 @@ public:
 private:
     struct QueuedInput {
         bool isKey;
-        EventTouch::EventCode code;
+        TouchEvent::EventCode code;
         int id;
         Vec2 location;
         KeyCode key;
@@ -71,10 +71,10 @@ private:
     /// Listeners of a type in dispatch order, retained (release with releaseAll).
     std::vector<EventListener*> sortedListeners(EventListener::Type type) const;
     static void releaseAll(std::vector<EventListener*>& listeners);
-    void dispatchTouch(EventTouch::EventCode code, int id, const Vec2& location);
-    void dispatchTouchEvent(EventTouch* event);
-    void dispatchKeyboardEvent(EventKeyboard* event);
-    void dispatchCustom(EventCustom* event);
+    void dispatchTouch(TouchEvent::EventCode code, int id, const Vec2& location);
+    void dispatchTouchEvent(TouchEvent* event);
+    void dispatchKeyboardEvent(KeyEvent* event);
+    void dispatchCustom(NamedEvent* event);
 
     std::vector<EventListener*> _listeners; // retained; order of registration
     uint64_t _nextOrder = 0;

@@ -1,4 +1,4 @@
-#include "engine/input/EventListener.h"
+#include "input/EventListener.h"
 
 #include <new>
 
@@ -7,24 +7,20 @@ namespace engine {
 namespace {
 template <class T>
 T* made(T* l) {
-    if (l) l->autorelease();
+    if (l) l->releaseLater();
     return l;
 }
 } // namespace
 
-EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    return made(new (std::nothrow) EventListenerTouchOneByOne());
-}
+TouchListener* TouchListener::create() { return made(new (std::nothrow) TouchListener()); }
 
-EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
-    return made(new (std::nothrow) EventListenerTouchAllAtOnce());
-}
+MultiTouchListener* MultiTouchListener::create() { return made(new (std::nothrow) MultiTouchListener()); }
 
-EventListenerKeyboard* EventListenerKeyboard::create() { return made(new (std::nothrow) EventListenerKeyboard()); }
+KeyListener* KeyListener::create() { return made(new (std::nothrow) KeyListener()); }
 
-EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
-                                                 std::function<void(EventCustom*)> callback) {
-    auto* l = new (std::nothrow) EventListenerCustom();
+NamedEventListener* NamedEventListener::create(const std::string& eventName,
+                                               std::function<void(NamedEvent*)> callback) {
+    auto* l = new (std::nothrow) NamedEventListener();
     if (l) {
         l->_eventName = eventName;
         l->_callback = std::move(callback);

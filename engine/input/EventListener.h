@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Ref.h"
-#include "engine/input/Event.h"
+#include "core/RefCounted.h"
+#include "input/Event.h"
 
 namespace engine {
 
 class Node;
 class Touch;
 
-class EventListener : public Ref {
+class EventListener : public RefCounted {
 public:
-    enum class Type { TOUCH_ONE_BY_ONE, TOUCH_ALL_AT_ONCE, KEYBOARD, CUSTOM, PHYSICS_CONTACT };
+    enum class Type { TOUCH, MULTI_TOUCH, KEYBOARD, CUSTOM, PHYSICS_CONTACT };
     Type getType() const { return _type; }
     /// A disabled listener is skipped.
     void setEnabled(bool on) { _enabled = on; }
@@ -40,9 +40,9 @@ protected:
 
 /// Touches one at a time: began claims a touch (returns true), and the claimant alone gets its
 /// moved, ended and cancelled. With swallowing, a claimed touch reaches no other listener.
-class EventListenerTouchOneByOne : public EventListener {
+class TouchListener : public EventListener {
 public:
-    static EventListenerTouchOneByOne* create();
+    static TouchListener* create();
     std::function<bool(Touch*, Event*)> onTouchBegan;
     std::function<void(Touch*, Event*)> onTouchMoved;
     std::function<void(Touch*, Event*)> onTouchEnded;
@@ -53,46 +53,46 @@ public:
     const std::vector<Touch*>& getClaimedTouches() const { return _claimed; }
 
 private:
-    EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
+    TouchListener() : EventListener(Type::TOUCH) {}
     friend class EventDispatcher;
     bool _swallow = false;
     std::vector<Touch*> _claimed;
 };
 
 /// Every touch of an event that no swallowing listener claimed.
-class EventListenerTouchAllAtOnce : public EventListener {
+class MultiTouchListener : public EventListener {
 public:
-    static EventListenerTouchAllAtOnce* create();
+    static MultiTouchListener* create();
     std::function<void(const std::vector<Touch*>&, Event*)> onTouchesBegan;
     std::function<void(const std::vector<Touch*>&, Event*)> onTouchesMoved;
     std::function<void(const std::vector<Touch*>&, Event*)> onTouchesEnded;
     std::function<void(const std::vector<Touch*>&, Event*)> onTouchesCancelled;
 
 private:
-    EventListenerTouchAllAtOnce() : EventListener(Type::TOUCH_ALL_AT_ONCE) {}
+    MultiTouchListener() : EventListener(Type::MULTI_TOUCH) {}
 };
 
-class EventListenerKeyboard : public EventListener {
+class KeyListener : public EventListener {
 public:
-    static EventListenerKeyboard* create();
+    static KeyListener* create();
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
 
 private:
-    EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
+    KeyListener() : EventListener(Type::KEYBOARD) {}
 };
 
-/// Named events sent with EventDispatcher::dispatchCustomEvent.
-class EventListenerCustom : public EventListener {
+/// Named events sent with EventDispatcher::dispatchNamedEvent.
+class NamedEventListener : public EventListener {
 public:
-    static EventListenerCustom* create(const std::string& eventName, std::function<void(EventCustom*)> callback);
+    static NamedEventListener* create(const std::string& eventName, std::function<void(NamedEvent*)> callback);
     const std::string& getEventName() const { return _eventName; }
 
 private:
-    EventListenerCustom() : EventListener(Type::CUSTOM) {}
+    NamedEventListener() : EventListener(Type::CUSTOM) {}
     friend class EventDispatcher;
     std::string _eventName;
-    std::function<void(EventCustom*)> _callback;
+    std::function<void(NamedEvent*)> _callback;
 };
 
 } // namespace engine

@@ -4,22 +4,22 @@
 namespace engine {
 
 enum class KeyCode : int {
-    KEY_NONE = 0,
-    KEY_BACK = 6,
-    KEY_ESCAPE = 6,
-    KEY_BACKSPACE = 7,
-    KEY_TAB = 8,
-    KEY_SPACE = 59,
-    KEY_LEFT_ARROW = 26,
-    KEY_RIGHT_ARROW = 27,
-    KEY_UP_ARROW = 28,
-    KEY_DOWN_ARROW = 29,
-    KEY_DPAD_LEFT = 159,
-    KEY_DPAD_RIGHT = 160,
-    KEY_DPAD_UP = 161,
-    KEY_DPAD_DOWN = 162,
-    KEY_DPAD_CENTER = 163,
-    KEY_ENTER = 164,
+    NONE = 0,
+    BACK = 6,
+    ESCAPE = 6,
+    BACKSPACE = 7,
+    TAB = 8,
+    SPACE = 59,
+    LEFT_ARROW = 26,
+    RIGHT_ARROW = 27,
+    UP_ARROW = 28,
+    DOWN_ARROW = 29,
+    DPAD_LEFT = 159,
+    DPAD_RIGHT = 160,
+    DPAD_UP = 161,
+    DPAD_DOWN = 162,
+    DPAD_CENTER = 163,
+    ENTER = 164,
 };
 
 } // namespace engine

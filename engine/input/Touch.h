@@ -1,15 +1,15 @@
 #pragma once
 // One finger (or the mouse) on the screen, in design points.
 
-#include "engine/core/Geometry.h"
-#include "engine/core/Ref.h"
+#include "core/Geometry.h"
+#include "core/RefCounted.h"
 
 namespace engine {
 
-class Touch : public Ref {
+class Touch : public RefCounted {
 public:
     Touch(int id, const Vec2& location) : _id(id), _start(location), _previous(location), _location(location) {}
-    int getID() const { return _id; }
+    int getId() const { return _id; }
     /// Where the touch is now, in design points (origin bottom-left).
     Vec2 getLocation() const { return _location; }
     Vec2 getPreviousLocation() const { return _previous; }

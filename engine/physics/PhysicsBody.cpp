@@ -1,15 +1,15 @@
-#include "engine/physics/PhysicsBody.h"
+#include "physics/PhysicsBody.h"
 
 #include <chipmunk/chipmunk.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.h"
-#include "engine/physics/PhysicsJoint.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
+#include "core/Log.h"
+#include "physics/PhysicsJoint.h"
+#include "physics/PhysicsWorld.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
 
 namespace engine {
 
@@ -68,7 +68,7 @@ PhysicsBody::~PhysicsBody() {
 PhysicsBody* PhysicsBody::create() {
     auto* body = new (std::nothrow) PhysicsBody();
     if (body && body->init()) {
-        body->autorelease();
+        body->releaseLater();
         return body;
     }
     delete body;
@@ -76,30 +76,30 @@ PhysicsBody* PhysicsBody::create() {
 }
 
 PhysicsBody* PhysicsBody::createCircle(float radius, const PhysicsMaterial& material, const Vec2& offset) {
-    PhysicsShape* shape = PhysicsShapeCircle::create(radius, material, offset);
+    PhysicsShape* shape = PhysicsCircle::create(radius, material, offset);
     return shape ? withShape(create(), shape, true) : nullptr;
 }
 
 PhysicsBody* PhysicsBody::createBox(const Size& size, const PhysicsMaterial& material, const Vec2& offset) {
-    PhysicsShape* shape = PhysicsShapeBox::create(size, material, offset);
+    PhysicsShape* shape = PhysicsBox::create(size, material, offset);
     return shape ? withShape(create(), shape, true) : nullptr;
 }
 
 PhysicsBody* PhysicsBody::createPolygon(const Vec2* points, int count, const PhysicsMaterial& material,
                                         const Vec2& offset) {
-    PhysicsShape* shape = PhysicsShapePolygon::create(points, count, material, offset);
+    PhysicsShape* shape = PhysicsPolygon::create(points, count, material, offset);
     return shape ? withShape(create(), shape, true) : nullptr;
 }
 
 PhysicsBody* PhysicsBody::createEdgeSegment(const Vec2& a, const Vec2& b, const PhysicsMaterial& material,
                                             float border) {
-    PhysicsShape* shape = PhysicsShapeEdgeSegment::create(a, b, material, border);
+    PhysicsShape* shape = PhysicsEdgeSegment::create(a, b, material, border);
     return shape ? withShape(create(), shape, false) : nullptr;
 }
 
 PhysicsBody* PhysicsBody::createEdgeChain(const Vec2* points, int count, const PhysicsMaterial& material,
                                           float border) {
-    PhysicsShape* shape = PhysicsShapeEdgeChain::create(points, count, material, border);
+    PhysicsShape* shape = PhysicsEdgeChain::create(points, count, material, border);
     return shape ? withShape(create(), shape, false) : nullptr;
 }
 
@@ -207,12 +207,12 @@ void PhysicsBody::setDynamic(bool dynamic) {
         applyKind();
 }
 
-void PhysicsBody::setRotationEnable(bool enable) {
+void PhysicsBody::setRotationEnabled(bool enable) {
     _rotationEnabled = enable;
     updateMass();
 }
 
-void PhysicsBody::setGravityEnable(bool enable) {
+void PhysicsBody::setGravityEnabled(bool enable) {
     _gravityEnabled = enable;
     cpBodySetVelocityUpdateFunc(_cpBody, enable ? cpBodyUpdateVelocity : floatingVelocity);
 }
@@ -252,8 +252,8 @@ void PhysicsBody::setPositionOffset(const Vec2& offset) {
     syncFromNode(true);
 }
 
-Vec2 PhysicsBody::local2World(const Vec2& point) const { return vec(cpBodyLocalToWorld(_cpBody, cp(point))); }
-Vec2 PhysicsBody::world2Local(const Vec2& point) const { return vec(cpBodyWorldToLocal(_cpBody, cp(point))); }
+Vec2 PhysicsBody::toWorld(const Vec2& point) const { return vec(cpBodyLocalToWorld(_cpBody, cp(point))); }
+Vec2 PhysicsBody::toLocal(const Vec2& point) const { return vec(cpBodyWorldToLocal(_cpBody, cp(point))); }
 
 // ---- filtering ------------------------------------------------------------------------------
 
@@ -298,7 +298,7 @@ void PhysicsBody::onNodeExit() {
 void PhysicsBody::syncFromNode(bool force) {
     if (!_node) return;
     Node* parent = _node->getParent();
-    Vec2 wp = parent ? parent->convertToWorldSpace(_node->getPosition()) : _node->getPosition();
+    Vec2 wp = parent ? parent->toWorld(_node->getPosition()) : _node->getPosition();
     float wr = worldRotation(_node);
     bool moved = force || !_synced || wp != _nodeWorldPosition;
     bool turned = force || !_synced || wr != _nodeWorldRotation;
@@ -333,7 +333,7 @@ void PhysicsBody::syncToNode() {
         return;
     }
     Node* parent = _node->getParent();
-    AffineTransform toWorld = parent ? parent->getNodeToWorldTransform() : AffineTransform::IDENTITY;
+    AffineTransform toWorld = parent ? parent->getWorldTransform() : AffineTransform::IDENTITY;
     if (_synced &&
         (toWorld.apply(_node->getPosition()) != _nodeWorldPosition || worldRotation(_node) != _nodeWorldRotation)) {
         // The game moved the node during the step (in a contact callback): the node wins, as it

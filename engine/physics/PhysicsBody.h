@@ -20,9 +20,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/Geometry.h"
-#include "engine/core/Ref.h"
-#include "engine/physics/PhysicsShape.h"
+#include "core/Geometry.h"
+#include "core/RefCounted.h"
+#include "physics/PhysicsShape.h"
 
 struct cpBody;
 
@@ -32,7 +32,7 @@ class Node;
 class PhysicsJoint;
 class PhysicsWorld;
 
-class PhysicsBody : public Ref {
+class PhysicsBody : public RefCounted {
 public:
     ~PhysicsBody() override;
 
@@ -81,10 +81,10 @@ public:
     void setDynamic(bool dynamic);
     bool isDynamic() const { return _dynamic; }
     /// With rotation disabled the moment is infinite: contacts and joints never turn the body.
-    void setRotationEnable(bool enable);
+    void setRotationEnabled(bool enable);
     bool isRotationEnabled() const { return _rotationEnabled; }
     /// A body with gravity disabled floats (forces and contacts still act on it).
-    void setGravityEnable(bool enable);
+    void setGravityEnabled(bool enable);
     bool isGravityEnabled() const { return _gravityEnabled; }
 
     // ---- motion ----------------------------------------------------------------------------------
@@ -109,8 +109,8 @@ public:
     void setPositionOffset(const Vec2& offset);
     const Vec2& getPositionOffset() const { return _positionOffset; }
     /// A body-space point in world space, and back.
-    Vec2 local2World(const Vec2& point) const;
-    Vec2 world2Local(const Vec2& point) const;
+    Vec2 toWorld(const Vec2& point) const;
+    Vec2 toLocal(const Vec2& point) const;
 
     // ---- mass ------------------------------------------------------------------------------------
     /// See the file comment; a kinematic body reports the same value but moves as if infinitely heavy.

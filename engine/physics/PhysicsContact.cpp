@@ -1,10 +1,10 @@
-#include "engine/physics/PhysicsContact.h"
+#include "physics/PhysicsContact.h"
 
 #include <chipmunk/chipmunk.h>
 
 #include <algorithm>
 
-#include "engine/physics/PhysicsShape.h"
+#include "physics/PhysicsShape.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 // separate, so the address of getContactData() identifies a contact in tables kept by the game.
 // Its shapes stay alive at least until its separate callback has run.
 
-#include "engine/core/Geometry.h"
+#include "core/Geometry.h"
 
 struct cpArbiter;
 
@@ -32,7 +32,7 @@ public:
     /// The contact's data: as at begin, refreshed before each pre-solve and post-solve callback.
     const PhysicsContactData* getContactData() const { return &_data; }
     /// The callback being run.
-    EventCode getEventCode() const { return _eventCode; }
+    EventCode getPhase() const { return _eventCode; }
     PhysicsWorld* getWorld() const { return _world; }
     /// A pointer the game may attach to the contact (not owned).
     void setData(void* data) { _userData = data; }

@@ -1,10 +1,10 @@
-#include "engine/physics/PhysicsJoint.h"
+#include "physics/PhysicsJoint.h"
 
 #include <chipmunk/chipmunk.h>
 
-#include "engine/core/Log.h"
-#include "engine/physics/PhysicsBody.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "core/Log.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ cpVect cp(const Vec2& v) { return cpv(v.x, v.y); }
 
 PhysicsJoint* PhysicsJoint::finish(PhysicsJoint* joint, PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint) {
     if (joint && joint->init(a, b, constraint)) {
-        joint->autorelease();
+        joint->releaseLater();
         return joint;
     }
     if (constraint && (!joint || !joint->_constraint)) cpConstraintFree(constraint);
@@ -67,30 +67,29 @@ void PhysicsJoint::removeFromWorld() {
     if (_world) _world->removeJoint(this);
 }
 
-PhysicsJointPin* PhysicsJointPin::create(PhysicsBody* a, PhysicsBody* b, const Vec2& worldAnchor) {
+PinJoint* PinJoint::create(PhysicsBody* a, PhysicsBody* b, const Vec2& worldAnchor) {
     if (!checkBodies("pin", a, b)) return nullptr;
     cpVect anchorA = cpBodyWorldToLocal(a->getCPBody(), cp(worldAnchor));
     cpVect anchorB = cpBodyWorldToLocal(b->getCPBody(), cp(worldAnchor));
-    return static_cast<PhysicsJointPin*>(finish(new (std::nothrow) PhysicsJointPin(), a, b,
-                                                cpPivotJointNew2(a->getCPBody(), b->getCPBody(), anchorA, anchorB)));
+    return static_cast<PinJoint*>(finish(new (std::nothrow) PinJoint(), a, b,
+                                         cpPivotJointNew2(a->getCPBody(), b->getCPBody(), anchorA, anchorB)));
 }
 
-PhysicsJointPin* PhysicsJointPin::create(PhysicsBody* a, PhysicsBody* b, const Vec2& anchorA, const Vec2& anchorB) {
+PinJoint* PinJoint::create(PhysicsBody* a, PhysicsBody* b, const Vec2& anchorA, const Vec2& anchorB) {
     if (!checkBodies("pin", a, b)) return nullptr;
-    return static_cast<PhysicsJointPin*>(
-        finish(new (std::nothrow) PhysicsJointPin(), a, b,
-               cpPivotJointNew2(a->getCPBody(), b->getCPBody(), cp(anchorA), cp(anchorB))));
+    return static_cast<PinJoint*>(finish(new (std::nothrow) PinJoint(), a, b,
+                                         cpPivotJointNew2(a->getCPBody(), b->getCPBody(), cp(anchorA), cp(anchorB))));
 }
 
-PhysicsJointGroove* PhysicsJointGroove::create(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA1,
-                                               const Vec2& grooveA2, const Vec2& anchorB) {
+GrooveJoint* GrooveJoint::create(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA1, const Vec2& grooveA2,
+                                 const Vec2& anchorB) {
     if (!checkBodies("groove", a, b)) return nullptr;
     if (grooveA1 == grooveA2) {
         log("physics: groove joint refused: its two groove ends are the same point");
         return nullptr;
     }
-    return static_cast<PhysicsJointGroove*>(
-        finish(new (std::nothrow) PhysicsJointGroove(), a, b,
+    return static_cast<GrooveJoint*>(
+        finish(new (std::nothrow) GrooveJoint(), a, b,
                cpGrooveJointNew(a->getCPBody(), b->getCPBody(), cp(grooveA1), cp(grooveA2), cp(anchorB))));
 }
 

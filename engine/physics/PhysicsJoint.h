@@ -6,8 +6,8 @@
 // world, and is released by it, when either body leaves. The two bodies of a joint do not collide
 // with each other unless collision is enabled.
 
-#include "engine/core/Geometry.h"
-#include "engine/core/Ref.h"
+#include "core/Geometry.h"
+#include "core/RefCounted.h"
 
 struct cpConstraint;
 
@@ -16,7 +16,7 @@ namespace engine {
 class PhysicsBody;
 class PhysicsWorld;
 
-class PhysicsJoint : public Ref {
+class PhysicsJoint : public RefCounted {
 public:
     ~PhysicsJoint() override;
 
@@ -41,7 +41,7 @@ protected:
     PhysicsJoint() = default;
     /// Takes ownership of the constraint and retains both bodies.
     bool init(PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint);
-    /// init, then autorelease; on failure frees what it was given and returns nullptr.
+    /// init, then releaseLater; on failure frees what it was given and returns nullptr.
     static PhysicsJoint* finish(PhysicsJoint* joint, PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint);
     /// A body's place is brought up to date with its node before anchors are read from it.
     static bool checkBodies(const char* kind, PhysicsBody* a, PhysicsBody* b);
@@ -57,26 +57,26 @@ private:
     int _tag = 0;
 };
 
-class PhysicsJointPin : public PhysicsJoint {
+class PinJoint : public PhysicsJoint {
 public:
     /// Joins a and b at a point given in world space (read from where the bodies stand now).
     /// nullptr (and a log line) when a body is missing or both are the same.
-    static PhysicsJointPin* create(PhysicsBody* a, PhysicsBody* b, const Vec2& worldAnchor);
+    static PinJoint* create(PhysicsBody* a, PhysicsBody* b, const Vec2& worldAnchor);
     /// Joins the point anchorA of a to the point anchorB of b (each in its body's space).
-    static PhysicsJointPin* create(PhysicsBody* a, PhysicsBody* b, const Vec2& anchorA, const Vec2& anchorB);
+    static PinJoint* create(PhysicsBody* a, PhysicsBody* b, const Vec2& anchorA, const Vec2& anchorB);
 
 private:
-    PhysicsJointPin() = default;
+    PinJoint() = default;
 };
 
-class PhysicsJointGroove : public PhysicsJoint {
+class GrooveJoint : public PhysicsJoint {
 public:
     /// The point anchorB of b (in b's space) slides on the line grooveA1–grooveA2 of a (in a's space).
-    static PhysicsJointGroove* create(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA1, const Vec2& grooveA2,
-                                      const Vec2& anchorB);
+    static GrooveJoint* create(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA1, const Vec2& grooveA2,
+                               const Vec2& anchorB);
 
 private:
-    PhysicsJointGroove() = default;
+    GrooveJoint() = default;
 };
 
 } // namespace engine

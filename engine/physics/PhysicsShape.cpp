@@ -1,12 +1,12 @@
-#include "engine/physics/PhysicsShape.h"
+#include "physics/PhysicsShape.h"
 
 #include <chipmunk/chipmunk.h>
 
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/Log.h"
-#include "engine/physics/PhysicsBody.h"
+#include "core/Log.h"
+#include "physics/PhysicsBody.h"
 
 namespace engine {
 
@@ -20,7 +20,7 @@ T* autoreleased(T* shape, bool ok) {
         delete shape;
         return nullptr;
     }
-    shape->autorelease();
+    shape->releaseLater();
     return shape;
 }
 } // namespace
@@ -110,7 +110,7 @@ bool PhysicsShape::reports(const PhysicsShape& a, const PhysicsShape& b) {
     return (a._categoryBitmask & b._contactTestBitmask) != 0 && (b._categoryBitmask & a._contactTestBitmask) != 0;
 }
 
-bool PhysicsShape::containsPoint(const Vec2& worldPoint) const {
+bool PhysicsShape::contains(const Vec2& worldPoint) const {
     if (!_body) return false;
     for (cpShape* s : _cpShapes) {
         cpShapeCacheBB(s); // its body may have moved since the last step
@@ -122,12 +122,12 @@ bool PhysicsShape::containsPoint(const Vec2& worldPoint) const {
 
 // ---- circle ---------------------------------------------------------------------------------
 
-PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const PhysicsMaterial& material, const Vec2& offset) {
+PhysicsCircle* PhysicsCircle::create(float radius, const PhysicsMaterial& material, const Vec2& offset) {
     if (!(radius > 0)) {
         log("physics: circle shape with radius %g refused; give a radius above 0", radius);
         return nullptr;
     }
-    auto* s = new (std::nothrow) PhysicsShapeCircle(material);
+    auto* s = new (std::nothrow) PhysicsCircle(material);
     if (!s) return nullptr;
     s->_radius = radius;
     s->_offset = offset;
@@ -138,11 +138,11 @@ PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const PhysicsMateri
     return autoreleased(s, true);
 }
 
-double PhysicsShapeCircle::momentFor(double mass) const { return cpMomentForCircle(mass, 0, _radius, cp(_offset)); }
+double PhysicsCircle::momentFor(double mass) const { return cpMomentForCircle(mass, 0, _radius, cp(_offset)); }
 
 // ---- polygon and box ------------------------------------------------------------------------
 
-bool PhysicsShapePolygon::build(const Vec2* points, int count, const Vec2& offset) {
+bool PhysicsPolygon::build(const Vec2* points, int count, const Vec2& offset) {
     if (!points || count < 2) {
         log("physics: polygon shape with %d point(s) refused; it needs at least 3 (2 make a segment)", count);
         return false;
@@ -177,14 +177,14 @@ bool PhysicsShapePolygon::build(const Vec2* points, int count, const Vec2& offse
     return true;
 }
 
-PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count, const PhysicsMaterial& material,
-                                                 const Vec2& offset) {
-    auto* s = new (std::nothrow) PhysicsShapePolygon(Type::POLYGON, material);
+PhysicsPolygon* PhysicsPolygon::create(const Vec2* points, int count, const PhysicsMaterial& material,
+                                       const Vec2& offset) {
+    auto* s = new (std::nothrow) PhysicsPolygon(Type::POLYGON, material);
     if (!s) return nullptr;
     return autoreleased(s, s->build(points, count, offset));
 }
 
-double PhysicsShapePolygon::momentFor(double mass) const {
+double PhysicsPolygon::momentFor(double mass) const {
     if (_points.size() == 2) return cpMomentForSegment(mass, cp(_points[0]), cp(_points[1]), 0);
     std::vector<cpVect> v;
     v.reserve(_points.size());
@@ -192,12 +192,12 @@ double PhysicsShapePolygon::momentFor(double mass) const {
     return cpMomentForPoly(mass, int(v.size()), v.data(), cpvzero, 0);
 }
 
-PhysicsShapeBox* PhysicsShapeBox::create(const Size& size, const PhysicsMaterial& material, const Vec2& offset) {
+PhysicsBox* PhysicsBox::create(const Size& size, const PhysicsMaterial& material, const Vec2& offset) {
     if (!(size.width > 0) || !(size.height > 0)) {
         log("physics: box shape of %g x %g refused; give a width and height above 0", size.width, size.height);
         return nullptr;
     }
-    auto* s = new (std::nothrow) PhysicsShapeBox(material);
+    auto* s = new (std::nothrow) PhysicsBox(material);
     if (!s) return nullptr;
     s->_size = size;
     float w = size.width / 2, h = size.height / 2;
@@ -207,7 +207,7 @@ PhysicsShapeBox* PhysicsShapeBox::create(const Size& size, const PhysicsMaterial
 
 // ---- edges ----------------------------------------------------------------------------------
 
-bool PhysicsShapeEdgeChain::build(const Vec2* points, int count, float border) {
+bool PhysicsEdgeChain::build(const Vec2* points, int count, float border) {
     if (!(border >= 0) || !std::isfinite(border)) {
         log("physics: edge shape with border %g refused; give a border of 0 or more", border);
         return false;
@@ -240,14 +240,14 @@ bool PhysicsShapeEdgeChain::build(const Vec2* points, int count, float border) {
     return true;
 }
 
-PhysicsShapeEdgeChain* PhysicsShapeEdgeChain::create(const Vec2* points, int count, const PhysicsMaterial& material,
-                                                     float border) {
-    auto* s = new (std::nothrow) PhysicsShapeEdgeChain(Type::EDGECHAIN, material);
+PhysicsEdgeChain* PhysicsEdgeChain::create(const Vec2* points, int count, const PhysicsMaterial& material,
+                                           float border) {
+    auto* s = new (std::nothrow) PhysicsEdgeChain(Type::EDGECHAIN, material);
     if (!s) return nullptr;
     return autoreleased(s, s->build(points, count, border));
 }
 
-double PhysicsShapeEdgeChain::momentFor(double mass) const {
+double PhysicsEdgeChain::momentFor(double mass) const {
     if (_area <= 0) return 0;
     // The mass spreads over the segments by their areas.
     double moment = 0;
@@ -259,9 +259,9 @@ double PhysicsShapeEdgeChain::momentFor(double mass) const {
     return moment;
 }
 
-PhysicsShapeEdgeSegment* PhysicsShapeEdgeSegment::create(const Vec2& a, const Vec2& b, const PhysicsMaterial& material,
-                                                         float border) {
-    auto* s = new (std::nothrow) PhysicsShapeEdgeSegment(material);
+PhysicsEdgeSegment* PhysicsEdgeSegment::create(const Vec2& a, const Vec2& b, const PhysicsMaterial& material,
+                                               float border) {
+    auto* s = new (std::nothrow) PhysicsEdgeSegment(material);
     if (!s) return nullptr;
     const Vec2 pts[2] = {a, b};
     return autoreleased(s, s->build(pts, 2, border));

@@ -15,8 +15,8 @@
 
 #include <vector>
 
-#include "engine/core/Geometry.h"
-#include "engine/core/Ref.h"
+#include "core/Geometry.h"
+#include "core/RefCounted.h"
 
 struct cpShape;
 
@@ -36,7 +36,7 @@ struct PhysicsMaterial {
         : density(density_), restitution(restitution_), friction(friction_) {}
 };
 
-class PhysicsShape : public Ref {
+class PhysicsShape : public RefCounted {
 public:
     enum class Type { CIRCLE, BOX, POLYGON, EDGESEGMENT, EDGECHAIN };
     /// Every bit set: the default category and collision masks.
@@ -87,7 +87,7 @@ public:
     int getTag() const { return _tag; }
 
     /// True when the world point lies inside the shape where its body stands now.
-    bool containsPoint(const Vec2& worldPoint) const;
+    bool contains(const Vec2& worldPoint) const;
 
     /// Moment of inertia about the body's centre for the given mass (used by the body).
     virtual double momentFor(double mass) const = 0;
@@ -119,32 +119,30 @@ protected:
     bool _inSpace = false;           // its Chipmunk shapes are in a world's space
 };
 
-class PhysicsShapeCircle : public PhysicsShape {
+class PhysicsCircle : public PhysicsShape {
 public:
     /// A circle of `radius` points centred at `offset`; nullptr (and a log line) for radius <= 0.
-    static PhysicsShapeCircle* create(float radius, const PhysicsMaterial& material = PhysicsMaterial(),
-                                      const Vec2& offset = Vec2::ZERO);
+    static PhysicsCircle* create(float radius, const PhysicsMaterial& material = PhysicsMaterial(),
+                                 const Vec2& offset = Vec2::ZERO);
     float getRadius() const { return _radius; }
     const Vec2& getOffset() const { return _offset; }
     double momentFor(double mass) const override;
 
 private:
-    PhysicsShapeCircle(const PhysicsMaterial& m) : PhysicsShape(Type::CIRCLE, m) {}
+    PhysicsCircle(const PhysicsMaterial& m) : PhysicsShape(Type::CIRCLE, m) {}
     float _radius = 0;
     Vec2 _offset;
 };
 
 /// A convex polygon; the base of the box. Points are taken as their convex hull.
-class PhysicsShapePolygon : public PhysicsShape {
+class PhysicsPolygon : public PhysicsShape {
 public:
     /// A polygon of `count` points moved by `offset`. Two points make a segment without border;
     /// fewer give nullptr and a log line.
-    static PhysicsShapePolygon* create(const Vec2* points, int count,
-                                       const PhysicsMaterial& material = PhysicsMaterial(),
-                                       const Vec2& offset = Vec2::ZERO);
-    static PhysicsShapePolygon* create(const std::vector<Vec2>& points,
-                                       const PhysicsMaterial& material = PhysicsMaterial(),
-                                       const Vec2& offset = Vec2::ZERO) {
+    static PhysicsPolygon* create(const Vec2* points, int count, const PhysicsMaterial& material = PhysicsMaterial(),
+                                  const Vec2& offset = Vec2::ZERO);
+    static PhysicsPolygon* create(const std::vector<Vec2>& points, const PhysicsMaterial& material = PhysicsMaterial(),
+                                  const Vec2& offset = Vec2::ZERO) {
         return create(points.data(), int(points.size()), material, offset);
     }
     /// The hull's corners in body space, counter-clockwise.
@@ -153,32 +151,32 @@ public:
     double momentFor(double mass) const override;
 
 protected:
-    PhysicsShapePolygon(Type type, const PhysicsMaterial& m) : PhysicsShape(type, m) {}
+    PhysicsPolygon(Type type, const PhysicsMaterial& m) : PhysicsShape(type, m) {}
     bool build(const Vec2* points, int count, const Vec2& offset);
     std::vector<Vec2> _points;
 };
 
-class PhysicsShapeBox : public PhysicsShapePolygon {
+class PhysicsBox : public PhysicsPolygon {
 public:
     /// A `size` box centred at `offset`; nullptr (and a log line) for a size that is not positive.
-    static PhysicsShapeBox* create(const Size& size, const PhysicsMaterial& material = PhysicsMaterial(),
-                                   const Vec2& offset = Vec2::ZERO);
+    static PhysicsBox* create(const Size& size, const PhysicsMaterial& material = PhysicsMaterial(),
+                              const Vec2& offset = Vec2::ZERO);
     const Size& getSize() const { return _size; }
 
 private:
-    PhysicsShapeBox(const PhysicsMaterial& m) : PhysicsShapePolygon(Type::BOX, m) {}
+    PhysicsBox(const PhysicsMaterial& m) : PhysicsPolygon(Type::BOX, m) {}
     Size _size;
 };
 
 /// Edge segments with a border: the border width is the segment's radius, so the surface lies
 /// `border` points away from the line on every side.
-class PhysicsShapeEdgeChain : public PhysicsShape {
+class PhysicsEdgeChain : public PhysicsShape {
 public:
     /// Segments joining `count` points in order (at least 2; repeated points are skipped).
-    static PhysicsShapeEdgeChain* create(const Vec2* points, int count,
-                                         const PhysicsMaterial& material = PhysicsMaterial(), float border = 1);
-    static PhysicsShapeEdgeChain* create(const std::vector<Vec2>& points,
-                                         const PhysicsMaterial& material = PhysicsMaterial(), float border = 1) {
+    static PhysicsEdgeChain* create(const Vec2* points, int count, const PhysicsMaterial& material = PhysicsMaterial(),
+                                    float border = 1);
+    static PhysicsEdgeChain* create(const std::vector<Vec2>& points,
+                                    const PhysicsMaterial& material = PhysicsMaterial(), float border = 1) {
         return create(points.data(), int(points.size()), material, border);
     }
     const std::vector<Vec2>& getPoints() const { return _points; }
@@ -187,22 +185,22 @@ public:
     double momentFor(double mass) const override;
 
 protected:
-    PhysicsShapeEdgeChain(Type type, const PhysicsMaterial& m) : PhysicsShape(type, m) {}
+    PhysicsEdgeChain(Type type, const PhysicsMaterial& m) : PhysicsShape(type, m) {}
     bool build(const Vec2* points, int count, float border);
     std::vector<Vec2> _points;
     float _border = 0;
 };
 
-class PhysicsShapeEdgeSegment : public PhysicsShapeEdgeChain {
+class PhysicsEdgeSegment : public PhysicsEdgeChain {
 public:
     /// The segment from a to b with a border (radius) of `border` points.
-    static PhysicsShapeEdgeSegment* create(const Vec2& a, const Vec2& b,
-                                           const PhysicsMaterial& material = PhysicsMaterial(), float border = 1);
+    static PhysicsEdgeSegment* create(const Vec2& a, const Vec2& b, const PhysicsMaterial& material = PhysicsMaterial(),
+                                      float border = 1);
     const Vec2& getPointA() const { return _points[0]; }
     const Vec2& getPointB() const { return _points[1]; }
 
 private:
-    PhysicsShapeEdgeSegment(const PhysicsMaterial& m) : PhysicsShapeEdgeChain(Type::EDGESEGMENT, m) {}
+    PhysicsEdgeSegment(const PhysicsMaterial& m) : PhysicsEdgeChain(Type::EDGESEGMENT, m) {}
 };
 
 } // namespace engine

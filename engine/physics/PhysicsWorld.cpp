@@ -1,19 +1,19 @@
-#include "engine/physics/PhysicsWorld.h"
+#include "physics/PhysicsWorld.h"
 
 #include <chipmunk/chipmunk.h>
 
 #include <algorithm>
 
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/physics/EventListenerPhysicsContact.h"
-#include "engine/physics/PhysicsBody.h"
-#include "engine/physics/PhysicsContact.h"
-#include "engine/physics/PhysicsJoint.h"
-#include "engine/physics/PhysicsShape.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
+#include "core/Log.h"
+#include "input/EventDispatcher.h"
+#include "physics/ContactListener.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsContact.h"
+#include "physics/PhysicsJoint.h"
+#include "physics/PhysicsShape.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+#include "stage/Stage.h"
 
 namespace engine {
 
@@ -48,7 +48,7 @@ struct PhysicsWorldCallbacks {
         cpArbiterSetUserData(arb, contact);
         contact->_eventCode = PhysicsContact::EventCode::BEGIN;
         bool accept = true;
-        world->forEachListener([&](EventListenerPhysicsContact* l) {
+        world->forEachListener([&](ContactListener* l) {
             if (l->onContactBegin) accept = l->onContactBegin(*contact) && accept;
         });
         contact->_eventCode = PhysicsContact::EventCode::NONE;
@@ -63,7 +63,7 @@ struct PhysicsWorldCallbacks {
         contact->_eventCode = PhysicsContact::EventCode::PRESOLVE;
         PhysicsContactPreSolve solve(arb);
         bool accept = true;
-        world->forEachListener([&](EventListenerPhysicsContact* l) {
+        world->forEachListener([&](ContactListener* l) {
             if (l->onContactPreSolve) accept = l->onContactPreSolve(*contact, solve) && accept;
         });
         contact->_eventCode = PhysicsContact::EventCode::NONE;
@@ -77,7 +77,7 @@ struct PhysicsWorldCallbacks {
         contact->read(arb);
         contact->_eventCode = PhysicsContact::EventCode::POSTSOLVE;
         PhysicsContactPostSolve solve(arb);
-        world->forEachListener([&](EventListenerPhysicsContact* l) {
+        world->forEachListener([&](ContactListener* l) {
             if (l->onContactPostSolve) l->onContactPostSolve(*contact, solve);
         });
         contact->_eventCode = PhysicsContact::EventCode::NONE;
@@ -90,7 +90,7 @@ struct PhysicsWorldCallbacks {
         cpArbiterSetUserData(arb, nullptr);
         if (!world->_destroying) {
             contact->_eventCode = PhysicsContact::EventCode::SEPARATE;
-            world->forEachListener([&](EventListenerPhysicsContact* l) {
+            world->forEachListener([&](ContactListener* l) {
                 if (l->onContactSeparate) l->onContactSeparate(*contact);
             });
         }
@@ -100,10 +100,10 @@ struct PhysicsWorldCallbacks {
 
 template <class F>
 void PhysicsWorld::forEachListener(F&& f) {
-    Director* director = Director::getInstanceIfExists();
-    if (!director) return;
-    EventDispatcher* dispatcher = director->getEventDispatcher();
-    std::vector<EventListener*> listeners = dispatcher->getEventListeners(EventListener::Type::PHYSICS_CONTACT);
+    Stage* stage = Stage::findInstance();
+    if (!stage) return;
+    EventDispatcher* dispatcher = stage->getEventDispatcher();
+    std::vector<EventListener*> listeners = dispatcher->getListeners(EventListener::Type::PHYSICS_CONTACT);
     if (listeners.empty()) return;
     // A callback may remove listeners (and so release them): hold them for the walk.
     for (EventListener* l : listeners) l->retain();
@@ -111,14 +111,14 @@ void PhysicsWorld::forEachListener(F&& f) {
         if (!dispatcher->isListening(l)) continue;
         Node* node = l->getAssociatedNode();
         if (node && node->getScene() != _scene) continue;
-        f(static_cast<EventListenerPhysicsContact*>(l));
+        f(static_cast<ContactListener*>(l));
     }
     for (EventListener* l : listeners) l->release();
 }
 
 void PhysicsWorld::refreshSolveCallbacks() {
     _wantPreSolve = _wantPostSolve = false;
-    forEachListener([this](EventListenerPhysicsContact* l) {
+    forEachListener([this](ContactListener* l) {
         if (l->onContactPreSolve) _wantPreSolve = true;
         if (l->onContactPostSolve) _wantPostSolve = true;
     });
@@ -212,7 +212,7 @@ void PhysicsWorld::step(float dt) {
         }
     }
     // Node setters are virtual; hold the bodies in case one of them changes the world.
-    std::vector<RefPtr<PhysicsBody>> bodies(_bodies.begin(), _bodies.end());
+    std::vector<Retained<PhysicsBody>> bodies(_bodies.begin(), _bodies.end());
     for (auto& b : bodies)
         if (b->_world == this) b->syncToNode();
 }
@@ -264,11 +264,11 @@ void PhysicsWorld::applyBody(PhysicsBody* body) {
             if (auto* j = static_cast<PhysicsJoint*>(cpConstraintGetUserData(c))) j->_inSpace = false;
         }
         // Every shape Chipmunk holds for the body, also those already taken off it in this step.
-        std::vector<RefPtr<PhysicsShape>> shapes;
+        std::vector<Retained<PhysicsShape>> shapes;
         cpBodyEachShape(
             body->_cpBody,
             [](cpBody*, cpShape* c, void* out) {
-                auto& v = *static_cast<std::vector<RefPtr<PhysicsShape>>*>(out);
+                auto& v = *static_cast<std::vector<Retained<PhysicsShape>>*>(out);
                 PhysicsShape* s = shapeOf(c);
                 if (s && std::find(v.begin(), v.end(), s) == v.end()) v.emplace_back(s);
             },
@@ -331,8 +331,8 @@ void PhysicsWorld::applyJoint(PhysicsJoint* joint) {
 void PhysicsWorld::applyKind(PhysicsBody* body) { body->applyKind(); }
 
 void PhysicsWorld::shapeChanged(PhysicsShape* shape) {
-    RefPtr<PhysicsShape> s(shape);
-    RefPtr<PhysicsBody> b(shape->_body);
+    Retained<PhysicsShape> s(shape);
+    Retained<PhysicsBody> b(shape->_body);
     if (isLocked()) {
         later([this, s, b] { applyShape(s.get()); });
         return;
@@ -342,7 +342,7 @@ void PhysicsWorld::shapeChanged(PhysicsShape* shape) {
 }
 
 void PhysicsWorld::kindChanged(PhysicsBody* body) {
-    RefPtr<PhysicsBody> b(body);
+    Retained<PhysicsBody> b(body);
     if (isLocked()) {
         later([this, b] { applyKind(b.get()); });
         return;
@@ -360,7 +360,7 @@ void PhysicsWorld::addBody(PhysicsBody* body) {
     _bodies.push_back(body);
     body->_world = this;
     body->syncFromNode(true);
-    RefPtr<PhysicsBody> b(body);
+    Retained<PhysicsBody> b(body);
     if (isLocked()) {
         later([this, b] { applyBody(b.get()); });
         return;
@@ -376,13 +376,13 @@ void PhysicsWorld::addBody(PhysicsBody* body) {
 void PhysicsWorld::removeBody(PhysicsBody* body) {
     if (!body || body->_world != this) return;
     for (PhysicsJoint* j : std::vector<PhysicsJoint*>(body->_joints)) removeJoint(j);
-    RefPtr<PhysicsBody> b(body);
+    Retained<PhysicsBody> b(body);
     body->_world = nullptr;
     _bodies.erase(std::find(_bodies.begin(), _bodies.end(), body));
     body->release();
     if (isLocked()) {
         // Keep the node too: separate callbacks at the end of the step may still ask for it.
-        RefPtr<Node> node(body->_node);
+        Retained<Node> node(body->_node);
         later([this, b, node] { applyBody(b.get()); });
         return;
     }
@@ -417,7 +417,7 @@ bool PhysicsWorld::addJoint(PhysicsJoint* joint) {
     joint->_world = this;
     joint->_bodyA->_joints.push_back(joint);
     joint->_bodyB->_joints.push_back(joint);
-    RefPtr<PhysicsJoint> j(joint);
+    Retained<PhysicsJoint> j(joint);
     if (isLocked())
         later([this, j] { applyJoint(j.get()); });
     else
@@ -427,7 +427,7 @@ bool PhysicsWorld::addJoint(PhysicsJoint* joint) {
 
 void PhysicsWorld::removeJoint(PhysicsJoint* joint) {
     if (!joint || joint->_world != this) return;
-    RefPtr<PhysicsJoint> j(joint);
+    Retained<PhysicsJoint> j(joint);
     std::erase(joint->_bodyA->_joints, joint);
     std::erase(joint->_bodyB->_joints, joint);
     _joints.erase(std::find(_joints.begin(), _joints.end(), joint));
@@ -477,7 +477,7 @@ PhysicsShape* PhysicsWorld::getShapeAtPoint(const Vec2& point) {
 void PhysicsWorld::queryPoint(const std::function<bool(PhysicsWorld&, PhysicsShape&)>& func, const Vec2& point) {
     if (!func) return;
     std::vector<PhysicsShape*> found = getShapesAtPoint(point);
-    std::vector<RefPtr<PhysicsShape>> shapes(found.begin(), found.end());
+    std::vector<Retained<PhysicsShape>> shapes(found.begin(), found.end());
     for (auto& s : shapes)
         if (!func(*this, *s)) break;
 }

@@ -6,7 +6,7 @@
 // (contact callbacks run inside them); then nodes take their bodies' positions. With automatic
 // stepping off the world does not advance (the game's pause flag).
 //
-// Contacts go to every EventListenerPhysicsContact registered with the Director's event dispatcher
+// Contacts go to every ContactListener registered with the Stage's event dispatcher
 // whose node is running in this world's scene (or that has a fixed priority), in the order they
 // were registered.
 //
@@ -17,8 +17,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/Geometry.h"
-#include "engine/core/Ref.h"
+#include "core/Geometry.h"
+#include "core/RefCounted.h"
 
 struct cpSpace;
 struct cpCollisionHandler;
@@ -75,7 +75,7 @@ public:
     void removeBody(PhysicsBody* body);
     void removeAllBodies();
     /// Bodies in the order they joined.
-    const std::vector<PhysicsBody*>& getAllBodies() const { return _bodies; }
+    const std::vector<PhysicsBody*>& getBodies() const { return _bodies; }
     /// The first body with that tag, or nullptr.
     PhysicsBody* getBody(int tag) const;
     /// Adds a joint (retained). Both its bodies must be in this world; otherwise false and a log line.
@@ -83,7 +83,7 @@ public:
     /// Takes a joint out (released).
     void removeJoint(PhysicsJoint* joint);
     void removeAllJoints();
-    const std::vector<PhysicsJoint*>& getAllJoints() const { return _joints; }
+    const std::vector<PhysicsJoint*>& getJoints() const { return _joints; }
 
     // ---- queries ---------------------------------------------------------------------------------
     /// Shapes that contain the world point, each once (not retained).

@@ -1,4 +1,4 @@
-#include "engine/platform/Application.h"
+#include "platform/Application.h"
 
 namespace engine {
 

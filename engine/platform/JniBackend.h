@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/JniSignature.h"
+#include "platform/JniSignature.h"
 
 namespace engine {
 
@@ -15,13 +15,12 @@ public:
     virtual ~JniBackend() = default;
     /// Whether `classPath` (slashes, "com/orvik/lib/OrvUtils") has a static method `name` with
     /// the signature text `signature`.
-    virtual bool hasStaticMethod(const std::string& classPath, const std::string& name,
-                                 const std::string& signature) = 0;
+    virtual bool hasMethod(const std::string& classPath, const std::string& name, const std::string& signature) = 0;
     /// Calls the static method. The arguments already match `parsed`; the result must be of its
     /// result kind. nullopt when the class or method cannot be found or the call failed.
-    virtual std::optional<JniValue> callStaticMethod(const std::string& classPath, const std::string& name,
-                                                     const std::string& signature, const JniSignature& parsed,
-                                                     const std::vector<JniValue>& args) = 0;
+    virtual std::optional<JniValue> call(const std::string& classPath, const std::string& name,
+                                         const std::string& signature, const JniSignature& parsed,
+                                         const std::vector<JniValue>& args) = 0;
 };
 
 } // namespace engine

@@ -1,6 +1,6 @@
-#include "engine/platform/JniDesktopBackend.h"
+#include "platform/JniDesktopBackend.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 namespace engine {
 
@@ -9,8 +9,8 @@ std::string JniDesktopBackend::key(const std::string& classPath, const std::stri
     return classPath + "." + name + signature;
 }
 
-bool JniDesktopBackend::registerStaticMethod(const std::string& classPath, const std::string& name,
-                                             const std::string& signature, Method method) {
+bool JniDesktopBackend::registerMethod(const std::string& classPath, const std::string& name,
+                                       const std::string& signature, Method method) {
     if (!JniSignature::parse(signature)) {
         log("jni desktop: %s.%s%s: signature not supported; not registered", classPath.c_str(), name.c_str(),
             signature.c_str());
@@ -21,22 +21,21 @@ bool JniDesktopBackend::registerStaticMethod(const std::string& classPath, const
     return true;
 }
 
-void JniDesktopBackend::unregisterStaticMethod(const std::string& classPath, const std::string& name,
-                                               const std::string& signature) {
+void JniDesktopBackend::unregisterMethod(const std::string& classPath, const std::string& name,
+                                         const std::string& signature) {
     std::lock_guard<std::mutex> lock(_mutex);
     _methods.erase(key(classPath, name, signature));
 }
 
-bool JniDesktopBackend::hasStaticMethod(const std::string& classPath, const std::string& name,
-                                        const std::string& signature) {
+bool JniDesktopBackend::hasMethod(const std::string& classPath, const std::string& name, const std::string& signature) {
     std::lock_guard<std::mutex> lock(_mutex);
     auto it = _methods.find(key(classPath, name, signature));
     return it != _methods.end() && it->second;
 }
 
-std::optional<JniValue> JniDesktopBackend::callStaticMethod(const std::string& classPath, const std::string& name,
-                                                            const std::string& signature, const JniSignature& parsed,
-                                                            const std::vector<JniValue>& args) {
+std::optional<JniValue> JniDesktopBackend::call(const std::string& classPath, const std::string& name,
+                                                const std::string& signature, const JniSignature& parsed,
+                                                const std::vector<JniValue>& args) {
     Method method;
     {
         std::lock_guard<std::mutex> lock(_mutex);

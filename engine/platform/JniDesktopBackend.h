@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/JniBackend.h"
+#include "platform/JniBackend.h"
 
 namespace engine {
 
@@ -20,14 +20,13 @@ public:
 
     /// Registers `method` under (classPath, name, signature); a second registration replaces the
     /// first. A signature the engine cannot pass is refused (logged, returns false).
-    bool registerStaticMethod(const std::string& classPath, const std::string& name, const std::string& signature,
-                              Method method);
-    void unregisterStaticMethod(const std::string& classPath, const std::string& name, const std::string& signature);
+    bool registerMethod(const std::string& classPath, const std::string& name, const std::string& signature,
+                        Method method);
+    void unregisterMethod(const std::string& classPath, const std::string& name, const std::string& signature);
 
-    bool hasStaticMethod(const std::string& classPath, const std::string& name, const std::string& signature) override;
-    std::optional<JniValue> callStaticMethod(const std::string& classPath, const std::string& name,
-                                             const std::string& signature, const JniSignature& parsed,
-                                             const std::vector<JniValue>& args) override;
+    bool hasMethod(const std::string& classPath, const std::string& name, const std::string& signature) override;
+    std::optional<JniValue> call(const std::string& classPath, const std::string& name, const std::string& signature,
+                                 const JniSignature& parsed, const std::vector<JniValue>& args) override;
 
 private:
     static std::string key(const std::string& classPath, const std::string& name, const std::string& signature);

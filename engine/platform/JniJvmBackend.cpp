@@ -1,11 +1,11 @@
-#include "engine/platform/JniJvmBackend.h"
+#include "platform/JniJvmBackend.h"
 
 #if TARBO_HAVE_JNI
 
 #include <algorithm>
 
-#include "engine/core/Log.h"
-#include "engine/platform/JniHelper.h"
+#include "core/Log.h"
+#include "platform/Jni.h"
 
 namespace engine {
 
@@ -30,7 +30,7 @@ JniJvmBackend::~JniJvmBackend() {
 
 std::shared_ptr<JniJvmBackend> JniJvmBackend::install(JavaVM* vm) {
     auto backend = std::make_shared<JniJvmBackend>(vm);
-    JniHelper::setBackend(backend);
+    Jni::setBackend(backend);
     return backend;
 }
 
@@ -50,11 +50,11 @@ std::string JniJvmBackend::toStdString(JNIEnv* env, jstring text) {
     jsize len = env->GetStringLength(text);
     std::u16string units(size_t(std::max<jsize>(len, 0)), u'\0');
     if (len > 0) env->GetStringRegion(text, 0, len, reinterpret_cast<jchar*>(units.data()));
-    return JniHelper::utf16ToUtf8(units);
+    return Jni::utf16ToUtf8(units);
 }
 
 jstring JniJvmBackend::newJavaString(JNIEnv* env, const std::string& text) {
-    std::u16string units = JniHelper::utf8ToUtf16(text);
+    std::u16string units = Jni::utf8ToUtf16(text);
     return env->NewString(reinterpret_cast<const jchar*>(units.data()), jsize(units.size()));
 }
 
@@ -126,8 +126,7 @@ bool JniJvmBackend::captureClassLoader(const std::string& anchorClassPath) {
     return true;
 }
 
-bool JniJvmBackend::hasStaticMethod(const std::string& classPath, const std::string& name,
-                                    const std::string& signature) {
+bool JniJvmBackend::hasMethod(const std::string& classPath, const std::string& name, const std::string& signature) {
     JNIEnv* env = getEnv();
     if (!env || env->PushLocalFrame(8) != JNI_OK) return false;
     bool found = false;
@@ -139,9 +138,9 @@ bool JniJvmBackend::hasStaticMethod(const std::string& classPath, const std::str
     return found;
 }
 
-std::optional<JniValue> JniJvmBackend::callStaticMethod(const std::string& classPath, const std::string& name,
-                                                        const std::string& signature, const JniSignature& parsed,
-                                                        const std::vector<JniValue>& args) {
+std::optional<JniValue> JniJvmBackend::call(const std::string& classPath, const std::string& name,
+                                            const std::string& signature, const JniSignature& parsed,
+                                            const std::vector<JniValue>& args) {
     JNIEnv* env = getEnv();
     if (!env) return std::nullopt;
     // Every local reference made below (class, argument and result strings) goes with the frame.

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/JniBackend.h"
+#include "platform/JniBackend.h"
 
 namespace engine {
 
@@ -18,7 +18,7 @@ public:
     /// A backend over `vm` (not owned; the VM must outlive every call).
     explicit JniJvmBackend(JavaVM* vm);
     ~JniJvmBackend() override;
-    /// Makes a backend over `vm` and installs it as JniHelper's backend.
+    /// Makes a backend over `vm` and installs it as Jni's backend.
     static std::shared_ptr<JniJvmBackend> install(JavaVM* vm);
 
     JavaVM* getJavaVM() const { return _vm; }
@@ -37,10 +37,9 @@ public:
     /// Clears a pending Java exception; returns its text ("" when none was pending).
     static std::string takeException(JNIEnv* env);
 
-    bool hasStaticMethod(const std::string& classPath, const std::string& name, const std::string& signature) override;
-    std::optional<JniValue> callStaticMethod(const std::string& classPath, const std::string& name,
-                                             const std::string& signature, const JniSignature& parsed,
-                                             const std::vector<JniValue>& args) override;
+    bool hasMethod(const std::string& classPath, const std::string& name, const std::string& signature) override;
+    std::optional<JniValue> call(const std::string& classPath, const std::string& name, const std::string& signature,
+                                 const JniSignature& parsed, const std::vector<JniValue>& args) override;
 
 private:
     /// A local reference to the class, or nullptr (no exception left pending).

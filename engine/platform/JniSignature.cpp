@@ -1,4 +1,4 @@
-#include "engine/platform/JniSignature.h"
+#include "platform/JniSignature.h"
 
 namespace engine {
 

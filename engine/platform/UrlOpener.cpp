@@ -1,6 +1,6 @@
-#include "engine/platform/UrlOpener.h"
+#include "platform/UrlOpener.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 namespace engine {
 
@@ -11,7 +11,7 @@ UrlOpener::Handler& handler() {
 }
 } // namespace
 
-bool UrlOpener::openURL(const std::string& url) {
+bool UrlOpener::open(const std::string& url) {
     if (!handler()) {
         log("url: nothing on this platform opens URLs; \"%s\" not opened", url.c_str());
         return false;

@@ -12,7 +12,7 @@ public:
     using Handler = std::function<bool(const std::string& url)>;
 
     /// Asks the platform to open `url`; false (and a log line) when no handler is installed.
-    static bool openURL(const std::string& url);
+    static bool open(const std::string& url);
     /// Installs the platform's handler (the desktop host, a device shell); an empty one removes it.
     static void setHandler(Handler handler);
 };

@@ -1,13 +1,6 @@
-#include "engine/platform/View.h"
+#include "platform/View.h"
 
 namespace engine {
-
-namespace {
-GLContextAttrs& contextAttrs() {
-    static GLContextAttrs attrs;
-    return attrs;
-}
-} // namespace
 
 View::View(std::string name, const Size& frameSize)
     : _name(std::move(name)), _frameSize(frameSize), _designSize(frameSize) {
@@ -19,7 +12,7 @@ void View::setFrameSize(const Size& pixels) {
     updateScale();
 }
 
-void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+void View::setDesignSize(float width, float height, ResolutionPolicy policy) {
     _designSize = Size(width, height);
     _policy = policy;
     updateScale();
@@ -44,12 +37,9 @@ Size View::getVisibleSize() const {
 
 Vec2 View::getVisibleOrigin() const { return Vec2(0, 0); }
 
-Vec2 View::convertPixelToPoint(float px, float py) const {
+Vec2 View::pixelToPoint(float px, float py) const {
     Size visible = getVisibleSize();
     return {px / _scaleX, visible.height - py / _scaleY};
 }
-
-void View::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs() = attrs; }
-GLContextAttrs View::getGLContextAttrs() { return contextAttrs(); }
 
 } // namespace engine

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/core/Geometry.h"
+#include "core/Geometry.h"
 
 namespace engine {
 
@@ -14,23 +14,16 @@ enum class ResolutionPolicy {
     FIXED_HEIGHT,
 };
 
-/// Drawing-surface format requested before the surface is made.
-struct GLContextAttrs {
-    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8;
-    int depthBits = 24, stencilBits = 8;
-    int multisamplingCount = 0;
-};
-
 class View {
 public:
     /// A view named `name` (the window title on desktop) with a frame of `frameSize` pixels.
     View(std::string name, const Size& frameSize);
-    const std::string& getViewName() const { return _name; }
+    const std::string& getName() const { return _name; }
 
     void setFrameSize(const Size& pixels);
     const Size& getFrameSize() const { return _frameSize; }
-    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
-    const Size& getDesignResolutionSize() const { return _designSize; }
+    void setDesignSize(float width, float height, ResolutionPolicy policy);
+    const Size& getDesignSize() const { return _designSize; }
     ResolutionPolicy getResolutionPolicy() const { return _policy; }
 
     /// Points per pixel factor: pixels = points × scale.
@@ -41,10 +34,7 @@ public:
     Vec2 getVisibleOrigin() const;
     Rect getVisibleRect() const { return {getVisibleOrigin(), getVisibleSize()}; }
     /// Converts a frame pixel (origin top-left, y down) to a design point (origin bottom-left, y up).
-    Vec2 convertPixelToPoint(float px, float py) const;
-
-    static void setGLContextAttrs(const GLContextAttrs& attrs);
-    static GLContextAttrs getGLContextAttrs();
+    Vec2 pixelToPoint(float px, float py) const;
 
 private:
     void updateScale();

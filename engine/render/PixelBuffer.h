@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Color.h"
+#include "core/Color.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ class PixelBuffer {
 public:
     PixelBuffer() = default;
     /// width × height pixels (each at least 1) of `fill`.
-    PixelBuffer(int width, int height, const Color4B& fill = Color4B(0, 0, 0, 0));
+    PixelBuffer(int width, int height, const Rgba& fill = Rgba(0, 0, 0, 0));
 
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
@@ -24,14 +24,14 @@ public:
     uint32_t* row(int y) { return _pixels.data() + size_t(y) * size_t(_width); }
 
     /// Fills every pixel with `color` (straight alpha).
-    void fill(const Color4B& color);
+    void fill(const Rgba& color);
     /// The pixel at column x, row y (origin top-left), straight alpha; transparent black outside.
-    Color4B getPixel(int x, int y) const;
+    Rgba getPixel(int x, int y) const;
     /// Writes the picture to a PNG file (straight alpha); false with a log line naming the file.
     bool savePNG(const std::string& path) const;
 
     /// `color` premultiplied and packed as the pixels are.
-    static uint32_t pack(const Color4B& color);
+    static uint32_t pack(const Rgba& color);
 
 private:
     int _width = 0, _height = 0;

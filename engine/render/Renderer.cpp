@@ -1,7 +1,7 @@
-#include "engine/render/Renderer.h"
+#include "render/Renderer.h"
 
-#include "engine/core/Director.h"
-#include "engine/scene/Scene.h"
+#include "scene/Scene.h"
+#include "stage/Stage.h"
 
 namespace engine {
 
@@ -12,7 +12,7 @@ void Renderer::render(const Scene* scene) {
 }
 
 Rect Renderer::getVisibleWorldRect() const {
-    Director* d = Director::getInstanceIfExists();
+    Stage* d = Stage::findInstance();
     if (!d) return Rect();
     return Rect(d->getVisibleOrigin(), d->getVisibleSize());
 }
@@ -25,19 +25,19 @@ AffineTransform Renderer::worldToPixels(const Rect& visible, int width, int heig
 }
 
 Rect Renderer::visibleWorldOr(int width, int height) {
-    Director* d = Director::getInstanceIfExists();
-    if (d && d->getOpenGLView()) return Rect(d->getVisibleOrigin(), d->getVisibleSize());
+    Stage* d = Stage::findInstance();
+    if (d && d->getView()) return Rect(d->getVisibleOrigin(), d->getVisibleSize());
     return Rect(0, 0, float(width), float(height));
 }
 
 void Renderer::visit(const Node* node, const AffineTransform& parentTransform) {
     if (!node->isVisible()) return;
-    AffineTransform world = parentTransform * node->getNodeToParentTransform();
+    AffineTransform world = parentTransform * node->getLocalTransform();
     const auto& children = node->getChildren();
     bool clip = node->clipsChildren();
     if (clip) pushClip(world.applyToRect(Rect(0, 0, node->getContentSize().width, node->getContentSize().height)));
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visit(children[i], world);
+    for (; i < children.size() && children[i]->getDepth() < 0; ++i) visit(children[i], world);
     node->draw(*this, world);
     for (; i < children.size(); ++i) visit(children[i], world);
     if (clip) popClip();

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/Color.h"
-#include "engine/core/Geometry.h"
+#include "core/Color.h"
+#include "core/Geometry.h"
 
 namespace engine {
 
 class Scene;
 class Node;
-class Texture2D;
+class Texture;
 
 class Renderer {
 public:
@@ -33,11 +33,10 @@ public:
     /// with its width and height swapped). `color` multiplies the texels (premultiplied: its alpha,
     /// the opacity, scales all four channels). flipX / flipY mirror the picture inside the rectangle.
     /// The texture's filter (linear or nearest) picks the sampling.
-    virtual void drawTexture(const Texture2D& texture, const Rect& source, bool rotated,
-                             const AffineTransform& transform, const Size& size, const Color4B& color,
-                             bool flipX = false, bool flipY = false) = 0;
+    virtual void drawTexture(const Texture& texture, const Rect& source, bool rotated, const AffineTransform& transform,
+                             const Size& size, const Rgba& color, bool flipX = false, bool flipY = false) = 0;
     /// Fills the rectangle (0, 0, size) of a node's space mapped by `transform` with `color`.
-    virtual void drawRect(const AffineTransform& transform, const Size& size, const Color4B& color) = 0;
+    virtual void drawRect(const AffineTransform& transform, const Size& size, const Rgba& color) = 0;
     /// Restricts drawing to a world-space rectangle (nested clips intersect) until popClip().
     virtual void pushClip(const Rect& worldRect) = 0;
     virtual void popClip() = 0;
@@ -52,7 +51,7 @@ protected:
     /// Maps world points onto a surface of width × height pixels (origin top-left, y down) so that
     /// `visibleWorld` fills it.
     static AffineTransform worldToPixels(const Rect& visibleWorld, int width, int height);
-    /// The director's visible rectangle, or (0, 0, width, height) when there is no view.
+    /// The stage's visible rectangle, or (0, 0, width, height) when there is no view.
     static Rect visibleWorldOr(int width, int height);
 };
 
@@ -60,9 +59,9 @@ protected:
 class NullRenderer final : public Renderer {
 public:
     void render(const Scene*) override {}
-    void drawTexture(const Texture2D&, const Rect&, bool, const AffineTransform&, const Size&, const Color4B&, bool,
+    void drawTexture(const Texture&, const Rect&, bool, const AffineTransform&, const Size&, const Rgba&, bool,
                      bool) override {}
-    void drawRect(const AffineTransform&, const Size&, const Color4B&) override {}
+    void drawRect(const AffineTransform&, const Size&, const Rgba&) override {}
     void pushClip(const Rect&) override {}
     void popClip() override {}
 };

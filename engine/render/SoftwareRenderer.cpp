@@ -1,12 +1,12 @@
-#include "engine/render/SoftwareRenderer.h"
+#include "render/SoftwareRenderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "engine/core/Log.h"
-#include "engine/render/Texture2D.h"
+#include "core/Log.h"
+#include "render/Texture.h"
 
 namespace engine {
 
@@ -246,24 +246,24 @@ void SoftwareRenderer::endFrame() {
 
 Rect SoftwareRenderer::getVisibleWorldRect() const { return _visible; }
 
-Color4B SoftwareRenderer::getPixelAtPoint(const Vec2& p) const {
+Rgba SoftwareRenderer::getPixelAtPoint(const Vec2& p) const {
     Vec2 px = _worldToPixels.apply(p);
     return getPixel(int(std::floor(px.x)), int(std::floor(px.y)));
 }
 
-void SoftwareRenderer::drawTexture(const Texture2D& texture, const Rect& source, bool rotated,
-                                   const AffineTransform& transform, const Size& size, const Color4B& color, bool flipX,
+void SoftwareRenderer::drawTexture(const Texture& texture, const Rect& source, bool rotated,
+                                   const AffineTransform& transform, const Size& size, const Rgba& color, bool flipX,
                                    bool flipY) {
     if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
     if (!texture.hasPixels()) {
         if (std::find(_warnedTextures.begin(), _warnedTextures.end(), texture.getUniqueId()) == _warnedTextures.end()) {
             _warnedTextures.push_back(texture.getUniqueId());
-            log("renderer: texture %s has no pixels to draw; call Texture2D::setKeepPixels(true) before loading it",
+            log("renderer: texture %s has no pixels to draw; call Texture::setKeepPixels(true) before loading it",
                 texture.getPath().c_str());
         }
         return;
     }
-    const int texW = texture.getPixelsWide(), texH = texture.getPixelsHigh();
+    const int texW = texture.getWidth(), texH = texture.getHeight();
     Sampler sm{texture.getPixels().data(),
                texW * 4,
                std::max(0, int(std::floor(source.getMinX()))),
@@ -322,7 +322,7 @@ void SoftwareRenderer::drawTexture(const Texture2D& texture, const Rect& source,
               });
 }
 
-void SoftwareRenderer::drawRect(const AffineTransform& transform, const Size& size, const Color4B& color) {
+void SoftwareRenderer::drawRect(const AffineTransform& transform, const Size& size, const Rgba& color) {
     if (color.a == 0) return;
     uint32_t src = PixelBuffer::pack(color);
     Affine64 nodeToPixels = Affine64(_worldToPixels) * Affine64(transform);

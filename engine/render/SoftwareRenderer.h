@@ -6,36 +6,36 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/PixelBuffer.h"
-#include "engine/render/Renderer.h"
+#include "render/PixelBuffer.h"
+#include "render/Renderer.h"
 
 namespace engine {
 
 class SoftwareRenderer final : public Renderer {
 public:
-    /// A surface of width × height pixels (each at least 1) showing the director's visible rectangle;
+    /// A surface of width × height pixels (each at least 1) showing the stage's visible rectangle;
     /// with no view, one point per pixel from the origin.
     SoftwareRenderer(int width, int height);
 
     int getWidth() const { return _surface.getWidth(); }
     int getHeight() const { return _surface.getHeight(); }
     /// What each frame starts from (default opaque black).
-    void setClearColor(const Color4B& color) { _clearColor = color; }
+    void setClearColor(const Rgba& color) { _clearColor = color; }
     /// Fills the surface with the clear colour (render() does this at the start of every frame).
     void clear();
 
     /// The pixel at column x, row y (origin top-left), straight alpha; transparent black outside.
-    Color4B getPixel(int x, int y) const { return _surface.getPixel(x, y); }
+    Rgba getPixel(int x, int y) const { return _surface.getPixel(x, y); }
     /// The pixel that shows the world point `p` (design points, origin bottom-left).
-    Color4B getPixelAtPoint(const Vec2& p) const;
+    Rgba getPixelAtPoint(const Vec2& p) const;
     /// What the last frame drew.
     const PixelBuffer& getSurface() const { return _surface; }
     /// Writes the surface to a PNG file; false with a log line naming the file when it cannot.
     bool savePNG(const std::string& path) const { return _surface.savePNG(path); }
 
-    void drawTexture(const Texture2D& texture, const Rect& source, bool rotated, const AffineTransform& transform,
-                     const Size& size, const Color4B& color, bool flipX = false, bool flipY = false) override;
-    void drawRect(const AffineTransform& transform, const Size& size, const Color4B& color) override;
+    void drawTexture(const Texture& texture, const Rect& source, bool rotated, const AffineTransform& transform,
+                     const Size& size, const Rgba& color, bool flipX = false, bool flipY = false) override;
+    void drawRect(const AffineTransform& transform, const Size& size, const Rgba& color) override;
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
     Rect getVisibleWorldRect() const override;
@@ -50,7 +50,7 @@ private:
     const PixelRect& currentClip() const { return _clips.back(); }
 
     PixelBuffer _surface;
-    Color4B _clearColor = Color4B::BLACK;
+    Rgba _clearColor = Rgba::BLACK;
     AffineTransform _worldToPixels;
     Rect _visible;
     std::vector<PixelRect> _clips; // the whole surface at the bottom

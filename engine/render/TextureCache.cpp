@@ -1,7 +1,7 @@
-#include "engine/render/TextureCache.h"
+#include "render/TextureCache.h"
 
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
+#include "core/Files.h"
+#include "core/Log.h"
 
 namespace engine {
 
@@ -22,11 +22,11 @@ void TextureCache::destroyInstance() {
 TextureCache::~TextureCache() { removeAllTextures(); }
 
 std::string TextureCache::keyFor(const std::string& fileName) const {
-    if (FileUtils::isAbsolutePath(fileName)) return fileName;
-    return FileUtils::getInstance()->fullPathForFilename(fileName);
+    if (Files::isAbsolutePath(fileName)) return fileName;
+    return Files::getInstance()->fullPath(fileName);
 }
 
-Texture2D* TextureCache::addImage(const std::string& fileName) {
+Texture* TextureCache::load(const std::string& fileName) {
     if (fileName.empty()) {
         log("texture cache: an empty image name was asked for");
         return nullptr;
@@ -38,14 +38,14 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     }
     auto it = _textures.find(key);
     if (it != _textures.end()) return it->second;
-    Texture2D* texture = Texture2D::createWithFile(key);
-    if (!texture) return nullptr; // Texture2D has said why
+    Texture* texture = Texture::createWithFile(key);
+    if (!texture) return nullptr; // Texture has said why
     texture->retain();
     _textures.emplace(key, texture);
     return texture;
 }
 
-void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
+void TextureCache::addTexture(Texture* texture, const std::string& key) {
     if (!texture || key.empty()) return;
     texture->retain();
     auto it = _textures.find(key);
@@ -57,7 +57,7 @@ void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
     }
 }
 
-Texture2D* TextureCache::getTextureForKey(const std::string& fileName) const {
+Texture* TextureCache::find(const std::string& fileName) const {
     auto it = _textures.find(fileName);
     if (it != _textures.end()) return it->second;
     std::string key = keyFor(fileName);
@@ -65,7 +65,7 @@ Texture2D* TextureCache::getTextureForKey(const std::string& fileName) const {
     return it == _textures.end() ? nullptr : it->second;
 }
 
-void TextureCache::removeTexture(Texture2D* texture) {
+void TextureCache::removeTexture(Texture* texture) {
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second == texture) {
             it->second->release();
@@ -76,7 +76,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
     }
 }
 
-void TextureCache::removeTextureForKey(const std::string& fileName) {
+void TextureCache::remove(const std::string& fileName) {
     auto it = _textures.find(fileName);
     if (it == _textures.end()) it = _textures.find(keyFor(fileName));
     if (it == _textures.end()) return;

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "engine/render/Texture2D.h"
+#include "render/Texture.h"
 
 namespace engine {
 
@@ -16,17 +16,17 @@ public:
     /// Drops every cached texture and the cache itself (tests; the next getInstance() makes a new one).
     static void destroyInstance();
 
-    /// The texture of an image file (a name resolved through FileUtils, or a full path), loaded on
+    /// The texture of an image file (a name resolved through Files, or a full path), loaded on
     /// first use and kept by the cache; nullptr with a log line when the file is missing or unreadable.
     /// The cache owns the texture: retain it to keep it past removeTexture / removeUnusedTextures.
-    Texture2D* addImage(const std::string& fileName);
+    Texture* load(const std::string& fileName);
     /// Puts an already made texture under `key` (retained); a texture already under that key is replaced.
-    void addTexture(Texture2D* texture, const std::string& key);
+    void addTexture(Texture* texture, const std::string& key);
     /// The cached texture of a file name or full path, or nullptr (never loads).
-    Texture2D* getTextureForKey(const std::string& fileName) const;
+    Texture* find(const std::string& fileName) const;
 
-    void removeTexture(Texture2D* texture);
-    void removeTextureForKey(const std::string& fileName);
+    void removeTexture(Texture* texture);
+    void remove(const std::string& fileName);
     /// Drops the textures that nothing but the cache holds.
     void removeUnusedTextures();
     void removeAllTextures();
@@ -37,7 +37,7 @@ public:
 private:
     TextureCache() = default;
     std::string keyFor(const std::string& fileName) const;
-    std::map<std::string, Texture2D*> _textures; // full path → texture (retained)
+    std::map<std::string, Texture*> _textures; // full path → texture (retained)
 };
 
 } // namespace engine

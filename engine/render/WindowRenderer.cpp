@@ -1,12 +1,12 @@
-#include "engine/render/WindowRenderer.h"
+#include "render/WindowRenderer.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.h"
-#include "engine/render/Texture2D.h"
+#include "core/Log.h"
+#include "render/Texture.h"
 
 namespace engine {
 
@@ -21,7 +21,7 @@ SDL_BlendMode premultipliedBlendMode() {
 }
 
 // A tint as vertex colour: premultiplied when the blend mode expects premultiplied colours.
-SDL_Color vertexColor(const Color4B& color, bool premultiplied) {
+SDL_Color vertexColor(const Rgba& color, bool premultiplied) {
     if (!premultiplied) return {color.r, color.g, color.b, color.a};
     return {Uint8(color.r * color.a / 255), Uint8(color.g * color.a / 255), Uint8(color.b * color.a / 255), color.a};
 }
@@ -122,18 +122,18 @@ void WindowRenderer::releaseUnused() {
     }
 }
 
-SDL_Texture* WindowRenderer::uploaded(const Texture2D& texture) {
+SDL_Texture* WindowRenderer::uploaded(const Texture& texture) {
     auto it = _textures.find(texture.getUniqueId());
     if (it == _textures.end()) {
         Upload up;
-        up.texture = const_cast<Texture2D*>(&texture); // the count is bookkeeping, not the texture's content
+        up.texture = const_cast<Texture*>(&texture); // the count is bookkeeping, not the texture's content
         up.texture->retain();
         up.linear = texture.isLinearFilter();
         if (!texture.hasPixels()) {
-            log("renderer: texture %s has no pixels to upload; call Texture2D::setKeepPixels(true) before loading it",
+            log("renderer: texture %s has no pixels to upload; call Texture::setKeepPixels(true) before loading it",
                 texture.getPath().c_str());
         } else {
-            const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+            const int w = texture.getWidth(), h = texture.getHeight();
             up.sdl = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
             if (!up.sdl) {
                 log("renderer: texture %s (%d x %d): cannot upload (%s)", texture.getPath().c_str(), w, h,
@@ -170,15 +170,15 @@ SDL_Texture* WindowRenderer::uploaded(const Texture2D& texture) {
     return up.sdl;
 }
 
-void WindowRenderer::drawTexture(const Texture2D& texture, const Rect& source, bool rotated,
-                                 const AffineTransform& transform, const Size& size, const Color4B& color, bool flipX,
+void WindowRenderer::drawTexture(const Texture& texture, const Rect& source, bool rotated,
+                                 const AffineTransform& transform, const Size& size, const Rgba& color, bool flipX,
                                  bool flipY) {
     if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
     if (!_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0)) return;
     SDL_Texture* t = uploaded(texture);
     if (!t) return;
     const float w = size.width, h = size.height;
-    const float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
+    const float tw = float(texture.getWidth()), th = float(texture.getHeight());
     AffineTransform m = _worldToPixels * transform;
     const SDL_Color c = vertexColor(color, _premultipliedBlend);
 
@@ -212,7 +212,7 @@ void WindowRenderer::drawTexture(const Texture2D& texture, const Rect& source, b
     }
 }
 
-void WindowRenderer::drawRect(const AffineTransform& transform, const Size& size, const Color4B& color) {
+void WindowRenderer::drawRect(const AffineTransform& transform, const Size& size, const Rgba& color) {
     if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
     if (!_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0)) return;
     AffineTransform m = _worldToPixels * transform;

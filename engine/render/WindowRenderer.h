@@ -1,7 +1,7 @@
 #pragma once
 // The window backend: draws through an SDL_Renderer into an SDL window, accelerated where the
 // system offers it and with SDL's software renderer otherwise. Each texture is uploaded once (keyed
-// on Texture2D::getUniqueId) and reused until nothing but this renderer holds it.
+// on Texture::getUniqueId) and reused until nothing but this renderer holds it.
 
 #include <cstdint>
 #include <memory>
@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/PixelBuffer.h"
-#include "engine/render/Renderer.h"
+#include "render/PixelBuffer.h"
+#include "render/Renderer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -32,7 +32,7 @@ public:
     /// The SDL driver in use ("opengl", "software", …).
     const std::string& getDriverName() const { return _driverName; }
     /// What each frame starts from (default opaque black).
-    void setClearColor(const Color4B& color) { _clearColor = color; }
+    void setClearColor(const Rgba& color) { _clearColor = color; }
     /// Textures currently uploaded.
     size_t getUploadedTextureCount() const { return _textures.size(); }
     /// Total uploads since creation (a texture drawn every frame counts once).
@@ -47,9 +47,9 @@ public:
     int getOutputWidth() const { return _outputW; }
     int getOutputHeight() const { return _outputH; }
 
-    void drawTexture(const Texture2D& texture, const Rect& source, bool rotated, const AffineTransform& transform,
-                     const Size& size, const Color4B& color, bool flipX = false, bool flipY = false) override;
-    void drawRect(const AffineTransform& transform, const Size& size, const Color4B& color) override;
+    void drawTexture(const Texture& texture, const Rect& source, bool rotated, const AffineTransform& transform,
+                     const Size& size, const Rgba& color, bool flipX = false, bool flipY = false) override;
+    void drawRect(const AffineTransform& transform, const Size& size, const Rgba& color) override;
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
     Rect getVisibleWorldRect() const override { return _visible; }
@@ -57,7 +57,7 @@ public:
 private:
     struct Upload {
         SDL_Texture* sdl = nullptr;
-        Texture2D* texture = nullptr; // retained while uploaded
+        Texture* texture = nullptr; // retained while uploaded
         bool linear = true;
         uint64_t lastFrame = 0;
     };
@@ -67,7 +67,7 @@ private:
     WindowRenderer() = default;
     void beginFrame() override;
     void endFrame() override;
-    SDL_Texture* uploaded(const Texture2D& texture);
+    SDL_Texture* uploaded(const Texture& texture);
     void applyClip();
     void releaseUnused();
 
@@ -77,7 +77,7 @@ private:
     bool _premultipliedBlend = false; // false: SDL cannot blend premultiplied, so uploads are straightened
     int _premultipliedMode = 0;       // SDL_BlendMode for premultiplied alpha, when supported
     std::string _driverName;
-    Color4B _clearColor = Color4B::BLACK;
+    Rgba _clearColor = Rgba::BLACK;
     int _outputW = 0, _outputH = 0;
     AffineTransform _worldToPixels;
     Rect _visible;

@@ -1,4 +1,4 @@
-#include "engine/scene/Label.h"
+#include "scene/Label.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -10,11 +10,11 @@
 #include <new>
 #include <utility>
 
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
-#include "engine/core/Utf8.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "core/Files.h"
+#include "core/Log.h"
+#include "core/Utf8.h"
+#include "render/Renderer.h"
+#include "render/Texture.h"
 
 namespace engine {
 
@@ -141,7 +141,7 @@ void wrapParagraph(const std::string& paragraph, float maxWidth, const Measurer&
 
 const std::string& Label::getDefaultFontPath() {
     static const std::string path = [] {
-        std::string bundled = FileUtils::getInstance()->fullPathForFilename("fonts/DejaVuSans.ttf");
+        std::string bundled = Files::getInstance()->fullPath("fonts/DejaVuSans.ttf");
         if (!bundled.empty()) return bundled;
         for (const char* candidate : kFontCandidates)
             if (fileExists(candidate)) return std::string(candidate);
@@ -166,14 +166,14 @@ Label::~Label() {
 
 Label* Label::create() { return createWithSystemFont("", "", 12); }
 
-Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    std::string path = fontFile.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(fontFile);
+Label* Label::createWithFontFile(const std::string& text, const std::string& fontFile, float fontSize,
+                                 const Size& dimensions, HorizontalAlign hAlignment, VerticalAlign vAlignment) {
+    std::string path = fontFile.empty() ? std::string() : Files::getInstance()->fullPath(fontFile);
     if (!fontFile.empty() && path.empty()) log("label: font %s not found; using the default font", fontFile.c_str());
     if (path.empty()) path = getDefaultFontPath();
     auto* label = new (std::nothrow) Label();
     if (label && label->initWith(text, path, fontFile, fontSize, dimensions, hAlignment, vAlignment)) {
-        label->autorelease();
+        label->releaseLater();
         return label;
     }
     delete label;
@@ -181,13 +181,13 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
-                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+                                   const Size& dimensions, HorizontalAlign hAlignment, VerticalAlign vAlignment) {
     // System font names ("Arial") mean "the default font" here; a real font file is honoured.
-    std::string path = fontName.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(fontName);
+    std::string path = fontName.empty() ? std::string() : Files::getInstance()->fullPath(fontName);
     if (path.empty()) path = getDefaultFontPath();
     auto* label = new (std::nothrow) Label();
     if (label && label->initWith(text, path, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
-        label->autorelease();
+        label->releaseLater();
         return label;
     }
     delete label;
@@ -195,7 +195,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 }
 
 bool Label::initWith(const std::string& text, const std::string& fontPath, const std::string& fontName, float fontSize,
-                     const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+                     const Size& dimensions, HorizontalAlign h, VerticalAlign v) {
     _text = text;
     _fontPath = fontPath;
     _fontName = fontName;
@@ -221,7 +221,7 @@ void Label::setFontSize(float size) {
 }
 
 void Label::setFontName(const std::string& fontName) {
-    std::string path = fontName.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(fontName);
+    std::string path = fontName.empty() ? std::string() : Files::getInstance()->fullPath(fontName);
     if (path.empty()) path = getDefaultFontPath();
     _fontName = fontName;
     if (path == _fontPath) return;
@@ -229,21 +229,21 @@ void Label::setFontName(const std::string& fontName) {
     relayout();
 }
 
-void Label::setTextColor(const Color4B& color) { _textColor = color; }
+void Label::setTextColor(const Rgba& color) { _textColor = color; }
 
-void Label::setHorizontalAlignment(TextHAlignment a) {
+void Label::setHorizontalAlignment(HorizontalAlign a) {
     if (a == _hAlignment) return;
     _hAlignment = a;
     rebuildTexture();
 }
 
-void Label::setVerticalAlignment(TextVAlignment a) {
+void Label::setVerticalAlignment(VerticalAlign a) {
     if (a == _vAlignment) return;
     _vAlignment = a;
     rebuildTexture();
 }
 
-void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+void Label::setAlignment(HorizontalAlign h, VerticalAlign v) {
     _hAlignment = h;
     _vAlignment = v;
     rebuildTexture();
@@ -289,7 +289,7 @@ void Label::rebuildTexture() {
         _texture = nullptr;
     }
     // Headless runs measure only; the picture is made for renderers that draw.
-    if (!Texture2D::getKeepPixels() || _lines.empty()) return;
+    if (!Texture::getKeepPixels() || _lines.empty()) return;
     TTF_Font* font = fontFor(_fontPath, int(std::lround(_fontSize)));
     if (!font) return;
     int w = int(std::ceil(_contentSize.width)), h = int(std::ceil(_contentSize.height));
@@ -302,9 +302,9 @@ void Label::rebuildTexture() {
     std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 0);
     float textHeight = _lineHeight * float(_lines.size());
     float top = 0;
-    if (_vAlignment == TextVAlignment::CENTER)
+    if (_vAlignment == VerticalAlign::CENTER)
         top = (float(h) - textHeight) / 2;
-    else if (_vAlignment == TextVAlignment::BOTTOM)
+    else if (_vAlignment == VerticalAlign::BOTTOM)
         top = float(h) - textHeight;
     for (size_t i = 0; i < _lines.size(); ++i) {
         if (_lines[i].empty()) continue;
@@ -314,9 +314,9 @@ void Label::rebuildTexture() {
         SDL_FreeSurface(rendered);
         if (!line) continue;
         float x = 0;
-        if (_hAlignment == TextHAlignment::CENTER)
+        if (_hAlignment == HorizontalAlign::CENTER)
             x = (float(w) - _lineWidths[i]) / 2;
-        else if (_hAlignment == TextHAlignment::RIGHT)
+        else if (_hAlignment == HorizontalAlign::RIGHT)
             x = float(w) - _lineWidths[i];
         int x0 = int(std::floor(x)), y0 = int(std::floor(top + _lineHeight * float(i)));
         SDL_LockSurface(line);
@@ -336,18 +336,18 @@ void Label::rebuildTexture() {
         SDL_UnlockSurface(line);
         SDL_FreeSurface(line);
     }
-    _texture = Texture2D::createWithRGBA(w, h, std::move(rgba), "label");
+    _texture = Texture::createWithRGBA(w, h, std::move(rgba), "label");
     if (_texture) _texture->retain();
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& worldTransform) const {
     if (!_texture) return;
-    Color3B c = getDisplayedColor();
+    Rgb c = getDisplayedColor();
     unsigned alpha = unsigned(_textColor.a) * getDisplayedOpacity() / 255;
     if (alpha == 0) return;
-    Color4B color(uint8_t(unsigned(_textColor.r) * c.r / 255), uint8_t(unsigned(_textColor.g) * c.g / 255),
-                  uint8_t(unsigned(_textColor.b) * c.b / 255), uint8_t(alpha));
-    Size size(float(_texture->getPixelsWide()), float(_texture->getPixelsHigh()));
+    Rgba color(uint8_t(unsigned(_textColor.r) * c.r / 255), uint8_t(unsigned(_textColor.g) * c.g / 255),
+               uint8_t(unsigned(_textColor.b) * c.b / 255), uint8_t(alpha));
+    Size size(float(_texture->getWidth()), float(_texture->getHeight()));
     // A picture clipped to the largest texture shows the top of the text.
     AffineTransform t =
         worldTransform * AffineTransform::translation(0, std::max(0.0f, _contentSize.height - size.height));

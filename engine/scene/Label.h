@@ -5,30 +5,31 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Node.h"
+#include "scene/Node.h"
 
 namespace engine {
 
-class Texture2D;
+class Texture;
 
-enum class TextHAlignment { LEFT, CENTER, RIGHT };
-enum class TextVAlignment { TOP, CENTER, BOTTOM };
+enum class HorizontalAlign { LEFT, CENTER, RIGHT };
+enum class VerticalAlign { TOP, CENTER, BOTTOM };
 
 class Label : public Node {
 public:
     /// An empty label in the default font (DejaVu Sans) at 12 points.
     static Label* create();
-    /// A label in the TrueType font file `fontFile` (resolved through FileUtils; the default font
+    /// A label in the TrueType font file `fontFile` (resolved through Files; the default font
     /// with a log line when it is missing). `fontSize` in points. `dimensions` 0 × 0: the box fits the
     /// text; a width > 0 wraps lines at that width; a height > 0 fixes the box's height.
-    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
-                                TextVAlignment vAlignment = TextVAlignment::TOP);
+    static Label* createWithFontFile(const std::string& text, const std::string& fontFile, float fontSize,
+                                     const Size& dimensions = Size::ZERO,
+                                     HorizontalAlign hAlignment = HorizontalAlign::LEFT,
+                                     VerticalAlign vAlignment = VerticalAlign::TOP);
     /// A label in a system font: a font file of that name if there is one, else the default font.
     static Label* createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                        const Size& dimensions = Size::ZERO,
-                                       TextHAlignment hAlignment = TextHAlignment::LEFT,
-                                       TextVAlignment vAlignment = TextVAlignment::TOP);
+                                       HorizontalAlign hAlignment = HorizontalAlign::LEFT,
+                                       VerticalAlign vAlignment = VerticalAlign::TOP);
     ~Label() override;
 
     /// The text (UTF-8; '\n' starts a new line).
@@ -39,24 +40,24 @@ public:
     float getFontSize() const { return _fontSize; }
     void setSystemFontSize(float size) { setFontSize(size); }
     float getSystemFontSize() const { return _fontSize; }
-    /// A font file or system font name, as in createWithTTF / createWithSystemFont.
+    /// A font file or system font name, as in createWithFontFile / createWithSystemFont.
     void setFontName(const std::string& fontName);
     const std::string& getFontName() const { return _fontName; }
     /// The full path of the font file in use ("" when no font could be found).
     const std::string& getFontPath() const { return _fontPath; }
 
     /// The text's own colour; it multiplies with the node's colour and opacity.
-    void setTextColor(const Color4B& color);
-    const Color4B& getTextColor() const { return _textColor; }
+    void setTextColor(const Rgba& color);
+    const Rgba& getTextColor() const { return _textColor; }
 
-    void setHorizontalAlignment(TextHAlignment a);
-    TextHAlignment getHorizontalAlignment() const { return _hAlignment; }
-    void setVerticalAlignment(TextVAlignment a);
-    TextVAlignment getVerticalAlignment() const { return _vAlignment; }
-    void setAlignment(TextHAlignment h) { setHorizontalAlignment(h); }
-    void setAlignment(TextHAlignment h, TextVAlignment v);
+    void setHorizontalAlignment(HorizontalAlign a);
+    HorizontalAlign getHorizontalAlignment() const { return _hAlignment; }
+    void setVerticalAlignment(VerticalAlign a);
+    VerticalAlign getVerticalAlignment() const { return _vAlignment; }
+    void setAlignment(HorizontalAlign h) { setHorizontalAlignment(h); }
+    void setAlignment(HorizontalAlign h, VerticalAlign v);
 
-    /// The box, in points (0 in a direction: fit the text that way). See createWithTTF.
+    /// The box, in points (0 in a direction: fit the text that way). See createWithFontFile.
     void setDimensions(float width, float height);
     const Size& getDimensions() const { return _dimensions; }
     void setWidth(float width) { setDimensions(width, _dimensions.height); }
@@ -64,11 +65,11 @@ public:
 
     /// The lines after wrapping, top to bottom.
     const std::vector<std::string>& getLines() const { return _lines; }
-    int getStringNumLines() const { return int(_lines.size()); }
+    int getLineCount() const { return int(_lines.size()); }
     /// Height of one line in points.
     float getLineHeight() const { return _lineHeight; }
     /// The picture of the text, white on transparent (the colour is applied when drawn); null headless.
-    Texture2D* getTexture() const { return _texture; }
+    Texture* getTexture() const { return _texture; }
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform) const override;
 
@@ -78,7 +79,7 @@ public:
 protected:
     Label();
     bool initWith(const std::string& text, const std::string& fontPath, const std::string& fontName, float fontSize,
-                  const Size& dimensions, TextHAlignment h, TextVAlignment v);
+                  const Size& dimensions, HorizontalAlign h, VerticalAlign v);
 
 private:
     void relayout();
@@ -88,14 +89,14 @@ private:
     std::string _fontName;
     std::string _fontPath;
     float _fontSize = 12;
-    Color4B _textColor = Color4B::WHITE;
-    TextHAlignment _hAlignment = TextHAlignment::LEFT;
-    TextVAlignment _vAlignment = TextVAlignment::TOP;
+    Rgba _textColor = Rgba::WHITE;
+    HorizontalAlign _hAlignment = HorizontalAlign::LEFT;
+    VerticalAlign _vAlignment = VerticalAlign::TOP;
     Size _dimensions;
     std::vector<std::string> _lines;
     std::vector<float> _lineWidths;
     float _lineHeight = 0;
-    Texture2D* _texture = nullptr; // retained; only while textures keep pixels
+    Texture* _texture = nullptr; // retained; only while textures keep pixels
 };
 
 } // namespace engine

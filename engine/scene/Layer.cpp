@@ -1,11 +1,11 @@
-#include "engine/scene/Layer.h"
+#include "scene/Layer.h"
 
-#include "engine/core/Director.h"
+#include "stage/Stage.h"
 
 namespace engine {
 
 bool Layer::init() {
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(Stage::getInstance()->getVisibleSize());
     return true;
 }
 

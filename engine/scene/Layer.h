@@ -1,13 +1,13 @@
 #pragma once
 // A full-screen node that screens are built on.
 
-#include "engine/scene/Node.h"
+#include "scene/Node.h"
 
 namespace engine {
 
 class Layer : public Node {
 public:
-    ENGINE_CREATE_FUNC(Layer)
+    static Layer* create() { return engine::created(new (std::nothrow) Layer()); }
     /// Sized to the visible area, anchored at its origin.
     bool init() override;
 

@@ -1,13 +1,13 @@
-#include "engine/scene/Node.h"
+#include "scene/Node.h"
 
 #include <algorithm>
 
-#include "engine/actions/ActionManager.h"
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/physics/PhysicsBody.h"
-#include "engine/scene/Scene.h"
+#include "actions/ActionManager.h"
+#include "core/Log.h"
+#include "input/EventDispatcher.h"
+#include "physics/PhysicsBody.h"
+#include "scene/Scene.h"
+#include "stage/Stage.h"
 
 namespace engine {
 
@@ -22,11 +22,11 @@ Node::Node() = default;
 
 Node::~Node() {
     // A node that dies while still registered must not leave dangling targets behind.
-    Director* director = Director::getInstanceIfExists();
-    if (director) {
-        director->getActionManager()->removeAllActionsFromTarget(this);
-        director->getScheduler()->unscheduleAllForTarget(this);
-        director->getEventDispatcher()->removeEventListenersForTarget(this);
+    Stage* stage = Stage::findInstance();
+    if (stage) {
+        stage->getActionManager()->removeAllActionsFromTarget(this);
+        stage->getScheduler()->unscheduleAllForTarget(this);
+        stage->getEventDispatcher()->removeListenersOf(this);
     }
     if (_userObject) _userObject->release();
     for (Node* c : _children) {
@@ -41,9 +41,9 @@ Node::~Node() {
 
 // ---- children ------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0); }
+void Node::addChild(Node* child) { addChild(child, child ? child->_depth : 0); }
 
-void Node::addChild(Node* child, int localZOrder) {
+void Node::addChild(Node* child, int depth) {
     if (!child) {
         log("node: addChild(nullptr) ignored");
         return;
@@ -58,25 +58,22 @@ void Node::addChild(Node* child, int localZOrder) {
     }
     child->retain();
     child->_parent = this;
-    child->_localZOrder = localZOrder;
-    child->_orderOfArrival = nextOrderOfArrival();
+    child->_depth = depth;
+    child->_addOrder = nextOrderOfArrival();
     _children.push_back(child);
     _childrenDirty = true;
     onChildAdded(child);
-    if (_running) {
-        child->onEnter();
-        child->onEnterTransitionDidFinish();
-    }
+    if (_running) child->onEnter();
 }
 
-void Node::addChild(Node* child, int localZOrder, int tag) {
+void Node::addChild(Node* child, int depth, int tag) {
     if (child) child->_tag = tag;
-    addChild(child, localZOrder);
+    addChild(child, depth);
 }
 
-void Node::addChild(Node* child, int localZOrder, const std::string& name) {
+void Node::addChild(Node* child, int depth, const std::string& name) {
     if (child) child->_name = name;
-    addChild(child, localZOrder);
+    addChild(child, depth);
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -99,7 +96,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
     if (Node* c = getChildByTag(tag)) removeChild(c, cleanup);
 }
 
-void Node::removeAllChildrenWithCleanup(bool cleanup) {
+void Node::removeAllChildren(bool cleanup) {
     std::vector<Node*> children;
     children.swap(_children);
     for (Node* c : children) {
@@ -110,7 +107,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     }
 }
 
-void Node::removeFromParentAndCleanup(bool cleanup) {
+void Node::removeFromParent(bool cleanup) {
     if (_parent) _parent->removeChild(this, cleanup);
 }
 
@@ -129,8 +126,8 @@ Node* Node::getChildByTag(int tag) const {
 void Node::sortChildrenIfNeeded() const {
     if (!_childrenDirty) return;
     std::stable_sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
-        if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
-        return a->_orderOfArrival < b->_orderOfArrival;
+        if (a->_depth != b->_depth) return a->_depth < b->_depth;
+        return a->_addOrder < b->_addOrder;
     });
     _childrenDirty = false;
 }
@@ -146,21 +143,21 @@ Scene* Node::getScene() const {
     return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
-void Node::setLocalZOrder(int z) {
+void Node::setDepth(int z) {
     if (_parent)
-        _parent->reorderChild(this, z);
+        _parent->setChildDepth(this, z);
     else
-        _localZOrder = z;
+        _depth = z;
 }
 
-void Node::reorderChild(Node* child, int localZOrder) {
+void Node::setChildDepth(Node* child, int depth) {
     if (!child || child->_parent != this) return;
-    child->_localZOrder = localZOrder;
-    child->_orderOfArrival = nextOrderOfArrival();
+    child->_depth = depth;
+    child->_addOrder = nextOrderOfArrival();
     _childrenDirty = true;
 }
 
-void Node::setUserObject(Ref* object) {
+void Node::setUserObject(RefCounted* object) {
     if (object) object->retain();
     if (_userObject) _userObject->release();
     _userObject = object;
@@ -175,7 +172,7 @@ void Node::setScaleX(float sx) { _scaleX = sx; }
 void Node::setScaleY(float sy) { _scaleY = sy; }
 void Node::setRotation(float degrees) { _rotation = degrees; }
 
-AffineTransform Node::getNodeToParentTransform() const {
+AffineTransform Node::getLocalTransform() const {
     Vec2 ap = getAnchorPointInPoints();
     AffineTransform t = AffineTransform::translation(_position.x, _position.y);
     if (_rotation != 0) t = t * AffineTransform::rotation(_rotation);
@@ -184,29 +181,23 @@ AffineTransform Node::getNodeToParentTransform() const {
     return t;
 }
 
-AffineTransform Node::getNodeToWorldTransform() const {
-    AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = _parent; p; p = p->_parent) t = p->getNodeToParentTransform() * t;
+AffineTransform Node::getWorldTransform() const {
+    AffineTransform t = getLocalTransform();
+    for (const Node* p = _parent; p; p = p->_parent) t = p->getLocalTransform() * t;
     return t;
 }
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
-Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
-    return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
-}
-Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
-    return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
-}
+Vec2 Node::toWorld(const Vec2& nodePoint) const { return getWorldTransform().apply(nodePoint); }
+Vec2 Node::toLocal(const Vec2& worldPoint) const { return getWorldToLocalTransform().apply(worldPoint); }
 
 Rect Node::getBoundingBox() const {
-    return getNodeToParentTransform().applyToRect(Rect(0, 0, _contentSize.width, _contentSize.height));
+    return getLocalTransform().applyToRect(Rect(0, 0, _contentSize.width, _contentSize.height));
 }
 
 // ---- look ----------------------------------------------------------------------------------
 
 void Node::setOpacity(uint8_t opacity) { _opacity = opacity; }
-void Node::setColor(const Color3B& color) { _color = color; }
+void Node::setColor(const Rgb& color) { _color = color; }
 
 uint8_t Node::getDisplayedOpacity() const {
     unsigned o = _opacity;
@@ -214,14 +205,14 @@ uint8_t Node::getDisplayedOpacity() const {
     return uint8_t(o);
 }
 
-Color3B Node::getDisplayedColor() const {
+Rgb Node::getDisplayedColor() const {
     unsigned r = _color.r, g = _color.g, b = _color.b;
     for (const Node* p = _parent; p && p->_cascadeColor; p = p->_parent) {
         r = r * p->_color.r / 255;
         g = g * p->_color.g / 255;
         b = b * p->_color.b / 255;
     }
-    return Color3B(uint8_t(r), uint8_t(g), uint8_t(b));
+    return Rgb(uint8_t(r), uint8_t(g), uint8_t(b));
 }
 
 // ---- life cycle ----------------------------------------------------------------------------
@@ -238,14 +229,6 @@ void Node::onEnter() {
     attachPhysicsBody();
 }
 
-void Node::onEnterTransitionDidFinish() {
-    std::vector<Node*> children(_children.begin(), _children.end());
-    for (Node* c : children) c->retain();
-    for (Node* c : children)
-        if (c->_parent == this) c->onEnterTransitionDidFinish();
-    for (Node* c : children) c->release();
-}
-
 void Node::onExit() {
     pause();
     _running = false;
@@ -259,7 +242,7 @@ void Node::onExit() {
 
 void Node::cleanup() {
     stopAllActions();
-    unscheduleAllCallbacks();
+    unscheduleAll();
     for (Node* c : std::vector<Node*>(_children.begin(), _children.end())) c->cleanup();
 }
 
@@ -267,27 +250,23 @@ void Node::cleanup() {
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    Director::getInstance()->getActionManager()->addAction(action, this, !_running);
+    Stage::getInstance()->getActionManager()->addAction(action, this, !_running);
     return action;
 }
 
-void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
-void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager()->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) {
-    Director::getInstance()->getActionManager()->removeAllActionsByTag(tag, this);
-}
+void Node::stopAllActions() { Stage::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAction(Action* action) { Stage::getInstance()->getActionManager()->removeAction(action); }
+void Node::stopActionByTag(int tag) { Stage::getInstance()->getActionManager()->removeActionByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) { Stage::getInstance()->getActionManager()->removeAllActionsByTag(tag, this); }
 Action* Node::getActionByTag(int tag) const {
-    return Director::getInstance()->getActionManager()->getActionByTag(tag, this);
+    return Stage::getInstance()->getActionManager()->getActionByTag(tag, this);
 }
-size_t Node::getNumberOfRunningActions() const {
-    return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this);
-}
+size_t Node::countRunningActions() const { return Stage::getInstance()->getActionManager()->countActions(this); }
 
 // ---- schedules -----------------------------------------------------------------------------
 
-void Node::scheduleUpdate() { Director::getInstance()->getScheduler()->scheduleUpdate(this, !_running); }
-void Node::unscheduleUpdate() { Director::getInstance()->getScheduler()->unscheduleUpdate(this); }
+void Node::scheduleUpdate() { Stage::getInstance()->getScheduler()->scheduleUpdate(this, !_running); }
+void Node::unscheduleUpdate() { Stage::getInstance()->getScheduler()->unscheduleUpdate(this); }
 
 void Node::schedule(Scheduler::Callback callback, const std::string& key) {
     schedule(std::move(callback), 0, Scheduler::REPEAT_FOREVER, 0, key);
@@ -297,30 +276,29 @@ void Node::schedule(Scheduler::Callback callback, float interval, const std::str
 }
 void Node::schedule(Scheduler::Callback callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    Director::getInstance()->getScheduler()->schedule(std::move(callback), this, interval, repeat, delay, !_running,
-                                                      key);
+    Stage::getInstance()->getScheduler()->schedule(std::move(callback), this, interval, repeat, delay, !_running, key);
 }
 void Node::scheduleOnce(Scheduler::Callback callback, float delay, const std::string& key) {
     schedule(std::move(callback), 0, 0, delay, key);
 }
-void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) { Stage::getInstance()->getScheduler()->unschedule(key, this); }
 bool Node::isScheduled(const std::string& key) const {
-    return Director::getInstance()->getScheduler()->isScheduled(key, this);
+    return Stage::getInstance()->getScheduler()->isScheduled(key, this);
 }
-void Node::unscheduleAllCallbacks() { Director::getInstance()->getScheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAll() { Stage::getInstance()->getScheduler()->unscheduleAllForTarget(this); }
 
 void Node::pause() {
-    Director* d = Director::getInstance();
+    Stage* d = Stage::getInstance();
     d->getScheduler()->pauseTarget(this);
     d->getActionManager()->pauseTarget(this);
-    d->getEventDispatcher()->pauseEventListenersForTarget(this, false);
+    d->getEventDispatcher()->pauseListenersOf(this, false);
 }
 
 void Node::resume() {
-    Director* d = Director::getInstance();
+    Stage* d = Stage::getInstance();
     d->getScheduler()->resumeTarget(this);
     d->getActionManager()->resumeTarget(this);
-    d->getEventDispatcher()->resumeEventListenersForTarget(this, false);
+    d->getEventDispatcher()->resumeListenersOf(this, false);
 }
 
 // ---- physics -------------------------------------------------------------------------------
@@ -328,7 +306,7 @@ void Node::resume() {
 void Node::setPhysicsBody(PhysicsBody* body) {
     if (body == _physicsBody) return;
     // Its old node may hold the only reference: keep the body alive while it changes hands.
-    RefPtr<PhysicsBody> keep(body);
+    Retained<PhysicsBody> keep(body);
     if (body && body->getNode()) body->getNode()->setPhysicsBody(nullptr);
     if (_physicsBody) {
         detachPhysicsBody();

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Color.h"
-#include "engine/core/Geometry.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Scheduler.h"
+#include "core/Color.h"
+#include "core/Geometry.h"
+#include "core/RefCounted.h"
+#include "core/Scheduler.h"
 
 namespace engine {
 
@@ -19,30 +19,28 @@ class PhysicsBody;
 class Renderer;
 class EventDispatcher;
 
-class Node : public Ref {
+class Node : public RefCounted {
 public:
     static constexpr int INVALID_TAG = -1;
 
-    ENGINE_CREATE_FUNC(Node)
+    static Node* create() { return engine::created(new (std::nothrow) Node()); }
     virtual bool init() { return true; }
     ~Node() override;
 
     // ---- children --------------------------------------------------------------------------
-    /// Adds a child (retained) at `localZOrder`; among equal z the order of adding is kept.
+    /// Adds a child (retained) at `depth`; among equal z the order of adding is kept.
     /// A child that has a parent already is refused with a log line.
     virtual void addChild(Node* child);
-    virtual void addChild(Node* child, int localZOrder);
-    virtual void addChild(Node* child, int localZOrder, int tag);
-    virtual void addChild(Node* child, int localZOrder, const std::string& name);
+    virtual void addChild(Node* child, int depth);
+    virtual void addChild(Node* child, int depth, int tag);
+    virtual void addChild(Node* child, int depth, const std::string& name);
     /// Removes a child; with cleanup its actions and schedules stop.
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByName(const std::string& name, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
-    virtual void removeAllChildrenWithCleanup(bool cleanup);
-    void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    virtual void removeAllChildren(bool cleanup = true);
     /// Detaches the node from its parent (with cleanup). Nothing when it has no parent.
-    void removeFromParent() { removeFromParentAndCleanup(true); }
-    void removeFromParentAndCleanup(bool cleanup);
+    void removeFromParent(bool cleanup = true);
     /// The first direct child with that name, or nullptr.
     Node* getChildByName(const std::string& name) const;
     Node* getChildByTag(int tag) const;
@@ -57,10 +55,10 @@ public:
     /// The scene this node is under, or nullptr.
     Scene* getScene() const;
 
-    virtual void setLocalZOrder(int z);
-    int getLocalZOrder() const { return _localZOrder; }
+    virtual void setDepth(int z);
+    int getDepth() const { return _depth; }
     /// Changes a child's z-order (it then counts as added last among its equals).
-    void reorderChild(Node* child, int localZOrder);
+    void setChildDepth(Node* child, int depth);
 
     // ---- identity --------------------------------------------------------------------------
     void setName(const std::string& name) { _name = name; }
@@ -68,8 +66,8 @@ public:
     void setTag(int tag) { _tag = tag; }
     int getTag() const { return _tag; }
     /// A retained object the owner attaches (a layout keeps its timeline here).
-    void setUserObject(Ref* object);
-    Ref* getUserObject() const { return _userObject; }
+    void setUserObject(RefCounted* object);
+    RefCounted* getUserObject() const { return _userObject; }
     void setUserData(void* data) { _userData = data; }
     void* getUserData() const { return _userData; }
 
@@ -109,14 +107,11 @@ public:
     float getRotation() const { return _rotation; }
 
     /// translate(position) · rotate · scale · translate(−anchor × size).
-    AffineTransform getNodeToParentTransform() const;
-    AffineTransform getNodeToWorldTransform() const;
-    AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
-    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
-    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
-    /// As above, relative to the anchor point.
-    Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
-    Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+    AffineTransform getLocalTransform() const;
+    AffineTransform getWorldTransform() const;
+    AffineTransform getWorldToLocalTransform() const { return getWorldTransform().inverse(); }
+    Vec2 toWorld(const Vec2& nodePoint) const;
+    Vec2 toLocal(const Vec2& worldPoint) const;
     /// The content rectangle (0, 0, size) through the node-to-parent transform, axis-aligned.
     Rect getBoundingBox() const;
 
@@ -127,9 +122,9 @@ public:
     uint8_t getOpacity() const { return _opacity; }
     /// Opacity after cascading from ancestors that cascade (0..255).
     uint8_t getDisplayedOpacity() const;
-    virtual void setColor(const Color3B& color);
-    const Color3B& getColor() const { return _color; }
-    Color3B getDisplayedColor() const;
+    virtual void setColor(const Rgb& color);
+    const Rgb& getColor() const { return _color; }
+    Rgb getDisplayedColor() const;
     /// When on, this node's opacity / colour multiplies into its children's displayed values.
     void setCascadeOpacityEnabled(bool on) { _cascadeOpacity = on; }
     bool isCascadeOpacityEnabled() const { return _cascadeOpacity; }
@@ -139,8 +134,6 @@ public:
     // ---- life cycle ------------------------------------------------------------------------
     /// Called when the node joins the running scene (after its parent's onEnter).
     virtual void onEnter();
-    /// Called after onEnter of the whole subtree that entered.
-    virtual void onEnterTransitionDidFinish();
     /// Called when the node leaves the running scene.
     virtual void onExit();
     /// Stops the node's actions and schedules and those of its subtree.
@@ -156,7 +149,7 @@ public:
     void stopActionByTag(int tag);
     void stopAllActionsByTag(int tag);
     Action* getActionByTag(int tag) const;
-    size_t getNumberOfRunningActions() const;
+    size_t countRunningActions() const;
 
     // ---- schedules -------------------------------------------------------------------------
     /// Calls update(dt) once a frame while the node runs.
@@ -170,7 +163,7 @@ public:
     void scheduleOnce(Scheduler::Callback callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;
-    void unscheduleAllCallbacks();
+    void unscheduleAll();
     /// Pauses the node's actions, schedules and input listeners; resume() restarts them.
     virtual void pause();
     virtual void resume();
@@ -187,7 +180,7 @@ public:
     virtual bool clipsChildren() const { return false; }
 
     /// Monotonic counter of adding order, for stable z sorting.
-    uint64_t getOrderOfArrival() const { return _orderOfArrival; }
+    uint64_t getAddOrder() const { return _addOrder; }
 
 protected:
     Node();
@@ -201,8 +194,8 @@ protected:
     mutable bool _childrenDirty = false;
     std::string _name;
     int _tag = INVALID_TAG;
-    int _localZOrder = 0;
-    uint64_t _orderOfArrival = 0;
+    int _depth = 0;
+    uint64_t _addOrder = 0;
     Vec2 _position;
     Vec2 _anchorPoint;
     Size _contentSize;
@@ -210,11 +203,11 @@ protected:
     float _rotation = 0;
     bool _visible = true;
     uint8_t _opacity = 255;
-    Color3B _color = Color3B::WHITE;
+    Rgb _color = Rgb::WHITE;
     bool _cascadeOpacity = false;
     bool _cascadeColor = false;
     bool _running = false;
-    Ref* _userObject = nullptr;
+    RefCounted* _userObject = nullptr;
     void* _userData = nullptr;
     PhysicsBody* _physicsBody = nullptr;
 };

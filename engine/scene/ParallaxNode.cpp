@@ -1,20 +1,20 @@
-#include "engine/scene/ParallaxNode.h"
+#include "scene/ParallaxNode.h"
 
 #include <algorithm>
 
-#include "engine/core/Director.h"
+#include "stage/Stage.h"
 
 namespace engine {
 
 ParallaxNode::~ParallaxNode() {
-    if (Director* d = Director::getInstanceIfExists()) d->unregisterParallax(this);
+    if (Stage* d = Stage::findInstance()) d->unregisterParallax(this);
 }
 
 void ParallaxNode::addChild(Node* child, int z, const Vec2& ratio, const Vec2& offset) {
     if (!child) return;
     _entries.push_back({child, ratio, offset});
     Node::addChild(child, z);
-    updateParallax();
+    placeChildren();
 }
 
 void ParallaxNode::removeChild(Node* child, bool cleanup) {
@@ -22,17 +22,17 @@ void ParallaxNode::removeChild(Node* child, bool cleanup) {
     Node::removeChild(child, cleanup);
 }
 
-void ParallaxNode::removeAllChildrenWithCleanup(bool cleanup) {
+void ParallaxNode::removeAllChildren(bool cleanup) {
     _entries.clear();
-    Node::removeAllChildrenWithCleanup(cleanup);
+    Node::removeAllChildren(cleanup);
 }
 
-void ParallaxNode::updateParallax() {
+void ParallaxNode::placeChildren() {
     // The node's own position in world space (its origin, ignoring its rotation and scale, as the
     // backgrounds use it).
-    Vec2 world = convertToWorldSpace(Vec2::ZERO);
+    Vec2 world = toWorld(Vec2::ZERO);
     // The child's local position that puts it at offset + ratio × world in world space.
-    AffineTransform toLocal = getWorldToNodeTransform();
+    AffineTransform toLocal = getWorldToLocalTransform();
     for (auto& e : _entries) {
         Vec2 target(e.offset.x + e.ratio.x * world.x, e.offset.y + e.ratio.y * world.y);
         e.child->setPosition(toLocal.apply(target));
@@ -41,12 +41,12 @@ void ParallaxNode::updateParallax() {
 
 void ParallaxNode::onEnter() {
     Node::onEnter();
-    Director::getInstance()->registerParallax(this);
-    updateParallax();
+    Stage::getInstance()->registerParallax(this);
+    placeChildren();
 }
 
 void ParallaxNode::onExit() {
-    Director::getInstance()->unregisterParallax(this);
+    Stage::getInstance()->unregisterParallax(this);
     Node::onExit();
 }
 

@@ -3,21 +3,21 @@
 
 #include <vector>
 
-#include "engine/scene/Node.h"
+#include "scene/Node.h"
 
 namespace engine {
 
 class ParallaxNode : public Node {
 public:
-    ENGINE_CREATE_FUNC(ParallaxNode)
+    static ParallaxNode* create() { return engine::created(new (std::nothrow) ParallaxNode()); }
     ~ParallaxNode() override;
     /// Adds a child that stands, in world space, at offset + ratio × this node's world position
     /// (per axis: ratio y 0 keeps it at its offset's height whatever the ancestors do).
     void addChild(Node* child, int z, const Vec2& ratio, const Vec2& offset);
     void removeChild(Node* child, bool cleanup = true) override;
-    void removeAllChildrenWithCleanup(bool cleanup) override;
-    /// Places the children for the current position; the Director calls it each frame after physics.
-    void updateParallax();
+    void removeAllChildren(bool cleanup) override;
+    /// Places the children for the current position; the Stage calls it each frame after physics.
+    void placeChildren();
     void onEnter() override;
     void onExit() override;
 

@@ -1,4 +1,4 @@
-#include "engine/scene/PropertyList.h"
+#include "scene/PropertyList.h"
 
 #include <cerrno>
 #include <cmath>

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/core/Geometry.h"
-#include "engine/core/Value.h"
+#include "core/Geometry.h"
+#include "core/Value.h"
 
 namespace engine {
 

@@ -1,14 +1,14 @@
-#include "engine/scene/Scene.h"
+#include "scene/Scene.h"
 
-#include "engine/core/Director.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "physics/PhysicsWorld.h"
+#include "stage/Stage.h"
 
 namespace engine {
 
 Scene* Scene::createWithPhysics() {
     auto* scene = new (std::nothrow) Scene();
     if (scene && scene->initWithPhysics()) {
-        scene->autorelease();
+        scene->releaseLater();
         return scene;
     }
     delete scene;
@@ -21,7 +21,7 @@ Scene::~Scene() {
 }
 
 bool Scene::init() {
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(Stage::getInstance()->getVisibleSize());
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The root of a screen's node tree. A scene may own a physics world.
 
-#include "engine/scene/Node.h"
+#include "scene/Node.h"
 
 namespace engine {
 
@@ -9,7 +9,7 @@ class PhysicsWorld;
 
 class Scene : public Node {
 public:
-    ENGINE_CREATE_FUNC(Scene)
+    static Scene* create() { return engine::created(new (std::nothrow) Scene()); }
     /// A scene that owns a physics world (autoreleased, or nullptr).
     static Scene* createWithPhysics();
     ~Scene() override;
@@ -19,7 +19,7 @@ public:
     virtual bool initWithPhysics();
     /// The scene's physics world (owned by the scene), or nullptr for a scene made without one.
     PhysicsWorld* getPhysicsWorld() const { return _physicsWorld; }
-    /// Advances the physics world by one frame of dt (the Director's physics step): bodies follow
+    /// Advances the physics world by one frame of dt (the Stage's physics step): bodies follow
     /// their nodes, the world steps when automatic stepping is on, nodes follow their bodies.
     virtual void stepPhysics(float dt);
 

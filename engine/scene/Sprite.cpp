@@ -1,14 +1,14 @@
-#include "engine/scene/Sprite.h"
+#include "scene/Sprite.h"
 
 #include <new>
 
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
-#include "engine/render/TextureCache.h"
-#include "engine/scene/SpriteFrame.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "core/Files.h"
+#include "core/Log.h"
+#include "render/Renderer.h"
+#include "render/Texture.h"
+#include "render/TextureCache.h"
+#include "scene/SpriteFrame.h"
+#include "scene/SpriteFrameCache.h"
 
 namespace engine {
 
@@ -16,7 +16,7 @@ namespace {
 // Hands a new sprite to the release pool when its initialiser succeeded, else deletes it.
 Sprite* finish(Sprite* sprite, bool ok) {
     if (sprite && ok) {
-        sprite->autorelease();
+        sprite->releaseLater();
         return sprite;
     }
     delete sprite;
@@ -42,12 +42,12 @@ Sprite* Sprite::create(const std::string& fileName) {
 }
 
 Sprite* Sprite::create(const std::string& fileName, const Rect& rect) {
-    Texture2D* texture = TextureCache::getInstance()->addImage(fileName);
+    Texture* texture = TextureCache::getInstance()->load(fileName);
     if (!texture) return nullptr;
     return createWithTexture(texture, rect, false);
 }
 
-Sprite* Sprite::createWithTexture(Texture2D* texture) {
+Sprite* Sprite::createWithTexture(Texture* texture) {
     if (!texture) {
         log("sprite: createWithTexture(nullptr)");
         return nullptr;
@@ -55,7 +55,7 @@ Sprite* Sprite::createWithTexture(Texture2D* texture) {
     return createWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()), false);
 }
 
-Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotated) {
     if (!texture) {
         log("sprite: createWithTexture(nullptr)");
         return nullptr;
@@ -64,35 +64,34 @@ Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rot
     return finish(s, s && s->initWithTexture(texture, rect, rotated));
 }
 
-Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+Sprite* Sprite::createWithFrame(SpriteFrame* frame) {
     if (!frame) {
-        log("sprite: createWithSpriteFrame(nullptr)");
+        log("sprite: createWithFrame(nullptr)");
         return nullptr;
     }
     auto* s = new (std::nothrow) Sprite();
     return finish(s, s && s->initWithSpriteFrame(frame));
 }
 
-Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
-    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
-    return frame ? createWithSpriteFrame(frame) : nullptr;
+Sprite* Sprite::createWithFrameName(const std::string& frameName) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getFrame(frameName);
+    return frame ? createWithFrame(frame) : nullptr;
 }
 
 bool Sprite::init() { return true; }
 
 bool Sprite::initWithFile(const std::string& fileName) {
-    if (FileUtils::getInstance()->isFileExist(fileName)) {
-        Texture2D* texture = TextureCache::getInstance()->addImage(fileName);
+    if (Files::getInstance()->exists(fileName)) {
+        Texture* texture = TextureCache::getInstance()->load(fileName);
         if (!texture) return false; // the cache has said why
         return initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()), false);
     }
-    if (SpriteFrame* frame = SpriteFrameCache::getInstance()->findSpriteFrame(fileName))
-        return initWithSpriteFrame(frame);
+    if (SpriteFrame* frame = SpriteFrameCache::getInstance()->findFrame(fileName)) return initWithSpriteFrame(frame);
     log("sprite: %s: no image file and no sprite frame of that name", fileName.c_str());
     return false;
 }
 
-bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated) {
     setTexture(texture);
     setTextureRect(rect, rotated, rect.size);
     return texture != nullptr;
@@ -104,7 +103,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
     return true;
 }
 
-void Sprite::setTexture(Texture2D* texture) {
+void Sprite::setTexture(Texture* texture) {
     if (texture != _texture) {
         if (texture) texture->retain();
         if (_texture) _texture->release();
@@ -118,7 +117,7 @@ void Sprite::setTexture(Texture2D* texture) {
 }
 
 void Sprite::setTexture(const std::string& fileName) {
-    Texture2D* texture = TextureCache::getInstance()->addImage(fileName);
+    Texture* texture = TextureCache::getInstance()->load(fileName);
     if (!texture) {
         log("sprite: %s: cannot be shown; the sprite keeps its picture", fileName.c_str());
         return;
@@ -145,13 +144,13 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 }
 
 void Sprite::setSpriteFrame(const std::string& frameName) {
-    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getFrame(frameName);
     if (frame) showFrame(frame);
 }
 
 void Sprite::showFrame(SpriteFrame* frame) {
     frame->retain(); // the frame may be the one shown, and setTexture drops that
-    Texture2D* texture = frame->getTexture();
+    Texture* texture = frame->getTexture();
     if (texture != _texture) {
         if (texture) texture->retain();
         if (_texture) _texture->release();
@@ -179,7 +178,7 @@ SpriteFrame* Sprite::getSpriteFrame() const {
     return SpriteFrame::createWithTexture(_texture, _rect, _rectRotated, centreOffset, _contentSize);
 }
 
-bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
+bool Sprite::showsFrame(const SpriteFrame* frame) const {
     return frame && frame->getTexture() == _texture && frame->getRect() == _rect && frame->isRotated() == _rectRotated;
 }
 
@@ -205,8 +204,8 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform) con
     uint8_t opacity = getDisplayedOpacity();
     if (opacity == 0) return;
     Rect source = _rectRotated ? Rect(_rect.origin, Size(_rect.size.height, _rect.size.width)) : _rect;
-    renderer.drawTexture(*_texture, source, _rectRotated, t, quad.size, Color4B(getDisplayedColor(), opacity),
-                         _flippedX, _flippedY);
+    renderer.drawTexture(*_texture, source, _rectRotated, t, quad.size, Rgba(getDisplayedColor(), opacity), _flippedX,
+                         _flippedY);
 }
 
 } // namespace engine

@@ -4,43 +4,43 @@
 
 #include <string>
 
-#include "engine/scene/Node.h"
+#include "scene/Node.h"
 
 namespace engine {
 
 class SpriteFrame;
-class Texture2D;
+class Texture;
 
 class Sprite : public Node {
 public:
     /// An empty sprite (no texture; draws nothing until given one).
     static Sprite* create();
-    /// A sprite of an image file (resolved through FileUtils) or, when no such file exists, of the
+    /// A sprite of an image file (resolved through Files) or, when no such file exists, of the
     /// sprite frame of that name; nullptr with a log line when neither exists.
     static Sprite* create(const std::string& fileName);
     /// A sprite of `rect` (pixels, origin top-left) of an image file.
     static Sprite* create(const std::string& fileName, const Rect& rect);
     /// A sprite of the whole texture (retained); nullptr for a null texture.
-    static Sprite* createWithTexture(Texture2D* texture);
+    static Sprite* createWithTexture(Texture* texture);
     /// A sprite of `rect` (pixels, origin top-left; size as drawn) of the texture; `rotated` as in
     /// SpriteFrame.
-    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
+    static Sprite* createWithTexture(Texture* texture, const Rect& rect, bool rotated = false);
     /// A sprite of the frame (retained); nullptr for a null frame.
-    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    static Sprite* createWithFrame(SpriteFrame* frame);
     /// A sprite of the named frame of SpriteFrameCache; nullptr with a log line when it is not loaded.
-    static Sprite* createWithSpriteFrameName(const std::string& frameName);
+    static Sprite* createWithFrameName(const std::string& frameName);
 
     bool init() override;
     bool initWithFile(const std::string& fileName);
-    bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
+    bool initWithTexture(Texture* texture, const Rect& rect, bool rotated);
     bool initWithSpriteFrame(SpriteFrame* frame);
     ~Sprite() override;
 
     /// Shows the whole texture (retained; nullptr clears the picture).
-    void setTexture(Texture2D* texture);
+    void setTexture(Texture* texture);
     /// Shows the whole image of a file; keeps the old picture with a log line when it cannot be loaded.
     void setTexture(const std::string& fileName);
-    Texture2D* getTexture() const { return _texture; }
+    Texture* getTexture() const { return _texture; }
     /// Shows `rect` of the current texture (pixels, origin top-left), untrimmed; content size = rect size.
     void setTextureRect(const Rect& rect);
     /// As above; `rotated` as in SpriteFrame; content size = `untrimmedSize`, the picture centred in it.
@@ -57,9 +57,9 @@ public:
     /// The frame shown: the one given, or a new autoreleased frame describing what is shown.
     SpriteFrame* getSpriteFrame() const;
     /// True when `frame` shows the same region of the same texture as this sprite.
-    bool isFrameDisplayed(const SpriteFrame* frame) const;
+    bool showsFrame(const SpriteFrame* frame) const;
     /// Bottom-left corner of the drawn picture in the sprite's content space (points), before flipping.
-    const Vec2& getOffsetPosition() const { return _offset; }
+    const Vec2& getPictureOrigin() const { return _offset; }
 
     /// Mirrors the picture within the content box, left to right / top to bottom (not the children).
     void setFlippedX(bool flipped) { _flippedX = flipped; }
@@ -79,7 +79,7 @@ private:
     void showFrame(SpriteFrame* frame);
     void setFrameRetained(SpriteFrame* frame);
 
-    Texture2D* _texture = nullptr; // retained
+    Texture* _texture = nullptr;   // retained
     SpriteFrame* _frame = nullptr; // retained; null when the picture was set by texture and rectangle
     Rect _rect;
     bool _rectRotated = false;

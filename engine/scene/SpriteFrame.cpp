@@ -1,16 +1,16 @@
-#include "engine/scene/SpriteFrame.h"
+#include "scene/SpriteFrame.h"
 
 #include <new>
 
-#include "engine/render/Texture2D.h"
+#include "render/Texture.h"
 
 namespace engine {
 
-SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect) {
+SpriteFrame* SpriteFrame::createWithTexture(Texture* texture, const Rect& rect) {
     return createWithTexture(texture, rect, false, Vec2::ZERO, rect.size);
 }
 
-SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+SpriteFrame* SpriteFrame::createWithTexture(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                             const Size& originalSize) {
     auto* frame = new (std::nothrow) SpriteFrame();
     if (!frame) return nullptr;
@@ -19,7 +19,7 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     frame->_rotated = rotated;
     frame->_offset = offset;
     frame->_originalSize = originalSize;
-    frame->autorelease();
+    frame->releaseLater();
     return frame;
 }
 
@@ -27,7 +27,7 @@ SpriteFrame::~SpriteFrame() {
     if (_texture) _texture->release();
 }
 
-void SpriteFrame::setTexture(Texture2D* texture) {
+void SpriteFrame::setTexture(Texture* texture) {
     if (texture == _texture) return;
     if (texture) texture->retain();
     if (_texture) _texture->release();

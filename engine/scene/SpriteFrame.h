@@ -4,27 +4,27 @@
 
 #include <string>
 
-#include "engine/core/Geometry.h"
-#include "engine/core/Ref.h"
+#include "core/Geometry.h"
+#include "core/RefCounted.h"
 
 namespace engine {
 
-class Texture2D;
+class Texture;
 
-class SpriteFrame : public Ref {
+class SpriteFrame : public RefCounted {
 public:
     /// A frame covering `rect` (pixels, origin top-left) of `texture` (retained), untrimmed and upright.
-    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);
+    static SpriteFrame* createWithTexture(Texture* texture, const Rect& rect);
     /// A frame of a packed sheet. `rect`: origin of the region in the texture and the size of the
     /// picture as drawn (when `rotated` the region in the texture is rect.height wide and rect.width
     /// high, the picture turned 90° clockwise). `offset`: points from the centre of the original
     /// image to the centre of the trimmed picture, y up. `originalSize`: the untrimmed image's size.
-    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+    static SpriteFrame* createWithTexture(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                           const Size& originalSize);
     ~SpriteFrame() override;
 
-    Texture2D* getTexture() const { return _texture; }
-    void setTexture(Texture2D* texture);
+    Texture* getTexture() const { return _texture; }
+    void setTexture(Texture* texture);
     /// The picture's rectangle: origin in the texture, size as drawn (pixels).
     const Rect& getRect() const { return _rect; }
     void setRect(const Rect& rect) { _rect = rect; }
@@ -48,7 +48,7 @@ protected:
     SpriteFrame() = default;
 
 private:
-    Texture2D* _texture = nullptr; // retained
+    Texture* _texture = nullptr; // retained
     Rect _rect;
     bool _rotated = false;
     Vec2 _offset;

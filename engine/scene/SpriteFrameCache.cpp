@@ -1,13 +1,13 @@
-#include "engine/scene/SpriteFrameCache.h"
+#include "scene/SpriteFrameCache.h"
 
 #include <cmath>
 #include <iterator>
 
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
-#include "engine/render/Texture2D.h"
-#include "engine/render/TextureCache.h"
-#include "engine/scene/PropertyList.h"
+#include "core/Files.h"
+#include "core/Log.h"
+#include "render/Texture.h"
+#include "render/TextureCache.h"
+#include "scene/PropertyList.h"
 
 namespace engine {
 
@@ -37,11 +37,11 @@ bool finite(const Rect& r) {
 }
 
 // The sheet's image: the metadata's name beside the sheet, else through the search paths.
-Texture2D* imageForSheet(const std::string& sheetPath, const std::string& imageName) {
+Texture* imageForSheet(const std::string& sheetPath, const std::string& imageName) {
     std::string beside = directoryOf(sheetPath) + imageName;
-    if (!FileUtils::isAbsolutePath(imageName) && FileUtils::getInstance()->isFileExist(beside))
-        return TextureCache::getInstance()->addImage(beside);
-    return TextureCache::getInstance()->addImage(imageName);
+    if (!Files::isAbsolutePath(imageName) && Files::getInstance()->exists(beside))
+        return TextureCache::getInstance()->load(beside);
+    return TextureCache::getInstance()->load(imageName);
 }
 } // namespace
 
@@ -55,18 +55,18 @@ void SpriteFrameCache::destroyInstance() {
     g_instance = nullptr;
 }
 
-SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
+SpriteFrameCache::~SpriteFrameCache() { removeAllFrames(); }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return addSpriteFramesWithFile(plist, ""); }
+bool SpriteFrameCache::addSheet(const std::string& plist) { return addSheet(plist, ""); }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName) {
-    FileUtils* files = FileUtils::getInstance();
-    std::string path = files->fullPathForFilename(plist);
+bool SpriteFrameCache::addSheet(const std::string& plist, const std::string& textureFileName) {
+    Files* files = Files::getInstance();
+    std::string path = files->fullPath(plist);
     if (path.empty()) {
         log("sprite frames: %s: no such sheet under the search paths or the resource root", plist.c_str());
         return false;
     }
-    std::string text = files->getStringFromFile(path);
+    std::string text = files->readText(path);
     ValueMap root;
     std::string error;
     if (!PropertyList::parse(text, root, error)) {
@@ -80,8 +80,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         if (imageName.empty()) imageName = member(meta, "realTextureFileName").asString();
         if (imageName.empty()) imageName = replaceExtension(path, ".png");
     }
-    Texture2D* texture = textureFileName.empty() ? imageForSheet(path, imageName)
-                                                 : TextureCache::getInstance()->addImage(textureFileName);
+    Texture* texture =
+        textureFileName.empty() ? imageForSheet(path, imageName) : TextureCache::getInstance()->load(textureFileName);
     if (!texture) {
         log("sprite frames: %s: its image %s cannot be loaded; no frames added", plist.c_str(), imageName.c_str());
         return false;
@@ -89,8 +89,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     return loadFrames(root, texture, path);
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFileContent(const std::string& plistText, Texture2D* texture,
-                                                      const std::string& sourceName) {
+bool SpriteFrameCache::addSheetText(const std::string& plistText, Texture* texture, const std::string& sourceName) {
     ValueMap root;
     std::string error;
     if (!PropertyList::parse(plistText, root, error)) {
@@ -104,7 +103,7 @@ bool SpriteFrameCache::addSpriteFramesWithFileContent(const std::string& plistTe
     return loadFrames(root, texture, sourceName);
 }
 
-bool SpriteFrameCache::loadFrames(const ValueMap& root, Texture2D* texture, const std::string& sourceName) {
+bool SpriteFrameCache::loadFrames(const ValueMap& root, Texture* texture, const std::string& sourceName) {
     const Value& framesValue = member(root, "frames");
     if (framesValue.getType() != Value::Type::MAP) {
         log("sprite frames: %s: no \"frames\" dictionary", sourceName.c_str());
@@ -115,7 +114,7 @@ bool SpriteFrameCache::loadFrames(const ValueMap& root, Texture2D* texture, cons
         log("sprite frames: %s: format %d is not one of 0, 1, 2, 3", sourceName.c_str(), format);
         return false;
     }
-    const Rect sheetBounds(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
+    const Rect sheetBounds(0, 0, float(texture->getWidth()), float(texture->getHeight()));
     _sheets.insert(sourceName);
     for (const auto& [name, entry] : framesValue.asValueMap()) {
         const ValueMap& f = entry.asValueMap();
@@ -161,7 +160,7 @@ bool SpriteFrameCache::loadFrames(const ValueMap& root, Texture2D* texture, cons
         if (region.getMinX() < 0 || region.getMinY() < 0 || region.getMaxX() > sheetBounds.getMaxX() ||
             region.getMaxY() > sheetBounds.getMaxY()) {
             log("sprite frames: %s: frame \"%s\" lies outside the %d x %d image; skipped", sourceName.c_str(),
-                name.c_str(), texture->getPixelsWide(), texture->getPixelsHigh());
+                name.c_str(), texture->getWidth(), texture->getHeight());
             continue;
         }
         putFrame(frame, name, sourceName);
@@ -170,13 +169,13 @@ bool SpriteFrameCache::loadFrames(const ValueMap& root, Texture2D* texture, cons
     return true;
 }
 
-bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {
+bool SpriteFrameCache::hasSheet(const std::string& plist) const {
     if (_sheets.count(plist)) return true;
-    std::string path = FileUtils::getInstance()->fullPathForFilename(plist);
+    std::string path = Files::getInstance()->fullPath(plist);
     return !path.empty() && _sheets.count(path);
 }
 
-void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) { putFrame(frame, name, ""); }
+void SpriteFrameCache::addFrame(SpriteFrame* frame, const std::string& name) { putFrame(frame, name, ""); }
 
 void SpriteFrameCache::putFrame(SpriteFrame* frame, const std::string& name, const std::string& sheet) {
     if (!frame) return;
@@ -191,18 +190,18 @@ void SpriteFrameCache::putFrame(SpriteFrame* frame, const std::string& name, con
     }
 }
 
-SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
+SpriteFrame* SpriteFrameCache::findFrame(const std::string& name) const {
     auto it = _frames.find(name);
     return it == _frames.end() ? nullptr : it->second;
 }
 
-SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
-    SpriteFrame* frame = findSpriteFrame(name);
+SpriteFrame* SpriteFrameCache::getFrame(const std::string& name) const {
+    SpriteFrame* frame = findFrame(name);
     if (!frame) log("sprite frames: no frame named \"%s\"; load the sheet that holds it first", name.c_str());
     return frame;
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+void SpriteFrameCache::removeFrame(const std::string& name) {
     auto it = _frames.find(name);
     if (it == _frames.end()) return;
     it->second->release();
@@ -210,9 +209,9 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     _frameSheet.erase(name);
 }
 
-void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
+void SpriteFrameCache::removeSheet(const std::string& plist) {
     auto sheet = _sheets.find(plist);
-    if (sheet == _sheets.end()) sheet = _sheets.find(FileUtils::getInstance()->fullPathForFilename(plist));
+    if (sheet == _sheets.end()) sheet = _sheets.find(Files::getInstance()->fullPath(plist));
     if (sheet == _sheets.end()) return;
     std::string key = *sheet;
     _sheets.erase(sheet);
@@ -220,13 +219,13 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
         auto next = std::next(it);
         if (it->second == key) {
             std::string name = it->first; // the entry goes away while it is removed
-            removeSpriteFrameByName(name);
+            removeFrame(name);
         }
         it = next;
     }
 }
 
-void SpriteFrameCache::removeUnusedSpriteFrames() {
+void SpriteFrameCache::removeUnusedFrames() {
     for (auto it = _frames.begin(); it != _frames.end();) {
         if (it->second->getReferenceCount() == 1) {
             it->second->release();
@@ -238,7 +237,7 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
     }
 }
 
-void SpriteFrameCache::removeSpriteFrames() {
+void SpriteFrameCache::removeAllFrames() {
     for (auto& [name, frame] : _frames) frame->release();
     _frames.clear();
     _frameSheet.clear();

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "engine/core/Value.h"
-#include "engine/scene/SpriteFrame.h"
+#include "core/Value.h"
+#include "scene/SpriteFrame.h"
 
 namespace engine {
 
@@ -18,39 +18,38 @@ public:
     /// Drops every frame and the cache itself (tests; the next getInstance() makes a new one).
     static void destroyInstance();
 
-    /// Loads every frame of a sheet (a name resolved through FileUtils). The image is the one the
+    /// Loads every frame of a sheet (a name resolved through Files). The image is the one the
     /// sheet's metadata names, beside the sheet, else the sheet's name with ".png". A frame whose
     /// name is already known replaces the old one. False with a log line when the sheet or its image
     /// cannot be read; frames that are malformed are skipped, each with a log line.
-    bool addSpriteFramesWithFile(const std::string& plist);
-    /// As above with the image given (a name resolved through FileUtils).
-    bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName);
+    bool addSheet(const std::string& plist);
+    /// As above with the image given (a name resolved through Files).
+    bool addSheet(const std::string& plist, const std::string& textureFileName);
     /// As above from the sheet's text; `texture` is the sheet's image (must not be null).
-    bool addSpriteFramesWithFileContent(const std::string& plistText, Texture2D* texture,
-                                        const std::string& sourceName = "");
+    bool addSheetText(const std::string& plistText, Texture* texture, const std::string& sourceName = "");
     /// True when the sheet has been loaded (and not removed since).
-    bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
+    bool hasSheet(const std::string& plist) const;
 
     /// Adds a frame under `name` (retained), replacing one of that name.
-    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    void addFrame(SpriteFrame* frame, const std::string& name);
     /// The frame of that name (owned by the cache), or nullptr with a log line naming the frame.
-    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
-    /// As getSpriteFrameByName without the log line (callers that try several places).
-    SpriteFrame* findSpriteFrame(const std::string& name) const;
+    SpriteFrame* getFrame(const std::string& name) const;
+    /// As getFrame without the log line (callers that try several places).
+    SpriteFrame* findFrame(const std::string& name) const;
 
-    void removeSpriteFrameByName(const std::string& name);
+    void removeFrame(const std::string& name);
     /// Removes the frames a sheet added (those that a later sheet replaced stay).
-    void removeSpriteFramesFromFile(const std::string& plist);
+    void removeSheet(const std::string& plist);
     /// Removes the frames that nothing but the cache holds.
-    void removeUnusedSpriteFrames();
-    void removeSpriteFrames();
-    size_t getSpriteFrameCount() const { return _frames.size(); }
+    void removeUnusedFrames();
+    void removeAllFrames();
+    size_t getFrameCount() const { return _frames.size(); }
 
     ~SpriteFrameCache();
 
 private:
     SpriteFrameCache() = default;
-    bool loadFrames(const ValueMap& root, Texture2D* texture, const std::string& sourceName);
+    bool loadFrames(const ValueMap& root, Texture* texture, const std::string& sourceName);
     void putFrame(SpriteFrame* frame, const std::string& name, const std::string& sheet);
 
     std::map<std::string, SpriteFrame*> _frames;    // retained

@@ -1,8 +1,8 @@
-#include "engine/skeleton/Animation.h"
+#include "skeleton/Animation.h"
 
 #include <algorithm>
 
-#include "engine/skeleton/SkeletonData.h"
+#include "skeleton/SkeletonData.h"
 
 namespace engine {
 
@@ -57,11 +57,11 @@ void Animation::apply(float time, const std::vector<BoneData>& setup, BonePose* 
     for (const SlotColorTimeline& tl : _colors) {
         size_t i = keyAt(tl.keys, time);
         float t = progress(tl.keys, i, time);
-        Color4B c = tl.keys[i].color;
+        Rgba c = tl.keys[i].color;
         if (t > 0) {
-            const Color4B& n = tl.keys[i + 1].color;
-            c = Color4B(mixChannel(c.r, n.r, t), mixChannel(c.g, n.g, t), mixChannel(c.b, n.b, t),
-                        mixChannel(c.a, n.a, t));
+            const Rgba& n = tl.keys[i + 1].color;
+            c = Rgba(mixChannel(c.r, n.r, t), mixChannel(c.g, n.g, t), mixChannel(c.b, n.b, t),
+                     mixChannel(c.a, n.a, t));
         }
         slots[tl.slot].color = c;
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Color.h"
+#include "core/Color.h"
 
 namespace engine {
 
@@ -38,7 +38,7 @@ struct BonePose {
 /// A slot's colour and attachment name (nullptr: the slot shows nothing). The name points into the
 /// skeleton data, which outlives every pose.
 struct SlotPose {
-    Color4B color = Color4B::WHITE;
+    Rgba color = Rgba::WHITE;
     const std::string* attachment = nullptr;
 };
 
@@ -59,7 +59,7 @@ struct BoneTimeline {
 
 struct ColorKey {
     float time = 0;
-    Color4B color;
+    Rgba color;
     KeyCurve curve = KeyCurve::LINEAR;
 };
 

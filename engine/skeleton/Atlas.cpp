@@ -1,9 +1,9 @@
-#include "engine/skeleton/Atlas.h"
+#include "skeleton/Atlas.h"
 
-#include "engine/core/FileUtils.h"
-#include "engine/core/JsonReader.h"
-#include "engine/core/Log.h"
-#include "engine/render/Texture2D.h"
+#include "core/Files.h"
+#include "core/JsonReader.h"
+#include "core/Log.h"
+#include "render/Texture.h"
 
 namespace engine {
 
@@ -22,7 +22,7 @@ Atlas* Atlas::createWithFile(const std::string& file) {
 Atlas* Atlas::createWithJson(const std::string& json, const std::string& pageFolder, const std::string& file) {
     Atlas* atlas = new (std::nothrow) Atlas();
     if (atlas && atlas->initWithJson(json, pageFolder, file)) {
-        atlas->autorelease();
+        atlas->releaseLater();
         return atlas;
     }
     delete atlas;
@@ -50,14 +50,14 @@ bool Atlas::initWithJson(const std::string& json, const std::string& pageFolder,
     bool linear = in.getString(doc, "filter", "linear") != "nearest";
 
     if (!pageFolder.empty()) {
-        std::string path = FileUtils::isAbsolutePath(image) ? image : pageFolder + "/" + image;
-        _texture = FileUtils::getInstance()->isFileExist(path) ? Texture2D::createWithFile(path) : nullptr;
+        std::string path = Files::isAbsolutePath(image) ? image : pageFolder + "/" + image;
+        _texture = Files::getInstance()->exists(path) ? Texture::createWithFile(path) : nullptr;
         if (_texture) {
             _texture->retain();
             if (linear)
-                _texture->setAntiAliasTexParameters();
+                _texture->setLinearFilter();
             else
-                _texture->setAliasTexParameters();
+                _texture->setNearestFilter();
         } else {
             in.warn(kWhat, "page image \"" + image + "\" cannot be loaded; its regions will not be drawn");
         }
@@ -84,7 +84,7 @@ bool Atlas::initWithJson(const std::string& json, const std::string& pageFolder,
             in.warn(kWhat, "region \"" + name + "\" has a negative corner or an empty size; dropped");
             continue;
         }
-        if (_texture && (int64_t(x) + pw > _texture->getPixelsWide() || int64_t(y) + ph > _texture->getPixelsHigh())) {
+        if (_texture && (int64_t(x) + pw > _texture->getWidth() || int64_t(y) + ph > _texture->getHeight())) {
             in.warn(kWhat, "region \"" + name + "\" lies outside the page image; dropped");
             continue;
         }
@@ -98,7 +98,7 @@ bool Atlas::initWithJson(const std::string& json, const std::string& pageFolder,
     return true;
 }
 
-void Atlas::setTexture(Texture2D* texture) {
+void Atlas::setTexture(Texture* texture) {
     if (texture == _texture) return;
     if (texture) texture->retain();
     if (_texture) _texture->release();

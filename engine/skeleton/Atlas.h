@@ -4,14 +4,14 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/core/Geometry.h"
-#include "engine/core/Ref.h"
+#include "core/Geometry.h"
+#include "core/RefCounted.h"
 
 namespace engine {
 
-class Texture2D;
+class Texture;
 
-class Atlas : public Ref {
+class Atlas : public RefCounted {
 public:
     struct Region {
         std::string name;
@@ -36,10 +36,10 @@ public:
     const Region* findRegion(const std::string& name) const;
     size_t getRegionCount() const { return _regions.size(); }
     /// The page texture (nullptr when it could not be loaded).
-    Texture2D* getTexture() const { return _texture; }
+    Texture* getTexture() const { return _texture; }
     /// Uses `texture` (retained; nullptr for none) as the page: a page made in memory rather than
     /// read from a file. Regions are not checked against its size again.
-    void setTexture(Texture2D* texture);
+    void setTexture(Texture* texture);
     const std::string& getFile() const { return _file; }
 
 private:
@@ -47,7 +47,7 @@ private:
     bool initWithJson(const std::string& json, const std::string& pageFolder, const std::string& file);
 
     std::string _file;
-    Texture2D* _texture = nullptr; // retained
+    Texture* _texture = nullptr; // retained
     std::unordered_map<std::string, Region> _regions;
 };
 

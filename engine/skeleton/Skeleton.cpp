@@ -1,4 +1,4 @@
-#include "engine/skeleton/Skeleton.h"
+#include "skeleton/Skeleton.h"
 
 #include <cmath>
 #include <numbers>
@@ -89,7 +89,7 @@ Rect Skeleton::getBounds() const {
         const AttachmentData* a = getSlotAttachment(int(i));
         if (!a) continue;
         Rect r = (_world[size_t(slots[i].bone)] * a->offset).applyToRect(Rect(0, 0, a->width, a->height));
-        bounds = any ? bounds.unionWithRect(r) : r;
+        bounds = any ? bounds.unionWith(r) : r;
         any = true;
     }
     return bounds;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Geometry.h"
-#include "engine/skeleton/Animation.h"
-#include "engine/skeleton/SkeletonData.h"
+#include "core/Geometry.h"
+#include "skeleton/Animation.h"
+#include "skeleton/SkeletonData.h"
 
 namespace engine {
 

@@ -1,15 +1,15 @@
-#include "engine/skeleton/SkeletonAnimation.h"
+#include "skeleton/SkeletonAnimation.h"
 
-#include "engine/core/Log.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "core/Log.h"
+#include "render/Renderer.h"
+#include "render/Texture.h"
 
 namespace engine {
 
 SkeletonAnimation* SkeletonAnimation::createWithData(SkeletonData* data) {
     auto* node = new (std::nothrow) SkeletonAnimation();
     if (node && node->initWithData(data)) {
-        node->autorelease();
+        node->releaseLater();
         return node;
     }
     delete node;
@@ -24,7 +24,7 @@ SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skelFile
 bool SkeletonAnimation::initWithData(SkeletonData* data) {
     if (!data || !Node::init()) return false;
     _skeleton = new Skeleton(data);
-    _state = new AnimationState(data);
+    _state = new TrackMixer(data);
     return true;
 }
 
@@ -45,12 +45,12 @@ void SkeletonAnimation::cleanup() {
     _state->clearListeners();
 }
 
-TrackEntry* SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
-    RefPtr<SkeletonAnimation> keep(this); // an end listener may remove this node from its parent
+Clip* SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
+    Retained<SkeletonAnimation> keep(this); // an end listener may remove this node from its parent
     return _state->setAnimation(track, name, loop);
 }
 
-TrackEntry* SkeletonAnimation::addAnimation(int track, const std::string& name, bool loop, float delay) {
+Clip* SkeletonAnimation::addAnimation(int track, const std::string& name, bool loop, float delay) {
     return _state->addAnimation(track, name, loop, delay);
 }
 
@@ -73,23 +73,23 @@ void SkeletonAnimation::setBonesToSetupPose() {
 void SkeletonAnimation::setSlotsToSetupPose() { _skeleton->setSlotsToSetupPose(); }
 
 void SkeletonAnimation::update(float dt) {
-    RefPtr<SkeletonAnimation> keep(this); // listeners may remove (and so release) this node
+    Retained<SkeletonAnimation> keep(this); // listeners may remove (and so release) this node
     _state->update(dt * _timeScale);
     _state->apply(*_skeleton);
     _skeleton->updateWorldTransform();
     _state->drain();
 }
 
-void SkeletonAnimation::setTrackStartListener(TrackEntry* entry, TrackEntry::Listener l) {
+void SkeletonAnimation::setTrackStartListener(Clip* entry, Clip::Listener l) {
     if (entry) entry->setStartListener(std::move(l));
 }
-void SkeletonAnimation::setTrackEndListener(TrackEntry* entry, TrackEntry::Listener l) {
+void SkeletonAnimation::setTrackEndListener(Clip* entry, Clip::Listener l) {
     if (entry) entry->setEndListener(std::move(l));
 }
-void SkeletonAnimation::setTrackCompleteListener(TrackEntry* entry, TrackEntry::Listener l) {
+void SkeletonAnimation::setTrackCompleteListener(Clip* entry, Clip::Listener l) {
     if (entry) entry->setCompleteListener(std::move(l));
 }
-void SkeletonAnimation::setTrackEventListener(TrackEntry* entry, TrackEntry::EventListener l) {
+void SkeletonAnimation::setTrackEventListener(Clip* entry, Clip::EventListener l) {
     if (entry) entry->setEventListener(std::move(l));
 }
 
@@ -98,16 +98,16 @@ Vec2 SkeletonAnimation::getBonePosition(const std::string& name) const { return 
 template <class F>
 void SkeletonAnimation::forEachQuad(const AffineTransform& toWorld, F&& fn) const {
     const SkeletonData* data = _skeleton->getData();
-    const Texture2D* texture = data->getAtlas() ? data->getAtlas()->getTexture() : nullptr;
+    const Texture* texture = data->getAtlas() ? data->getAtlas()->getTexture() : nullptr;
     const auto& slots = data->getSlots();
     const auto& poses = _skeleton->getSlotPoses();
-    Color3B tint = getDisplayedColor();
+    Rgb tint = getDisplayedColor();
     unsigned opacity = getDisplayedOpacity();
     for (size_t i = 0; i < slots.size(); ++i) {
         const AttachmentData* a = _skeleton->getSlotAttachment(int(i));
         if (!a || !a->region) continue;
-        const Color4B& s = poses[i].color;
-        const Color4B& c = a->color;
+        const Rgba& s = poses[i].color;
+        const Rgba& c = a->color;
         auto mul3 = [](unsigned x, unsigned y, unsigned z) { return uint8_t((x * y * z + 32512) / 65025); };
         SkeletonQuad q;
         q.texture = texture;
@@ -115,8 +115,7 @@ void SkeletonAnimation::forEachQuad(const AffineTransform& toWorld, F&& fn) cons
         q.rotated = a->region->rotated;
         q.transform = toWorld * _skeleton->getBoneWorld(slots[i].bone) * a->offset;
         q.size = a->size();
-        q.color =
-            Color4B(mul3(tint.r, s.r, c.r), mul3(tint.g, s.g, c.g), mul3(tint.b, s.b, c.b), mul3(opacity, s.a, c.a));
+        q.color = Rgba(mul3(tint.r, s.r, c.r), mul3(tint.g, s.g, c.g), mul3(tint.b, s.b, c.b), mul3(opacity, s.a, c.a));
         q.slot = int(i);
         q.attachment = a;
         fn(q);

@@ -8,25 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Node.h"
-#include "engine/skeleton/AnimationState.h"
-#include "engine/skeleton/Skeleton.h"
-#include "engine/skeleton/SkeletonData.h"
+#include "scene/Node.h"
+#include "skeleton/Skeleton.h"
+#include "skeleton/SkeletonData.h"
+#include "skeleton/TrackMixer.h"
 
 namespace engine {
 
-class Texture2D;
+class Texture;
 
 /// One attachment as drawn: the texture (nullptr when the atlas page is missing), its region,
 /// where it goes and its colour.
 struct SkeletonQuad {
-    const Texture2D* texture = nullptr;
+    const Texture* texture = nullptr;
     Rect source;
     bool rotated = false;
     /// Rectangle (0, 0, size) → the space the transform passed in maps to.
     AffineTransform transform;
     Size size;
-    Color4B color;
+    Rgba color;
     int slot = 0;
     const AttachmentData* attachment = nullptr;
 };
@@ -44,17 +44,17 @@ public:
     SkeletonData* getSkeletonData() const { return _skeleton->getData(); }
     Skeleton& getSkeleton() { return *_skeleton; }
     const Skeleton& getSkeleton() const { return *_skeleton; }
-    AnimationState& getState() { return *_state; }
+    TrackMixer& getState() { return *_state; }
 
     // ---- playing -----------------------------------------------------------------------------
     /// Plays `name` on `track` now (replacing what plays there); nullptr when there is no such
     /// animation. The entry belongs to the node.
-    TrackEntry* setAnimation(int track, const std::string& name, bool loop);
+    Clip* setAnimation(int track, const std::string& name, bool loop);
     /// Queues `name` on `track` behind its last entry; with delay 0 it starts when the current
     /// cycle ends. nullptr when there is no such animation.
-    TrackEntry* addAnimation(int track, const std::string& name, bool loop, float delay = 0);
+    Clip* addAnimation(int track, const std::string& name, bool loop, float delay = 0);
     /// The entry playing on `track`, or nullptr.
-    TrackEntry* getCurrent(int track = 0) const { return _state->getCurrent(track); }
+    Clip* getCurrent(int track = 0) const { return _state->getCurrent(track); }
     void clearTracks() { _state->clearTracks(); }
     void clearTrack(int track = 0) { _state->clearTrack(track); }
     /// Cross-fade of `seconds` whenever `to` replaces `from`.
@@ -79,15 +79,15 @@ public:
     void update(float dt) override;
 
     // ---- listeners (for every entry, after the entry's own) --------------------------------------
-    void setStartListener(TrackEntry::Listener l) { _state->setStartListener(std::move(l)); }
-    void setEndListener(TrackEntry::Listener l) { _state->setEndListener(std::move(l)); }
-    void setCompleteListener(TrackEntry::Listener l) { _state->setCompleteListener(std::move(l)); }
-    void setEventListener(TrackEntry::EventListener l) { _state->setEventListener(std::move(l)); }
+    void setStartListener(Clip::Listener l) { _state->setStartListener(std::move(l)); }
+    void setEndListener(Clip::Listener l) { _state->setEndListener(std::move(l)); }
+    void setCompleteListener(Clip::Listener l) { _state->setCompleteListener(std::move(l)); }
+    void setEventListener(Clip::EventListener l) { _state->setEventListener(std::move(l)); }
     /// Listeners of one entry (no effect when entry is nullptr).
-    void setTrackStartListener(TrackEntry* entry, TrackEntry::Listener l);
-    void setTrackEndListener(TrackEntry* entry, TrackEntry::Listener l);
-    void setTrackCompleteListener(TrackEntry* entry, TrackEntry::Listener l);
-    void setTrackEventListener(TrackEntry* entry, TrackEntry::EventListener l);
+    void setTrackStartListener(Clip* entry, Clip::Listener l);
+    void setTrackEndListener(Clip* entry, Clip::Listener l);
+    void setTrackCompleteListener(Clip* entry, Clip::Listener l);
+    void setTrackEventListener(Clip* entry, Clip::EventListener l);
 
     // ---- drawn pose --------------------------------------------------------------------------
     /// Where bone `name` is in the node's space ((0, 0) for an unknown bone).
@@ -110,8 +110,8 @@ protected:
     template <class F>
     void forEachQuad(const AffineTransform& toWorld, F&& fn) const;
 
-    Skeleton* _skeleton = nullptr;    // owned
-    AnimationState* _state = nullptr; // owned
+    Skeleton* _skeleton = nullptr; // owned
+    TrackMixer* _state = nullptr;  // owned
     float _timeScale = 1;
 };
 

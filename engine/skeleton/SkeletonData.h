@@ -7,11 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Color.h"
-#include "engine/core/Geometry.h"
-#include "engine/core/Ref.h"
-#include "engine/skeleton/Animation.h"
-#include "engine/skeleton/Atlas.h"
+#include "core/Color.h"
+#include "core/Geometry.h"
+#include "core/RefCounted.h"
+#include "skeleton/Animation.h"
+#include "skeleton/Atlas.h"
 
 namespace engine {
 
@@ -24,7 +24,7 @@ struct BoneData {
 struct SlotData {
     std::string name;
     int bone = 0;
-    Color4B color = Color4B::WHITE;
+    Rgba color = Rgba::WHITE;
     bool hasAttachment = false; ///< false: the setup pose shows nothing in this slot
     std::string attachment;
 };
@@ -35,7 +35,7 @@ struct AttachmentData {
     std::string regionName;
     const Atlas::Region* region = nullptr; ///< nullptr: nothing is drawn
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
-    Color4B color = Color4B::WHITE;
+    Rgba color = Rgba::WHITE;
     /// Bone space ← the rectangle (0, 0, width, height).
     AffineTransform offset;
     Size size() const { return Size(width, height); }
@@ -48,7 +48,7 @@ struct SkinData {
     const AttachmentData* find(int slot, const std::string& name) const;
 };
 
-class SkeletonData : public Ref {
+class SkeletonData : public RefCounted {
 public:
     /// Loads `skelFile` with `atlasFile` (both resolved through the search paths) at `scale`.
     /// nullptr with one log line naming the file and the reason when either is missing or broken.

@@ -1,12 +1,12 @@
-#include "engine/ui/Button.h"
+#include "ui/Button.h"
 
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
+#include "scene/Label.h"
+#include "scene/Sprite.h"
 
 namespace engine {
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled,
-                       TextureResType type) {
+                       ImageSource type) {
     Button* b = create();
     if (b) b->loadTextures(normal, pressed, disabled, type);
     return b;
@@ -25,7 +25,7 @@ Button::~Button() {
     if (_title) _title->release();
 }
 
-void Button::loadPicture(int which, const std::string& name, TextureResType type) {
+void Button::loadPicture(int which, const std::string& name, ImageSource type) {
     if (name.empty()) return;
     Sprite* picture = makePicture(name, type);
     if (!picture) return;
@@ -38,17 +38,17 @@ void Button::loadPicture(int which, const std::string& name, TextureResType type
 }
 
 void Button::loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
-                          TextureResType type) {
+                          ImageSource type) {
     loadPicture(NORMAL, normal, type);
     loadPicture(PRESSED, pressed, type);
     loadPicture(DISABLED, disabled, type);
 }
 
-void Button::loadTextureNormal(const std::string& name, TextureResType type) { loadPicture(NORMAL, name, type); }
-void Button::loadTexturePressed(const std::string& name, TextureResType type) { loadPicture(PRESSED, name, type); }
-void Button::loadTextureDisabled(const std::string& name, TextureResType type) { loadPicture(DISABLED, name, type); }
+void Button::setNormalPicture(const std::string& name, ImageSource type) { loadPicture(NORMAL, name, type); }
+void Button::setPressedPicture(const std::string& name, ImageSource type) { loadPicture(PRESSED, name, type); }
+void Button::setDisabledPicture(const std::string& name, ImageSource type) { loadPicture(DISABLED, name, type); }
 
-Label* Button::getTitleRenderer() {
+Label* Button::getTitleLabel() {
     if (!_title) {
         _title = Label::createWithSystemFont("", "", 24);
         _title->retain();
@@ -57,28 +57,28 @@ Label* Button::getTitleRenderer() {
 }
 
 void Button::setTitleText(const std::string& text) {
-    getTitleRenderer()->setString(text);
+    getTitleLabel()->setString(text);
     layoutTitle();
 }
 std::string Button::getTitleText() const { return _title ? _title->getString() : std::string(); }
 
 void Button::setTitleFontSize(float size) {
-    getTitleRenderer()->setFontSize(size);
+    getTitleLabel()->setFontSize(size);
     layoutTitle();
 }
 float Button::getTitleFontSize() const { return _title ? _title->getFontSize() : 24; }
 
 void Button::setTitleFontName(const std::string& name) {
-    getTitleRenderer()->setFontName(name);
+    getTitleLabel()->setFontName(name);
     layoutTitle();
 }
 std::string Button::getTitleFontName() const { return _title ? _title->getFontName() : std::string(); }
 
-void Button::setTitleColor(const Color3B& color) { getTitleRenderer()->setTextColor(Color4B(color, 255)); }
-Color3B Button::getTitleColor() const {
-    if (!_title) return Color3B::WHITE;
-    const Color4B& c = _title->getTextColor();
-    return Color3B(c.r, c.g, c.b);
+void Button::setTitleColor(const Rgb& color) { getTitleLabel()->setTextColor(Rgba(color, 255)); }
+Rgb Button::getTitleColor() const {
+    if (!_title) return Rgb::WHITE;
+    const Rgba& c = _title->getTextColor();
+    return Rgb(c.r, c.g, c.b);
 }
 
 void Button::layoutTitle() {
@@ -93,15 +93,15 @@ void Button::setContentSize(const Size& size) {
     layoutTitle();
 }
 
-void Button::ignoreContentAdaptWithSize(bool ignore) {
+void Button::setSizeFollowsPicture(bool ignore) {
     _ignoreSize = ignore;
     if (ignore && _pictures[NORMAL]) Widget::setContentSize(_pictures[NORMAL]->getContentSize());
     layoutTitle();
 }
 
-Size Button::getVirtualRendererSize() const { return _pictures[NORMAL] ? _pictures[NORMAL]->getContentSize() : Size(); }
+Size Button::getNaturalSize() const { return _pictures[NORMAL] ? _pictures[NORMAL]->getContentSize() : Size(); }
 
-void Button::setPressedActionEnabled(bool enabled) { _zoomOnPress = enabled; }
+void Button::setZoomOnPress(bool enabled) { _zoomOnPress = enabled; }
 
 const Sprite* Button::getCurrentPicture() const {
     if (!_bright && _pictures[DISABLED]) return _pictures[DISABLED];
@@ -124,7 +124,7 @@ void Button::onPressStateChanged() {
     _zoomed = zoom;
 }
 
-void Button::copySpecialProperties(const Widget* model) {
+void Button::copyOwnProperties(const Widget* model) {
     auto* m = static_cast<const Button*>(model);
     _ignoreSize = m->_ignoreSize;
     for (int i = 0; i < kStates; ++i) {
@@ -134,7 +134,7 @@ void Button::copySpecialProperties(const Widget* model) {
         _pictureTypes[i] = m->_pictureTypes[i];
     }
     if (m->_title) {
-        Label* t = getTitleRenderer();
+        Label* t = getTitleLabel();
         t->setFontName(m->_title->getFontName());
         t->setFontSize(m->_title->getFontSize());
         t->setTextColor(m->_title->getTextColor());
@@ -150,10 +150,10 @@ void Button::copySpecialProperties(const Widget* model) {
 }
 
 void Button::draw(Renderer& renderer, const AffineTransform& worldTransform) const {
-    Color4B color = getDrawColor();
+    Rgba color = getDrawColor();
     // Without a disabled picture a disabled button is dimmed.
     if (!_bright && !_pictures[DISABLED])
-        color = Color4B(uint8_t(color.r * 0.6f), uint8_t(color.g * 0.6f), uint8_t(color.b * 0.6f), color.a);
+        color = Rgba(uint8_t(color.r * 0.6f), uint8_t(color.g * 0.6f), uint8_t(color.b * 0.6f), color.a);
     drawPicture(renderer, worldTransform, getCurrentPicture(), _contentSize, color);
     if (_title && !_title->getString().empty()) {
         const Size& s = _title->getContentSize();

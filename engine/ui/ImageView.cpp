@@ -1,12 +1,12 @@
-#include "engine/ui/ImageView.h"
+#include "ui/ImageView.h"
 
-#include "engine/scene/Sprite.h"
+#include "scene/Sprite.h"
 
 namespace engine {
 
-ImageView* ImageView::create(const std::string& name, TextureResType type) {
+ImageView* ImageView::create(const std::string& name, ImageSource type) {
     ImageView* view = create();
-    if (view) view->loadTexture(name, type);
+    if (view) view->setPicture(name, type);
     return view;
 }
 
@@ -20,7 +20,7 @@ ImageView::~ImageView() {
     if (_picture) _picture->release();
 }
 
-void ImageView::loadTexture(const std::string& name, TextureResType type) {
+void ImageView::setPicture(const std::string& name, ImageSource type) {
     Sprite* picture = makePicture(name, type);
     if (!picture) return;
     if (_picture) _picture->release();
@@ -30,14 +30,14 @@ void ImageView::loadTexture(const std::string& name, TextureResType type) {
     if (_ignoreSize) setContentSize(_picture->getContentSize());
 }
 
-Size ImageView::getVirtualRendererSize() const { return _picture ? _picture->getContentSize() : Size(); }
+Size ImageView::getNaturalSize() const { return _picture ? _picture->getContentSize() : Size(); }
 
-void ImageView::ignoreContentAdaptWithSize(bool ignore) {
+void ImageView::setSizeFollowsPicture(bool ignore) {
     _ignoreSize = ignore;
     if (ignore && _picture) setContentSize(_picture->getContentSize());
 }
 
-void ImageView::copySpecialProperties(const Widget* model) {
+void ImageView::copyOwnProperties(const Widget* model) {
     auto* m = static_cast<const ImageView*>(model);
     if (_picture) _picture->release();
     _picture = copyPicture(m->_picture);

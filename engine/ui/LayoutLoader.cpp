@@ -1,19 +1,19 @@
-#include "engine/ui/LayoutLoader.h"
+#include "ui/LayoutLoader.h"
 
 #include <algorithm>
 
-#include "engine/core/JsonReader.h"
-#include "engine/core/Log.h"
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/ImageView.h"
-#include "engine/ui/Layout.h"
-#include "engine/ui/ListView.h"
-#include "engine/ui/PageView.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/TextBMFont.h"
+#include "core/JsonReader.h"
+#include "core/Log.h"
+#include "scene/ColorLayer.h"
+#include "scene/Node.h"
+#include "scene/Sprite.h"
+#include "ui/BitmapText.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/ListView.h"
+#include "ui/PageView.h"
+#include "ui/Panel.h"
+#include "ui/Text.h"
 
 namespace engine {
 
@@ -43,13 +43,13 @@ public:
     }
 
 private:
-    Node* makeNode(const std::string& type, const Json& v, Widget::TextureResType images) {
+    Node* makeNode(const std::string& type, const Json& v, Widget::ImageSource images) {
         if (type == "Node") return Node::create();
         if (type == "Sprite") {
             Sprite* s = Sprite::create();
             std::string image = _in.getString(v, "image", "");
             if (!image.empty()) {
-                if (images == Widget::TextureResType::PLIST)
+                if (images == Widget::ImageSource::SPRITE_FRAME)
                     s->setSpriteFrame(image);
                 else
                     s->setTexture(image);
@@ -61,7 +61,7 @@ private:
         if (type == "ImageView") {
             ImageView* iv = ImageView::create();
             std::string image = _in.getString(v, "image", "");
-            if (!image.empty()) iv->loadTexture(image, images);
+            if (!image.empty()) iv->setPicture(image, images);
             return iv;
         }
         if (type == "Button") {
@@ -73,10 +73,10 @@ private:
             if (!title.empty() || !font.empty() || JsonReader::member(v, "titleSize")) {
                 b->setTitleFontName(font);
                 b->setTitleFontSize(_in.getFloat(v, "titleSize", 24));
-                b->setTitleColor(_in.getColor3(v, "titleColor", Color3B::WHITE));
+                b->setTitleColor(_in.getColor3(v, "titleColor", Rgb::WHITE));
                 b->setTitleText(title);
             }
-            b->setPressedActionEnabled(_in.getBool(v, "zoomOnPress", false));
+            b->setZoomOnPress(_in.getBool(v, "zoomOnPress", false));
             b->setEnabled(_in.getBool(v, "enabled", true));
             return b;
         }
@@ -85,34 +85,34 @@ private:
             t->setFontName(_in.getString(v, "font", ""));
             t->setFontSize(_in.getFloat(v, "fontSize", 20));
             std::string align = _in.getString(v, "align", "center");
-            t->setTextHorizontalAlignment(align == "left"    ? TextHAlignment::LEFT
-                                          : align == "right" ? TextHAlignment::RIGHT
-                                                             : TextHAlignment::CENTER);
+            t->setTextHorizontalAlignment(align == "left"    ? HorizontalAlign::LEFT
+                                          : align == "right" ? HorizontalAlign::RIGHT
+                                                             : HorizontalAlign::CENTER);
             t->setString(_in.getString(v, "text", ""));
             return t;
         }
-        if (type == "TextBMFont") {
-            TextBMFont* t = TextBMFont::create();
-            t->setFntFile(_in.getString(v, "font", ""));
+        if (type == "BitmapText") {
+            BitmapText* t = BitmapText::create();
+            t->setFontFile(_in.getString(v, "font", ""));
             t->setString(_in.getString(v, "text", ""));
             return t;
         }
         if (type == "Layout" || type == "ListView" || type == "PageView") {
-            Layout* l = type == "Layout"     ? Layout::create()
-                        : type == "ListView" ? static_cast<Layout*>(ListView::create())
-                                             : static_cast<Layout*>(PageView::create());
+            Panel* l = type == "Layout"     ? Panel::create()
+                       : type == "ListView" ? static_cast<Panel*>(ListView::create())
+                                            : static_cast<Panel*>(PageView::create());
             if (JsonReader::member(v, "clip")) l->setClippingEnabled(_in.getBool(v, "clip", false));
             if (JsonReader::member(v, "backgroundColor")) {
-                l->setBackGroundColor(_in.getColor3(v, "backgroundColor", Color3B::WHITE));
-                l->setBackGroundColorOpacity(uint8_t(std::clamp(_in.getInt(v, "backgroundOpacity", 255), 0, 255)));
+                l->setBackgroundColor(_in.getColor3(v, "backgroundColor", Rgb::WHITE));
+                l->setBackgroundOpacity(uint8_t(std::clamp(_in.getInt(v, "backgroundOpacity", 255), 0, 255)));
             }
             std::string bg = _in.getString(v, "backgroundImage", "");
-            if (!bg.empty()) l->setBackGroundImage(bg, images);
+            if (!bg.empty()) l->setBackgroundImage(bg, images);
             if (auto* lv = dynamic_cast<ListView*>(l)) {
                 lv->setDirection(_in.getString(v, "direction", "vertical") == "horizontal"
                                      ? ScrollView::Direction::HORIZONTAL
                                      : ScrollView::Direction::VERTICAL);
-                lv->setItemsMargin(_in.getFloat(v, "itemMargin", 0));
+                lv->setItemSpacing(_in.getFloat(v, "itemMargin", 0));
                 lv->setScrollBarEnabled(_in.getBool(v, "scrollBar", true));
                 lv->setBounceEnabled(_in.getBool(v, "bounce", true));
             } else if (auto* pv = dynamic_cast<PageView*>(l)) {
@@ -122,10 +122,10 @@ private:
             }
             return l;
         }
-        if (type == "LayerColor") {
-            Color3B c = _in.getColor3(v, "color", Color3B::WHITE);
+        if (type == "ColorLayer") {
+            Rgb c = _in.getColor3(v, "color", Rgb::WHITE);
             int o = std::clamp(_in.getInt(v, "opacity", 255), 0, 255);
-            return LayerColor::create(Color4B(c, uint8_t(o)), 0, 0);
+            return ColorLayer::create(Rgba(c, uint8_t(o)), 0, 0);
         }
         return nullptr;
     }
@@ -136,7 +136,7 @@ private:
         std::string imageType = _in.getString(v, "imageType", "file");
         if (imageType != "file" && imageType != "frame")
             _in.warn(kWhat, "node \"" + name + "\": imageType \"" + imageType + "\" is neither \"file\" nor \"frame\"");
-        auto images = imageType == "frame" ? Widget::TextureResType::PLIST : Widget::TextureResType::LOCAL;
+        auto images = imageType == "frame" ? Widget::ImageSource::SPRITE_FRAME : Widget::ImageSource::IMAGE_FILE;
         Node* node = makeNode(type, v, images);
         if (!node) {
             _in.warn(kWhat, "node \"" + name + "\": unknown type \"" + type + "\"; made a plain Node");
@@ -146,10 +146,10 @@ private:
         node->setName(name);
         node->setTag(_in.getInt(v, "tag", Node::INVALID_TAG));
         if (JsonReader::member(v, "anchor")) node->setAnchorPoint(_in.getVec2(v, "anchor", node->getAnchorPoint()));
-        if (JsonReader::member(v, "size") && type != "Sprite" && type != "Text" && type != "TextBMFont") {
+        if (JsonReader::member(v, "size") && type != "Sprite" && type != "Text" && type != "BitmapText") {
             Size size = _in.getSize(v, "size", node->getContentSize());
-            if (auto* iv = dynamic_cast<ImageView*>(node)) iv->ignoreContentAdaptWithSize(false);
-            if (auto* b = dynamic_cast<Button*>(node)) b->ignoreContentAdaptWithSize(false);
+            if (auto* iv = dynamic_cast<ImageView*>(node)) iv->setSizeFollowsPicture(false);
+            if (auto* b = dynamic_cast<Button*>(node)) b->setSizeFollowsPicture(false);
             node->setContentSize(size);
         }
         Vec2 scale = _in.getScale(v, "scale", Vec2(1, 1));
@@ -157,11 +157,11 @@ private:
         node->setScaleY(scale.y);
         node->setRotation(_in.getFloat(v, "rotation", 0));
         node->setVisible(_in.getBool(v, "visible", true));
-        if (type != "LayerColor") {
+        if (type != "ColorLayer") {
             node->setOpacity(uint8_t(std::clamp(_in.getInt(v, "opacity", 255), 0, 255)));
-            node->setColor(_in.getColor3(v, "color", Color3B::WHITE));
+            node->setColor(_in.getColor3(v, "color", Rgb::WHITE));
         }
-        node->setLocalZOrder(_in.getInt(v, "z", 0));
+        node->setDepth(_in.getInt(v, "z", 0));
         bool widgetLike = dynamic_cast<Widget*>(node) != nullptr;
         bool cascadeOpacity = _in.getBool(v, "cascadeOpacity", widgetLike);
         node->setCascadeOpacityEnabled(cascadeOpacity);
@@ -200,7 +200,7 @@ private:
         if (!child) return;
         auto* w = dynamic_cast<Widget*>(child);
         if (auto* lv = dynamic_cast<ListView*>(parent)) {
-            if (w) return lv->pushBackCustomItem(w);
+            if (w) return lv->addItem(w);
             _in.warn(kWhat, "list view \"" + parent->getName() + "\": child \"" + child->getName() +
                                 "\" is not a widget, so it is not an item");
         } else if (auto* pv = dynamic_cast<PageView*>(parent)) {
@@ -208,7 +208,7 @@ private:
             _in.warn(kWhat, "page view \"" + parent->getName() + "\": child \"" + child->getName() +
                                 "\" is not a widget, so it is not a page");
         }
-        parent->addChild(child, child->getLocalZOrder());
+        parent->addChild(child, child->getDepth());
     }
 
     JsonReader _in;
@@ -236,7 +236,7 @@ public:
         int maxFrame = 0;
         if (const Json* anims = JsonReader::member(*tl, "animations"); anims && anims->IsArray()) {
             for (const Json& a : anims->GetArray()) {
-                AnimationInfo info;
+                TimelineAnimation info;
                 info.name = _in.getString(a, "name", "");
                 info.startIndex = std::max(_in.getInt(a, "start", 0), 0);
                 info.endIndex = _in.getInt(a, "end", 0);
@@ -340,20 +340,20 @@ Node* LayoutLoader::createNodeFromData(const std::vector<uint8_t>& bytes, const 
     return createNodeFromData(toText(bytes), name);
 }
 
-ActionTimeline* LayoutLoader::createTimeline(const std::string& file) {
+Timeline* LayoutLoader::createTimeline(const std::string& file) {
     std::string text;
     return JsonReader::readFile(file, kWhat, text) ? createTimelineFromData(text, file) : nullptr;
 }
 
-ActionTimeline* LayoutLoader::createTimelineFromData(const std::string& bytes, const std::string& name) {
+Timeline* LayoutLoader::createTimelineFromData(const std::string& bytes, const std::string& name) {
     if (bytes.empty()) {
         log("timeline: %s: no data (the file is missing or empty)", name.c_str());
         return nullptr;
     }
-    return ActionTimeline::create(TimelineBuilder(name).build(bytes));
+    return Timeline::create(TimelineBuilder(name).build(bytes));
 }
 
-ActionTimeline* LayoutLoader::createTimelineFromData(const std::vector<uint8_t>& bytes, const std::string& name) {
+Timeline* LayoutLoader::createTimelineFromData(const std::vector<uint8_t>& bytes, const std::string& name) {
     return createTimelineFromData(toText(bytes), name);
 }
 
@@ -362,7 +362,7 @@ Node* LayoutLoader::createNodeWithTimeline(const std::string& file) {
     if (!JsonReader::readFile(file, kWhat, text)) return nullptr;
     Node* node = createNodeFromData(text, file);
     if (!node) return nullptr;
-    if (ActionTimeline* timeline = createTimelineFromData(text, file)) {
+    if (Timeline* timeline = createTimelineFromData(text, file)) {
         node->runAction(timeline);
         node->setUserObject(timeline);
     }

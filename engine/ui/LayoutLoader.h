@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/ActionTimeline.h"
+#include "ui/Timeline.h"
 
 namespace engine {
 
@@ -25,9 +25,9 @@ public:
 
     /// The timeline of a layout file (not yet run on anything); autoreleased, or nullptr when the
     /// layout cannot be read. A layout without a timeline gives an empty one.
-    static ActionTimeline* createTimeline(const std::string& file);
-    static ActionTimeline* createTimelineFromData(const std::string& bytes, const std::string& name);
-    static ActionTimeline* createTimelineFromData(const std::vector<uint8_t>& bytes, const std::string& name);
+    static Timeline* createTimeline(const std::string& file);
+    static Timeline* createTimelineFromData(const std::string& bytes, const std::string& name);
+    static Timeline* createTimelineFromData(const std::vector<uint8_t>& bytes, const std::string& name);
 
     /// The node tree with its timeline run on the root and kept as the root's user object.
     static Node* createNodeWithTimeline(const std::string& file);

@@ -1,9 +1,9 @@
-#include "engine/ui/ListView.h"
+#include "ui/ListView.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 namespace engine {
 
@@ -11,9 +11,9 @@ ListView::~ListView() {
     if (_model) _model->release();
 }
 
-void ListView::pushBackCustomItem(Widget* item) { insertCustomItem(item, ssize_t(_items.size())); }
+void ListView::addItem(Widget* item) { insertItem(item, ssize_t(_items.size())); }
 
-void ListView::insertCustomItem(Widget* item, ssize_t index) {
+void ListView::insertItem(Widget* item, ssize_t index) {
     if (!item) return;
     if (item->getParent()) {
         log("ui: ListView \"%s\": an item that has a parent already is refused; clone it or remove it first",
@@ -49,22 +49,22 @@ ssize_t ListView::getIndex(const Widget* item) const {
     return it == _items.end() ? -1 : ssize_t(it - _items.begin());
 }
 
-void ListView::setItemModel(Widget* model) {
+void ListView::setItemTemplate(Widget* model) {
     Widget* copy = model ? model->clone() : nullptr;
     if (copy) copy->retain();
     if (_model) _model->release();
     _model = copy;
 }
 
-void ListView::pushBackDefaultItem() {
-    if (_model) pushBackCustomItem(_model->clone());
+void ListView::addTemplateItem() {
+    if (_model) addItem(_model->clone());
 }
 
-void ListView::insertDefaultItem(ssize_t index) {
-    if (_model) insertCustomItem(_model->clone(), index);
+void ListView::insertTemplateItem(ssize_t index) {
+    if (_model) insertItem(_model->clone(), index);
 }
 
-void ListView::setItemsMargin(float margin) {
+void ListView::setItemSpacing(float margin) {
     _margin = std::isfinite(margin) ? std::max(margin, 0.0f) : 0;
     placeChildren();
 }
@@ -86,23 +86,23 @@ void ListView::removeChild(Node* child, bool cleanup) {
     if (wasItem) setOffset(std::min(_scroll, getMaxScrollOffset()));
 }
 
-void ListView::removeAllChildrenWithCleanup(bool cleanup) {
+void ListView::removeAllChildren(bool cleanup) {
     _items.clear();
-    ScrollView::removeAllChildrenWithCleanup(cleanup);
+    ScrollView::removeAllChildren(cleanup);
     setOffset(0);
 }
 
-void ListView::copySpecialProperties(const Widget* model) {
-    ScrollView::copySpecialProperties(model);
+void ListView::copyOwnProperties(const Widget* model) {
+    ScrollView::copyOwnProperties(model);
     auto* m = static_cast<const ListView*>(model);
     _margin = m->_margin;
-    if (m->_model) setItemModel(m->_model);
+    if (m->_model) setItemTemplate(m->_model);
 }
 
 void ListView::addClonedChild(Node* child) {
     auto* w = dynamic_cast<Widget*>(child);
     if (w)
-        pushBackCustomItem(w);
+        addItem(w);
     else
         addChild(child);
 }

@@ -6,20 +6,20 @@
 
 #include <vector>
 
-#include "engine/ui/ScrollView.h"
+#include "ui/ScrollView.h"
 
 namespace engine {
 
 class ListView : public ScrollView {
 public:
     /// An empty vertical list (autoreleased).
-    ENGINE_CREATE_FUNC(ListView)
+    static ListView* create() { return engine::created(new (std::nothrow) ListView()); }
     ~ListView() override;
 
     /// Appends an item (retained as a child).
-    void pushBackCustomItem(Widget* item);
+    void addItem(Widget* item);
     /// Inserts an item at `index` (clamped to 0..count).
-    void insertCustomItem(Widget* item, ssize_t index);
+    void insertItem(Widget* item, ssize_t index);
     /// Removes the item at `index` (with cleanup); nothing for an index out of range.
     void removeItem(ssize_t index);
     void removeLastItem();
@@ -32,25 +32,25 @@ public:
     ssize_t getIndex(const Widget* item) const;
 
     /// A template for the default items (a clone is kept).
-    void setItemModel(Widget* model);
-    Widget* getItemModel() const { return _model; }
+    void setItemTemplate(Widget* model);
+    Widget* getItemTemplate() const { return _model; }
     /// Appends / inserts a clone of the item model (nothing without one).
-    void pushBackDefaultItem();
-    void insertDefaultItem(ssize_t index);
+    void addTemplateItem();
+    void insertTemplateItem(ssize_t index);
 
-    void setItemsMargin(float margin);
-    float getItemsMargin() const { return _margin; }
+    void setItemSpacing(float margin);
+    float getItemSpacing() const { return _margin; }
     /// Scrolls so that item `index` is at the top (or left), as far as the list allows.
     void jumpToItem(ssize_t index);
 
     // Children removed by any path stop being items.
     void removeChild(Node* child, bool cleanup = true) override;
-    void removeAllChildrenWithCleanup(bool cleanup) override;
+    void removeAllChildren(bool cleanup) override;
 
 protected:
     ListView() = default;
-    Widget* createCloneInstance() const override { return ListView::create(); }
-    void copySpecialProperties(const Widget* model) override;
+    Widget* createBlank() const override { return ListView::create(); }
+    void copyOwnProperties(const Widget* model) override;
     void addClonedChild(Node* child) override;
     float getContentLength() const override;
     void placeChildren() override;

@@ -1,9 +1,9 @@
-#include "engine/ui/PageView.h"
+#include "ui/PageView.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 namespace engine {
 
@@ -99,15 +99,15 @@ void PageView::removeChild(Node* child, bool cleanup) {
     }
 }
 
-void PageView::removeAllChildrenWithCleanup(bool cleanup) {
+void PageView::removeAllChildren(bool cleanup) {
     _pages.clear();
     _current = 0;
-    ScrollView::removeAllChildrenWithCleanup(cleanup);
+    ScrollView::removeAllChildren(cleanup);
     setOffset(0);
 }
 
-void PageView::copySpecialProperties(const Widget* model) {
-    ScrollView::copySpecialProperties(model);
+void PageView::copyOwnProperties(const Widget* model) {
+    ScrollView::copyOwnProperties(model);
     _turnSeconds = static_cast<const PageView*>(model)->_turnSeconds;
 }
 

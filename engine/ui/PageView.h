@@ -6,17 +6,17 @@
 #include <functional>
 #include <vector>
 
-#include "engine/ui/ScrollView.h"
+#include "ui/ScrollView.h"
 
 namespace engine {
 
 class PageView : public ScrollView {
 public:
     enum class EventType { TURNING };
-    using ccPageViewCallback = std::function<void(Ref* sender, EventType type)>;
+    using PageTurnCallback = std::function<void(RefCounted* sender, EventType type)>;
 
     /// An empty horizontal page view (autoreleased).
-    ENGINE_CREATE_FUNC(PageView)
+    static PageView* create() { return engine::created(new (std::nothrow) PageView()); }
     bool init() override;
 
     /// Appends a page (retained as a child); a page of size 0 × 0 takes the page view's size.
@@ -40,11 +40,11 @@ public:
     void setPageTurnSeconds(float seconds) { _turnSeconds = seconds > 0 ? seconds : 0; }
 
     /// The page-turn callback (replaces the previous one).
-    void addEventListener(ccPageViewCallback callback) { _pageCallback = std::move(callback); }
+    void addEventListener(PageTurnCallback callback) { _pageCallback = std::move(callback); }
 
     void setContentSize(const Size& size) override;
     void removeChild(Node* child, bool cleanup = true) override;
-    void removeAllChildrenWithCleanup(bool cleanup) override;
+    void removeAllChildren(bool cleanup) override;
 
     /// Share of a page a drag must pass to turn it.
     static constexpr float kTurnShare = 1.0f / 6;
@@ -53,8 +53,8 @@ public:
 
 protected:
     PageView() = default;
-    Widget* createCloneInstance() const override { return PageView::create(); }
-    void copySpecialProperties(const Widget* model) override;
+    Widget* createBlank() const override { return PageView::create(); }
+    void copyOwnProperties(const Widget* model) override;
     void addClonedChild(Node* child) override;
     float getContentLength() const override;
     void placeChildren() override;
@@ -65,7 +65,7 @@ protected:
     std::vector<Widget*> _pages; // children, in order (not separately retained)
     ssize_t _current = 0;
     float _turnSeconds = 0.3f;
-    ccPageViewCallback _pageCallback;
+    PageTurnCallback _pageCallback;
 };
 
 } // namespace engine

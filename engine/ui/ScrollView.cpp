@@ -1,11 +1,11 @@
-#include "engine/ui/ScrollView.h"
+#include "ui/ScrollView.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Director.h"
-#include "engine/input/Touch.h"
-#include "engine/render/Renderer.h"
+#include "input/Touch.h"
+#include "render/Renderer.h"
+#include "stage/Stage.h"
 
 namespace engine {
 
@@ -17,14 +17,14 @@ constexpr float kGlideStopSpeed = 10; // points per second
 } // namespace
 
 bool ScrollView::init() {
-    if (!Layout::init()) return false;
+    if (!Panel::init()) return false;
     _clipping = true;
     setTouchEnabled(true);
     return true;
 }
 
 void ScrollView::onEnter() {
-    Layout::onEnter();
+    Panel::onEnter();
     scheduleUpdate(); // glides, bounce-backs and page snaps run on frames
 }
 
@@ -34,7 +34,7 @@ void ScrollView::setDirection(Direction d) {
 }
 
 void ScrollView::setContentSize(const Size& size) {
-    Layout::setContentSize(size);
+    Panel::setContentSize(size);
     setOffset(_scroll);
 }
 
@@ -60,8 +60,8 @@ void ScrollView::scrollToOffset(float offset, float seconds) {
     if (_autoDuration <= 0) update(0);
 }
 
-void ScrollView::copySpecialProperties(const Widget* model) {
-    Layout::copySpecialProperties(model);
+void ScrollView::copyOwnProperties(const Widget* model) {
+    Panel::copyOwnProperties(model);
     auto* m = static_cast<const ScrollView*>(model);
     _direction = m->_direction;
     _bounce = m->_bounce;
@@ -72,38 +72,38 @@ void ScrollView::copySpecialProperties(const Widget* model) {
 // ---- touches -------------------------------------------------------------------------------
 
 bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
-    if (!Layout::onTouchBegan(touch, event)) return false;
+    if (!Panel::onTouchBegan(touch, event)) return false;
     handlePress(touch->getLocation());
     return true;
 }
 
 void ScrollView::onTouchMoved(Touch* touch, Event* event) {
-    Layout::onTouchMoved(touch, event);
+    Panel::onTouchMoved(touch, event);
     handleMove(touch->getLocation());
 }
 
 void ScrollView::onTouchEnded(Touch* touch, Event* event) {
-    Layout::onTouchEnded(touch, event);
+    Panel::onTouchEnded(touch, event);
     handleRelease(touch->getLocation());
 }
 
 void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
-    Layout::onTouchCancelled(touch, event);
+    Panel::onTouchCancelled(touch, event);
     handleRelease(touch->getLocation());
 }
 
-void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
+void ScrollView::interceptTouch(TouchPhase type, Widget* sender, Touch* touch) {
     if (!_enabled || !_touchEnabled) return;
     Vec2 p = touch->getLocation();
     switch (type) {
-    case TouchEventType::BEGAN: handlePress(p); break;
-    case TouchEventType::MOVED:
+    case TouchPhase::BEGAN: handlePress(p); break;
+    case TouchPhase::MOVED:
         handleMove(p);
         // The drag belongs to the list now: the row's button will report CANCELED.
         if (_dragging) sender->takeOverTouch();
         break;
-    case TouchEventType::ENDED:
-    case TouchEventType::CANCELED: handleRelease(p); break;
+    case TouchPhase::ENDED:
+    case TouchPhase::CANCELED: handleRelease(p); break;
     }
 }
 
@@ -131,9 +131,8 @@ void ScrollView::handleMove(const Vec2& point) {
     } else {
         next = std::clamp(next, 0.0f, max);
     }
-    float dt = Director::getInstance()->getAnimationInterval() > 0
-                   ? float(Director::getInstance()->getAnimationInterval())
-                   : 1.0f / 60;
+    float dt =
+        Stage::getInstance()->getFrameInterval() > 0 ? float(Stage::getInstance()->getFrameInterval()) : 1.0f / 60;
     _velocity = delta / dt;
     setOffset(next);
 }
@@ -185,13 +184,13 @@ void ScrollView::update(float dt) {
 }
 
 void ScrollView::draw(Renderer& renderer, const AffineTransform& worldTransform) const {
-    Layout::draw(renderer, worldTransform);
+    Panel::draw(renderer, worldTransform);
     float view = getViewLength(), content = getContentLength();
     if (!_scrollBar || content <= view || view <= 0) return;
     float length = std::max(view * view / content, 12.0f);
     float ratio = std::clamp(_scroll / std::max(content - view, 1.0f), 0.0f, 1.0f);
     float along = (view - length) * ratio;
-    Color4B color(80, 80, 80, uint8_t(150u * getDisplayedOpacity() / 255));
+    Rgba color(80, 80, 80, uint8_t(150u * getDisplayedOpacity() / 255));
     const float thickness = 4;
     if (_direction == Direction::VERTICAL)
         renderer.drawRect(worldTransform *

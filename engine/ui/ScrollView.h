@@ -6,12 +6,13 @@
 // The scroll offset is how far the content has moved from its start: 0 shows the top (vertical)
 // or the left end (horizontal); the largest offset shows the other end.
 
-#include "engine/ui/Layout.h"
+#include "ui/Panel.h"
 
 namespace engine {
 
-class ScrollView : public Layout {
+class ScrollView : public Panel {
 public:
+    bool init() override;
     enum class Direction { VERTICAL, HORIZONTAL };
 
     void setDirection(Direction d);
@@ -39,10 +40,10 @@ public:
     bool isAutoScrolling() const { return _autoScrolling; }
 
     /// Lays the children out again (after items change size).
-    void forceDoLayout() { placeChildren(); }
+    void relayout() { placeChildren(); }
 
     void setContentSize(const Size& size) override;
-    void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
+    void interceptTouch(TouchPhase type, Widget* sender, Touch* touch) override;
     void update(float dt) override;
     void onEnter() override;
     void draw(Renderer& renderer, const AffineTransform& worldTransform) const override;
@@ -52,8 +53,7 @@ public:
 
 protected:
     ScrollView() = default;
-    bool init() override;
-    void copySpecialProperties(const Widget* model) override;
+    void copyOwnProperties(const Widget* model) override;
 
     /// Length of the content along the direction, in points.
     virtual float getContentLength() const = 0;

@@ -1,6 +1,6 @@
-#include "engine/ui/Text.h"
+#include "ui/Text.h"
 
-#include "engine/core/Utf8.h"
+#include "core/Utf8.h"
 
 namespace engine {
 
@@ -53,20 +53,20 @@ void Text::setFontName(const std::string& name) {
 }
 const std::string& Text::getFontName() const { return _label->getFontName(); }
 
-void Text::setTextColor(const Color4B& color) { _label->setTextColor(color); }
-const Color4B& Text::getTextColor() const { return _label->getTextColor(); }
+void Text::setTextColor(const Rgba& color) { _label->setTextColor(color); }
+const Rgba& Text::getTextColor() const { return _label->getTextColor(); }
 
-void Text::setTextHorizontalAlignment(TextHAlignment alignment) { _label->setHorizontalAlignment(alignment); }
-TextHAlignment Text::getTextHorizontalAlignment() const { return _label->getHorizontalAlignment(); }
+void Text::setTextHorizontalAlignment(HorizontalAlign alignment) { _label->setHorizontalAlignment(alignment); }
+HorizontalAlign Text::getTextHorizontalAlignment() const { return _label->getHorizontalAlignment(); }
 
 void Text::setTextAreaSize(const Size& size) {
     _label->setDimensions(size.width, size.height);
     fit();
 }
 
-Size Text::getVirtualRendererSize() const { return _label->getContentSize(); }
+Size Text::getNaturalSize() const { return _label->getContentSize(); }
 
-void Text::copySpecialProperties(const Widget* model) {
+void Text::copyOwnProperties(const Widget* model) {
     const Label* m = static_cast<const Text*>(model)->_label;
     _label->setFontName(m->getFontName());
     _label->setFontSize(m->getFontSize());

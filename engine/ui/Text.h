@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "engine/scene/Label.h"
-#include "engine/ui/Widget.h"
+#include "scene/Label.h"
+#include "ui/Widget.h"
 
 namespace engine {
 
 class Text : public Widget {
 public:
     /// An empty text in the default font at 20 points (autoreleased).
-    ENGINE_CREATE_FUNC(Text)
+    static Text* create() { return engine::created(new (std::nothrow) Text()); }
     /// `fontName`: a TrueType font file, or "" for the default font; `fontSize` in points.
     static Text* create(const std::string& text, const std::string& fontName, float fontSize);
     bool init() override;
@@ -26,14 +26,14 @@ public:
     void setFontName(const std::string& name);
     const std::string& getFontName() const;
     /// The text's own colour (multiplied with the node's colour and opacity).
-    void setTextColor(const Color4B& color);
-    const Color4B& getTextColor() const;
-    void setTextHorizontalAlignment(TextHAlignment alignment);
-    TextHAlignment getTextHorizontalAlignment() const;
+    void setTextColor(const Rgba& color);
+    const Rgba& getTextColor() const;
+    void setTextHorizontalAlignment(HorizontalAlign alignment);
+    HorizontalAlign getTextHorizontalAlignment() const;
     /// Wraps lines at the width of `size` (0 × 0: one line per paragraph, the size fits the text).
     void setTextAreaSize(const Size& size);
     /// The measured text's size.
-    Size getVirtualRendererSize() const;
+    Size getNaturalSize() const;
     /// The label that measures and draws the text (not a node of the tree).
     Label* getLabel() const { return _label; }
 
@@ -43,8 +43,8 @@ public:
 
 protected:
     Text() = default;
-    Widget* createCloneInstance() const override { return Text::create(); }
-    void copySpecialProperties(const Widget* model) override;
+    Widget* createBlank() const override { return Text::create(); }
+    void copyOwnProperties(const Widget* model) override;
     void fit();
 
     Label* _label = nullptr; // retained

@@ -1,19 +1,19 @@
-#include "engine/ui/Widget.h"
+#include "ui/Widget.h"
 
 #include <algorithm>
 
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
-#include "engine/input/Touch.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrame.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "core/Log.h"
+#include "input/EventDispatcher.h"
+#include "input/EventListener.h"
+#include "input/Touch.h"
+#include "render/Renderer.h"
+#include "render/Texture.h"
+#include "scene/ColorLayer.h"
+#include "scene/Label.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrame.h"
+#include "scene/SpriteFrameCache.h"
+#include "stage/Stage.h"
 
 namespace engine {
 
@@ -26,7 +26,7 @@ bool Widget::init() {
 
 Widget::~Widget() {
     if (_touchListener) {
-        if (Director* d = Director::getInstanceIfExists()) d->getEventDispatcher()->removeEventListener(_touchListener);
+        if (Stage* d = Stage::findInstance()) d->getEventDispatcher()->removeListener(_touchListener);
         _touchListener->release();
     }
 }
@@ -36,18 +36,18 @@ Widget::~Widget() {
 void Widget::setTouchEnabled(bool enabled) {
     if (enabled == _touchEnabled) return;
     _touchEnabled = enabled;
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    EventDispatcher* dispatcher = Stage::getInstance()->getEventDispatcher();
     if (enabled) {
-        _touchListener = EventListenerTouchOneByOne::create();
+        _touchListener = TouchListener::create();
         _touchListener->retain();
         _touchListener->setSwallowTouches(_swallowTouches);
         _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
         _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
         _touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
         _touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-        dispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
+        dispatcher->addListenerForNode(_touchListener, this);
     } else if (_touchListener) {
-        dispatcher->removeEventListener(_touchListener);
+        dispatcher->removeListener(_touchListener);
         _touchListener->release();
         _touchListener = nullptr;
     }
@@ -81,22 +81,22 @@ bool Widget::isSwallowTouches() const { return _swallowTouches; }
 // ---- hit testing ---------------------------------------------------------------------------
 
 bool Widget::hitTest(const Vec2& worldPoint) const {
-    Vec2 p = convertToNodeSpace(worldPoint);
-    return Rect(0, 0, _contentSize.width, _contentSize.height).containsPoint(p);
+    Vec2 p = toLocal(worldPoint);
+    return Rect(0, 0, _contentSize.width, _contentSize.height).contains(p);
 }
 
-bool Widget::isAncestorsVisible() const {
+bool Widget::areAncestorsVisible() const {
     for (const Node* n = this; n; n = n->getParent())
         if (!n->isVisible()) return false;
     return true;
 }
 
-bool Widget::isClippingParentContainsPoint(const Vec2& worldPoint) const {
+bool Widget::isInsideClipping(const Vec2& worldPoint) const {
     for (const Node* n = getParent(); n; n = n->getParent())
         if (n->clipsChildren()) {
-            Vec2 p = n->convertToNodeSpace(worldPoint);
+            Vec2 p = n->toLocal(worldPoint);
             const Size& s = n->getContentSize();
-            if (!Rect(0, 0, s.width, s.height).containsPoint(p)) return false;
+            if (!Rect(0, 0, s.width, s.height).contains(p)) return false;
         }
     return true;
 }
@@ -112,45 +112,44 @@ Widget* Widget::getWidgetParent() const {
 bool Widget::onTouchBegan(Touch* touch, Event*) {
     _highlighted = false;
     Vec2 p = touch->getLocation();
-    if (!_touchEnabled || !_enabled || !isAncestorsVisible() || !hitTest(p) || !isClippingParentContainsPoint(p))
-        return false;
+    if (!_touchEnabled || !_enabled || !areAncestorsVisible() || !hitTest(p) || !isInsideClipping(p)) return false;
     _touchBeganPosition = p;
     _touchTakenOver = false;
-    RefPtr<Widget> keep(this); // a callback may remove this widget
+    Retained<Widget> keep(this); // a callback may remove this widget
     setHighlighted(true);
-    propagate(TouchEventType::BEGAN, touch);
-    fireTouchEvent(TouchEventType::BEGAN);
+    propagate(TouchPhase::BEGAN, touch);
+    fireTouchEvent(TouchPhase::BEGAN);
     return true;
 }
 
 void Widget::onTouchMoved(Touch* touch, Event*) {
     _touchMovePosition = touch->getLocation();
-    RefPtr<Widget> keep(this);
+    Retained<Widget> keep(this);
     setHighlighted(!_touchTakenOver && hitTest(_touchMovePosition));
-    propagate(TouchEventType::MOVED, touch);
-    fireTouchEvent(TouchEventType::MOVED);
+    propagate(TouchPhase::MOVED, touch);
+    fireTouchEvent(TouchPhase::MOVED);
 }
 
 void Widget::onTouchEnded(Touch* touch, Event*) {
     _touchEndPosition = touch->getLocation();
-    RefPtr<Widget> keep(this);
-    propagate(TouchEventType::ENDED, touch);
+    Retained<Widget> keep(this);
+    propagate(TouchPhase::ENDED, touch);
     // Inside and not taken over by a scrolling parent: a press; otherwise a cancel.
     bool pressed = !_touchTakenOver && hitTest(_touchEndPosition);
     setHighlighted(false);
     if (pressed && _enabled) {
-        fireTouchEvent(TouchEventType::ENDED);
+        fireTouchEvent(TouchPhase::ENDED);
         if (_clickCallback) _clickCallback(this);
     } else {
-        fireTouchEvent(TouchEventType::CANCELED);
+        fireTouchEvent(TouchPhase::CANCELED);
     }
 }
 
 void Widget::onTouchCancelled(Touch* touch, Event*) {
-    RefPtr<Widget> keep(this);
+    Retained<Widget> keep(this);
     setHighlighted(false);
-    propagate(TouchEventType::CANCELED, touch);
-    fireTouchEvent(TouchEventType::CANCELED);
+    propagate(TouchPhase::CANCELED, touch);
+    fireTouchEvent(TouchPhase::CANCELED);
 }
 
 void Widget::takeOverTouch() {
@@ -158,23 +157,23 @@ void Widget::takeOverTouch() {
     setHighlighted(false);
 }
 
-void Widget::fireTouchEvent(TouchEventType type) {
+void Widget::fireTouchEvent(TouchPhase type) {
     if (_touchCallback) {
         auto callback = _touchCallback; // the callback may replace itself
         callback(this, type);
     }
 }
 
-void Widget::propagate(TouchEventType type, Touch* touch) {
+void Widget::propagate(TouchPhase type, Touch* touch) {
     if (!_propagateTouchEvents) return;
-    if (Widget* parent = getWidgetParent()) parent->interceptTouchEvent(type, this, touch);
+    if (Widget* parent = getWidgetParent()) parent->interceptTouch(type, this, touch);
 }
 
-void Widget::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
-    if (Widget* parent = getWidgetParent()) parent->interceptTouchEvent(type, sender, touch);
+void Widget::interceptTouch(TouchPhase type, Widget* sender, Touch* touch) {
+    if (Widget* parent = getWidgetParent()) parent->interceptTouch(type, sender, touch);
 }
 
-Color4B Widget::getDrawColor() const { return Color4B(getDisplayedColor(), getDisplayedOpacity()); }
+Rgba Widget::getDrawColor() const { return Rgba(getDisplayedColor(), getDisplayedOpacity()); }
 
 // ---- cloning -------------------------------------------------------------------------------
 
@@ -192,20 +191,20 @@ void copyNodeProperties(Node* dst, const Node* src) {
     dst->setVisible(src->isVisible());
     dst->setOpacity(src->getOpacity());
     dst->setColor(src->getColor());
-    dst->setLocalZOrder(src->getLocalZOrder());
+    dst->setDepth(src->getDepth());
     dst->setCascadeOpacityEnabled(src->isCascadeOpacityEnabled());
     dst->setCascadeColorEnabled(src->isCascadeColorEnabled());
 }
 
 void cloneChildren(Node* dst, const Node* src) {
     for (Node* c : src->getChildren())
-        if (Node* copy = Widget::cloneNode(c)) dst->addChild(copy, c->getLocalZOrder());
+        if (Node* copy = Widget::cloneNode(c)) dst->addChild(copy, c->getDepth());
 }
 
 } // namespace
 
 Widget* Widget::clone() const {
-    Widget* copy = createCloneInstance();
+    Widget* copy = createBlank();
     if (!copy) return nullptr;
     copy->copyProperties(this);
     for (Node* c : getChildren())
@@ -220,7 +219,7 @@ void Widget::copyProperties(const Widget* model) {
     _propagateTouchEvents = model->_propagateTouchEvents;
     _enabled = model->_enabled;
     _bright = model->_bright;
-    copySpecialProperties(model);
+    copyOwnProperties(model);
     // Special properties may resize (a new image): the model's size wins, as it was laid out.
     setContentSize(model->getContentSize());
     onPressStateChanged();
@@ -242,8 +241,8 @@ Node* Widget::cloneNode(const Node* node) {
                                         l->getHorizontalAlignment(), l->getVerticalAlignment());
         if (label) label->setTextColor(l->getTextColor());
         copy = label;
-    } else if (auto* c = dynamic_cast<const LayerColor*>(node)) {
-        copy = LayerColor::create(Color4B(c->getColor(), c->getOpacity()), c->getContentSize().width,
+    } else if (auto* c = dynamic_cast<const ColorLayer*>(node)) {
+        copy = ColorLayer::create(Rgba(c->getColor(), c->getOpacity()), c->getContentSize().width,
                                   c->getContentSize().height);
     } else if (typeid(*node) == typeid(Node)) {
         copy = Node::create();
@@ -259,22 +258,22 @@ Node* Widget::cloneNode(const Node* node) {
 
 // ---- pictures ------------------------------------------------------------------------------
 
-Sprite* Widget::makePicture(const std::string& name, TextureResType type) {
+Sprite* Widget::makePicture(const std::string& name, ImageSource type) {
     if (name.empty()) return nullptr;
-    Sprite* s = type == TextureResType::PLIST ? Sprite::createWithSpriteFrameName(name) : Sprite::create(name);
+    Sprite* s = type == ImageSource::SPRITE_FRAME ? Sprite::createWithFrameName(name) : Sprite::create(name);
     if (s) s->retain();
     return s;
 }
 
 Sprite* Widget::copyPicture(const Sprite* picture) {
     if (!picture || !picture->getTexture()) return nullptr;
-    Sprite* s = Sprite::createWithSpriteFrame(picture->getSpriteFrame());
+    Sprite* s = Sprite::createWithFrame(picture->getSpriteFrame());
     if (s) s->retain();
     return s;
 }
 
 void Widget::drawPicture(Renderer& renderer, const AffineTransform& world, const Sprite* picture, const Size& box,
-                         const Color4B& color) {
+                         const Rgba& color) {
     if (!picture || !picture->getTexture() || color.a == 0) return;
     const Size& natural = picture->getContentSize();
     if (natural.width <= 0 || natural.height <= 0) return;
@@ -289,14 +288,14 @@ void Widget::drawPicture(Renderer& renderer, const AffineTransform& world, const
 }
 
 void Widget::drawText(Renderer& renderer, const AffineTransform& world, const Label* label, const Vec2& origin,
-                      const Color4B& color) {
+                      const Rgba& color) {
     if (!label || !label->getTexture()) return;
-    const Color4B& tc = label->getTextColor();
-    Color4B c(uint8_t(unsigned(tc.r) * color.r / 255), uint8_t(unsigned(tc.g) * color.g / 255),
-              uint8_t(unsigned(tc.b) * color.b / 255), uint8_t(unsigned(tc.a) * color.a / 255));
+    const Rgba& tc = label->getTextColor();
+    Rgba c(uint8_t(unsigned(tc.r) * color.r / 255), uint8_t(unsigned(tc.g) * color.g / 255),
+           uint8_t(unsigned(tc.b) * color.b / 255), uint8_t(unsigned(tc.a) * color.a / 255));
     if (c.a == 0) return;
-    const Texture2D* tex = label->getTexture();
-    Size size(float(tex->getPixelsWide()), float(tex->getPixelsHigh()));
+    const Texture* tex = label->getTexture();
+    Size size(float(tex->getWidth()), float(tex->getHeight()));
     // As a label draws itself: a picture cut to the largest texture shows the top of the text.
     float lift = std::max(0.0f, label->getContentSize().height - size.height);
     AffineTransform t = world * AffineTransform::translation(origin.x, origin.y + lift);

@@ -11,11 +11,11 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/Node.h"
+#include "scene/Node.h"
 
 namespace engine {
 
-class EventListenerTouchOneByOne;
+class TouchListener;
 class Label;
 class Sprite;
 class Touch;
@@ -23,21 +23,21 @@ class Event;
 
 class Widget : public Node {
 public:
-    enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
+    enum class TouchPhase { BEGAN, MOVED, ENDED, CANCELED };
     /// Where a widget's image comes from: an image file, or a sprite frame of SpriteFrameCache.
-    enum class TextureResType { LOCAL, PLIST };
-    using ccWidgetTouchCallback = std::function<void(Ref* sender, TouchEventType type)>;
-    using ccWidgetClickCallback = std::function<void(Ref* sender)>;
+    enum class ImageSource { IMAGE_FILE, SPRITE_FRAME };
+    using TouchCallback = std::function<void(RefCounted* sender, TouchPhase type)>;
+    using ClickCallback = std::function<void(RefCounted* sender)>;
 
     /// A widget with no picture (autoreleased).
-    ENGINE_CREATE_FUNC(Widget)
+    static Widget* create() { return engine::created(new (std::nothrow) Widget()); }
     bool init() override;
     ~Widget() override;
 
     /// The touch callback (replaces the previous one): BEGAN, MOVED, ENDED / CANCELED.
-    void addTouchEventListener(ccWidgetTouchCallback callback) { _touchCallback = std::move(callback); }
+    void onTouch(TouchCallback callback) { _touchCallback = std::move(callback); }
     /// Called after ENDED (a press released inside).
-    void addClickEventListener(ccWidgetClickCallback callback) { _clickCallback = std::move(callback); }
+    void onClick(ClickCallback callback) { _clickCallback = std::move(callback); }
 
     /// Whether the widget claims touches at all.
     virtual void setTouchEnabled(bool enabled);
@@ -56,15 +56,15 @@ public:
     bool isSwallowTouches() const;
     /// Whether touches are also offered to scrolling ancestors (default true), so that dragging
     /// over a row's button scrolls its list.
-    void setPropagateTouchEvents(bool propagate) { _propagateTouchEvents = propagate; }
-    bool isPropagateTouchEvents() const { return _propagateTouchEvents; }
+    void setPropagatingTouches(bool propagate) { _propagateTouchEvents = propagate; }
+    bool isPropagatingTouches() const { return _propagateTouchEvents; }
 
     /// True when the world point lies inside the content rectangle.
     virtual bool hitTest(const Vec2& worldPoint) const;
     /// True when this node and every ancestor are visible.
-    bool isAncestorsVisible() const;
+    bool areAncestorsVisible() const;
     /// True when the world point lies inside every clipping ancestor.
-    bool isClippingParentContainsPoint(const Vec2& worldPoint) const;
+    bool isInsideClipping(const Vec2& worldPoint) const;
 
     const Vec2& getTouchBeganPosition() const { return _touchBeganPosition; }
     const Vec2& getTouchMovePosition() const { return _touchMovePosition; }
@@ -73,7 +73,7 @@ public:
     /// A copy of this widget and its subtree (node properties, widget switches, images, texts and
     /// children; not callbacks, actions, schedules or the user object). Autoreleased.
     Widget* clone() const;
-    /// A copy of any node the layouts make (widgets, Node, Sprite, Label, LayerColor); nullptr for
+    /// A copy of any node the layouts make (widgets, Node, Sprite, Label, ColorLayer); nullptr for
     /// other kinds. Autoreleased.
     static Node* cloneNode(const Node* node);
 
@@ -85,16 +85,16 @@ public:
 
     /// Called by a descendant for each touch event it handles, so that scrolling ancestors can
     /// take over a drag. The base passes it on to the next widget ancestor.
-    virtual void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch);
+    virtual void interceptTouch(TouchPhase type, Widget* sender, Touch* touch);
 
     /// The visibility, colour and opacity to draw with (displayed values of this node).
-    Color4B getDrawColor() const;
+    Rgba getDrawColor() const;
 
 protected:
     Widget() = default;
-    virtual Widget* createCloneInstance() const { return Widget::create(); }
+    virtual Widget* createBlank() const { return Widget::create(); }
     /// Copies this class's own state from `model` (called after the node properties).
-    virtual void copySpecialProperties(const Widget* model) { (void)model; }
+    virtual void copyOwnProperties(const Widget* model) { (void)model; }
     /// Adds `child` (already cloned) to the copy; list views turn it into an item.
     virtual void addClonedChild(Node* child) { addChild(child); }
     void copyProperties(const Widget* model);
@@ -105,18 +105,18 @@ protected:
     virtual void onTouchCancelled(Touch* touch, Event* event);
     /// The look follows the state: normal, pressed, or disabled.
     virtual void onPressStateChanged() {}
-    void fireTouchEvent(TouchEventType type);
-    void propagate(TouchEventType type, Touch* touch);
+    void fireTouchEvent(TouchPhase type);
+    void propagate(TouchPhase type, Touch* touch);
 
     // Drawing helpers for the widgets' pictures, which are not nodes of the tree.
     /// Draws `picture` stretched over the rectangle (0, 0, box) of the widget's space.
     static void drawPicture(Renderer& renderer, const AffineTransform& world, const Sprite* picture, const Size& box,
-                            const Color4B& color);
+                            const Rgba& color);
     /// Draws `label`'s text with its bottom-left corner at `origin` of the widget's space.
     static void drawText(Renderer& renderer, const AffineTransform& world, const Label* label, const Vec2& origin,
-                         const Color4B& color);
+                         const Rgba& color);
     /// A picture from a file or a sprite frame; nullptr with a log line when it cannot be found.
-    static Sprite* makePicture(const std::string& name, TextureResType type);
+    static Sprite* makePicture(const std::string& name, ImageSource type);
     /// A copy of a picture (nullptr for nullptr), retained by the caller.
     static Sprite* copyPicture(const Sprite* picture);
 
@@ -126,10 +126,10 @@ protected:
     bool _highlighted = false;
     bool _propagateTouchEvents = true;
     bool _swallowTouches = true;
-    bool _touchTakenOver = false;                         // the current touch belongs to a scrolling ancestor now
-    EventListenerTouchOneByOne* _touchListener = nullptr; // retained while touch-enabled
-    ccWidgetTouchCallback _touchCallback;
-    ccWidgetClickCallback _clickCallback;
+    bool _touchTakenOver = false;            // the current touch belongs to a scrolling ancestor now
+    TouchListener* _touchListener = nullptr; // retained while touch-enabled
+    TouchCallback _touchCallback;
+    ClickCallback _clickCallback;
     Vec2 _touchBeganPosition, _touchMovePosition, _touchEndPosition;
 };
 

@@ -1,10 +1,10 @@
 #include "assets/Factory.h"
 
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
-#include "engine/scene/Node.h"
-#include "engine/ui/ActionTimeline.h"
-#include "engine/ui/LayoutLoader.h"
+#include "core/Files.h"
+#include "core/Log.h"
+#include "scene/Node.h"
+#include "ui/LayoutLoader.h"
+#include "ui/Timeline.h"
 
 Factory* Factory::share() {
     static Factory* instance = new Factory();
@@ -12,7 +12,7 @@ Factory* Factory::share() {
 }
 
 bool Factory::addDataCSB(const std::string& path) {
-    std::vector<uint8_t> bytes = engine::FileUtils::getInstance()->getDataFromFile(path);
+    std::vector<uint8_t> bytes = engine::Files::getInstance()->readBytes(path);
     if (bytes.empty()) return false;
     share()->_data[path] = std::move(bytes);
     return true;
@@ -32,8 +32,8 @@ engine::Node* Factory::getNodeCSB(const std::string& path) {
     if (bytes.empty()) return nullptr;
     engine::Node* node = engine::LayoutLoader::createNodeFromData(bytes, path);
     if (!node) return nullptr;
-    if (engine::ActionTimeline* timeline = engine::LayoutLoader::createTimelineFromData(bytes, path)) {
-        engine::ActionTimeline* copy = timeline->clone();
+    if (engine::Timeline* timeline = engine::LayoutLoader::createTimelineFromData(bytes, path)) {
+        engine::Timeline* copy = timeline->clone();
         node->runAction(copy);
         node->setUserObject(copy);
     }

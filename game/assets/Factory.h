@@ -18,7 +18,7 @@ public:
 
     /// A new node tree of the layout at `path`, not attached to any parent (autoreleased), with a
     /// copy of the layout's timeline running on it and kept as its user object (an
-    /// engine::ActionTimeline). nullptr, with a log line, when the layout cannot be read or built;
+    /// engine::Timeline). nullptr, with a log line, when the layout cannot be read or built;
     /// a file that could not be read is not read again.
     static engine::Node* getNodeCSB(const std::string& path);
     /// Reads the whole file at `path` into the cache (replacing what was cached); false, with

@@ -4,7 +4,7 @@
 
 #include <rapidjson/document.h>
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "utils/Kit.h"
 
 namespace {
@@ -22,8 +22,8 @@ void forgetPreviousOwner(engine::SkeletonAnimation* node) {
     node->setEndListener(nullptr);
     node->setCompleteListener(nullptr);
     node->setEventListener(nullptr);
-    for (int track = 0; track < engine::AnimationState::kMaxTracks; ++track) {
-        for (engine::TrackEntry* e = node->getCurrent(track); e; e = e->getNext()) {
+    for (int track = 0; track < engine::TrackMixer::kMaxTracks; ++track) {
+        for (engine::Clip* e = node->getCurrent(track); e; e = e->getNext()) {
             e->setStartListener(nullptr);
             e->setEndListener(nullptr);
             e->setCompleteListener(nullptr);
@@ -91,7 +91,7 @@ engine::SkeletonAnimation* SkeletonRendererCache::getSkeletonAnimation(const std
     if (idle != _idle.end()) {
         engine::SkeletonAnimation* node = idle->second.get();
         node->retain();
-        node->autorelease(); // the caller's until a parent takes it
+        node->releaseLater(); // the caller's until a parent takes it
         _idle.erase(idle);
         forgetPreviousOwner(node);
         return node;
@@ -108,7 +108,7 @@ void SkeletonRendererCache::pushSkeletonAnimation(const std::string& name, engin
     if (node->getPhysicsBody()) node->setPhysicsBody(nullptr);
     _idle[_path + name] = node; // held here before its parent lets it go
     node->setVisible(true);
-    node->removeFromParentAndCleanup(true);
+    node->removeFromParent(true);
 }
 
 void SkeletonRendererCache::purge() {

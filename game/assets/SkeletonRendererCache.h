@@ -10,9 +10,9 @@
 #include <map>
 #include <string>
 
-#include "engine/core/Ref.h"
-#include "engine/skeleton/SkeletonAnimation.h"
-#include "engine/skeleton/SkeletonData.h"
+#include "core/RefCounted.h"
+#include "skeleton/SkeletonAnimation.h"
+#include "skeleton/SkeletonData.h"
 
 class SkeletonRendererCache {
 public:
@@ -50,6 +50,6 @@ private:
     SkeletonRendererCache() = default;
 
     std::string _path;
-    std::map<std::string, engine::RefPtr<engine::SkeletonData>> _data;
-    std::map<std::string, engine::RefPtr<engine::SkeletonAnimation>> _idle;
+    std::map<std::string, engine::Retained<engine::SkeletonData>> _data;
+    std::map<std::string, engine::Retained<engine::SkeletonAnimation>> _idle;
 };

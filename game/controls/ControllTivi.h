@@ -9,20 +9,20 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Ref.h"
+#include "core/RefCounted.h"
 
 namespace engine {
 class Node;
 }
 
-class ControllTivi : public engine::Ref {
+class ControllTivi : public engine::RefCounted {
 public:
     /// What a button does with the remote's tracking (the values are the screens' own).
     using CTTrackType = int32_t;
     /// What selecting a button does (the values are the screens' own).
     using CTSelectActionType = int32_t;
     /// A button's touch handler, as given by the screen.
-    using CTTouchCallback = std::function<void(engine::Ref*, int)>;
+    using CTTouchCallback = std::function<void(engine::RefCounted*, int)>;
 
     /// The buttons of one screen or dialog.
     struct CTGroup {

@@ -5,9 +5,9 @@
 #include <set>
 #include <vector>
 
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
-#include "engine/core/Utf8.h"
+#include "core/Files.h"
+#include "core/Log.h"
+#include "core/Utf8.h"
 
 namespace {
 
@@ -306,14 +306,14 @@ bool LooseXml::parse(std::string_view text, tinyxml2::XMLDocument& doc, std::str
 
 tinyxml2::XMLElement* LooseXml::loadFile(const std::string& file, tinyxml2::XMLDocument& doc, const char* what,
                                          const char* otherwise) {
-    auto* files = engine::FileUtils::getInstance();
-    std::string path = files->fullPathForFilename(file);
+    auto* files = engine::Files::getInstance();
+    std::string path = files->fullPath(file);
     if (path.empty()) {
         engine::log("%s: %s not found; %s", what, file.c_str(), otherwise);
         return nullptr;
     }
     std::string error;
-    if (!parse(files->getStringFromFile(path), doc, &error)) {
+    if (!parse(files->readText(path), doc, &error)) {
         engine::log("%s: %s: %s; %s", what, path.c_str(), error.c_str(), otherwise);
         return nullptr;
     }

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
-#include "engine/core/Value.h"
+#include "core/Files.h"
+#include "core/Log.h"
+#include "core/Value.h"
 #include "persistence/LooseXml.h"
 
 namespace {
@@ -23,7 +23,7 @@ constexpr const char* kFileName = "com_me_may.xml";
 constexpr const char* kRootName = "me_may";
 constexpr int kMaxCopies = 9;
 
-engine::FileUtils* files() { return engine::FileUtils::getInstance(); }
+engine::Files* files() { return engine::Files::getInstance(); }
 
 void newDocument(tinyxml2::XMLDocument& doc) {
     doc.Clear();
@@ -35,7 +35,7 @@ void newDocument(tinyxml2::XMLDocument& doc) {
 // bytes and `reason` why a file with content has no usable root.
 tinyxml2::XMLElement* readFile(tinyxml2::XMLDocument& doc, std::string& content, std::string& reason) {
     SaveXml::getInstance();
-    content = files()->getStringFromFile(_xmlfilePath);
+    content = files()->readText(_xmlfilePath);
     if (content.empty()) return nullptr;
     tinyxml2::XMLElement* root = nullptr;
     if (!LooseXml::parse(content, doc, &reason)) {
@@ -60,9 +60,9 @@ bool keepUnreadableCopy(const std::string& content, const std::string& reason) {
     for (int i = 1; i <= kMaxCopies; ++i) {
         copy = _xmlfilePath + ".unreadable";
         if (i > 1) copy.append(".").append(std::to_string(i));
-        if (!files()->isFileExist(copy)) break;
+        if (!files()->exists(copy)) break;
     }
-    if (!files()->writeStringToFile(content, copy)) {
+    if (!files()->writeText(content, copy)) {
         engine::log("save file: %s is unreadable (%s) and no copy of it could be kept as %s; leaving it as it is",
                     _xmlfilePath.c_str(), reason.c_str(), copy.c_str());
         return false;
@@ -72,9 +72,7 @@ bool keepUnreadableCopy(const std::string& content, const std::string& reason) {
     return true;
 }
 
-bool saveDocument(const tinyxml2::XMLDocument& doc) {
-    return files()->writeStringToFile(LooseXml::print(doc), _xmlfilePath);
-}
+bool saveDocument(const tinyxml2::XMLDocument& doc) { return files()->writeText(LooseXml::print(doc), _xmlfilePath); }
 
 tinyxml2::XMLElement* findEntry(tinyxml2::XMLElement* root, const char* key) {
     if (!root) return nullptr;
@@ -141,12 +139,12 @@ void SaveXml::initXMLFilePath() {
     std::string path = files()->getWritablePath() + kFileName;
     // A relative writable path would be looked up through the search paths; the save file is not a
     // resource.
-    if (!engine::FileUtils::isAbsolutePath(path)) path = std::filesystem::absolute(path).string();
+    if (!engine::Files::isAbsolutePath(path)) path = std::filesystem::absolute(path).string();
     _xmlfilePath = path;
     _isFilePathInitialized = true;
 }
 
-bool SaveXml::isXMLFileExist() { return files()->isFileExist(_xmlfilePath); }
+bool SaveXml::isXMLFileExist() { return files()->exists(_xmlfilePath); }
 
 bool SaveXml::createXMLFile() {
     tinyxml2::XMLDocument doc;

@@ -18,9 +18,9 @@
 
 #include <tinyxml2.h>
 
-#include "engine/core/Ref.h"
+#include "core/RefCounted.h"
 
-class SaveXml : public engine::Ref {
+class SaveXml : public engine::RefCounted {
 public:
     /// The single instance; on the first call builds the file path and creates an empty file when none
     /// exists. Null when the file could not be created (the next call tries again).

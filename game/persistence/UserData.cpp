@@ -9,8 +9,8 @@
 #include <rapidjson/writer.h>
 
 #include "assets/DataSkin.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
+#include "core/Files.h"
+#include "core/Log.h"
 #include "persistence/SaveXml.h"
 #include "utils/Kit.h"
 
@@ -81,7 +81,7 @@ void UserData::save() {
         // Nothing could be written: the changes stay pending, so the next save() tries them again.
         engine::log("progress: the save file cannot be created in %s; progress is kept in memory and "
                     "written at the next save",
-                    engine::FileUtils::getInstance()->getWritablePath().c_str());
+                    engine::Files::getInstance()->getWritablePath().c_str());
         dataSource = data;
         return;
     }

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Ref.h"
+#include "core/RefCounted.h"
 #include "utils/Conversions.h"
 
-class UserData : public engine::Ref {
+class UserData : public engine::RefCounted {
 public:
     using Map = std::map<std::string, std::string>;
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/core/Log.h"
-#include "engine/platform/JniHelper.h"
+#include "core/Log.h"
+#include "platform/Jni.h"
 
 std::vector<NDKCallbackNode> NDKHelper::selectorList;
 
@@ -24,7 +24,7 @@ using JsonPtr = std::unique_ptr<json_t, JsonDeleter>;
 // Jansson refuses strings that are not valid UTF-8, which would silently drop a member or the
 // whole message; such bytes travel as U+FFFD instead.
 json_t* makeString(const std::string& text) {
-    std::string valid = engine::JniHelper::sanitizeUtf8(text);
+    std::string valid = engine::Jni::sanitizeUtf8(text);
     return json_stringn(valid.data(), valid.size());
 }
 
@@ -39,8 +39,8 @@ void removeAt(std::vector<NDKCallbackNode>& list, size_t index) {
 void sendMessageWithParams(const std::string& methodName, engine::Value params) {
     std::string text = NDKHelper::buildMessageText(methodName, params);
     if (text.empty()) return;
-    engine::JniHelper::callStaticVoidMethod(NDKHelper::JAVA_CLASS, NDKHelper::JAVA_RECEIVE_METHOD,
-                                            NDKHelper::JAVA_RECEIVE_SIGNATURE, text);
+    engine::Jni::callVoid(NDKHelper::JAVA_CLASS, NDKHelper::JAVA_RECEIVE_METHOD, NDKHelper::JAVA_RECEIVE_SIGNATURE,
+                          text);
 }
 
 std::string NDKHelper::buildMessageText(const std::string& methodName, const engine::Value& params) {
@@ -79,7 +79,7 @@ json_t* NDKHelper::getJsonFromValue(const engine::Value& value) {
         for (const auto& [key, member] : value.asValueMap()) {
             json_t* j = getJsonFromValue(member);
             if (!j) continue;
-            std::string validKey = engine::JniHelper::sanitizeUtf8(key);
+            std::string validKey = engine::Jni::sanitizeUtf8(key);
             json_object_setn_new(object, validKey.data(), validKey.size(), j);
         }
         return object;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Value.h"
+#include "core/Value.h"
 #include "services/NDKCallbackNode.h"
 
 /// Sends one request to the Java side: {"calling_method_name": name, "calling_method_params": params}

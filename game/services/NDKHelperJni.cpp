@@ -2,11 +2,11 @@
 
 #if TARBO_HAVE_JNI
 
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/Scheduler.h"
-#include "engine/platform/JniJvmBackend.h"
+#include "core/Log.h"
+#include "core/Scheduler.h"
+#include "platform/JniJvmBackend.h"
 #include "services/NDKHelper.h"
+#include "stage/Stage.h"
 
 extern "C" JNIEXPORT void JNICALL Java_com_orvik_ndkwrapper_AndroidNDKHelper_CPPNativeCallHandler(JNIEnv* env, jclass,
                                                                                                   jstring json) {
@@ -15,15 +15,14 @@ extern "C" JNIEXPORT void JNICALL Java_com_orvik_ndkwrapper_AndroidNDKHelper_CPP
         return;
     }
     std::string text = engine::JniJvmBackend::toStdString(env, json);
-    auto* director = engine::Director::getInstanceIfExists();
+    auto* stage = engine::Stage::findInstance();
     // Handlers change game state and scene nodes, so they run on the main thread only. A Java side
     // that answers from an SDK thread is queued onto the next frame instead of racing it.
-    if (!director || director->isMainThread()) {
+    if (!stage || stage->isMainThread()) {
         NDKHelper::receiveMessage(text);
         return;
     }
-    director->getScheduler()->performFunctionInMainThread(
-        [text = std::move(text)] { NDKHelper::receiveMessage(text); });
+    stage->getScheduler()->runOnMainThread([text = std::move(text)] { NDKHelper::receiveMessage(text); });
 }
 
 #endif // TARBO_HAVE_JNI

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/Value.h"
+#include "core/Value.h"
 
 namespace engine {
 class Node;

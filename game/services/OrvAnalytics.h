@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/core/Value.h"
+#include "core/Value.h"
 
 class OrvAnalytics {
 public:

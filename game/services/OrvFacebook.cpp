@@ -1,9 +1,9 @@
 #include "services/OrvFacebook.h"
 
-#include "engine/core/Director.h"
-#include "engine/scene/Scene.h"
+#include "scene/Scene.h"
 #include "services/NDKHelper.h"
 #include "services/Orvlog.h"
+#include "stage/Stage.h"
 
 namespace {
 constexpr const char* kGroup = "OrvFacebook";
@@ -24,8 +24,8 @@ void OrvFacebook::destroyInstance() {
 
 void OrvFacebook::sendRequest(const engine::Value& params, engine::Node*, Completion completion) {
     Orvlog::e("OrvFacebook - sendRequest 1");
-    auto* director = engine::Director::getInstanceIfExists();
-    engine::Scene* scene = director ? director->getRunningScene() : nullptr;
+    auto* stage = engine::Stage::findInstance();
+    engine::Scene* scene = stage ? stage->getRunningScene() : nullptr;
     if (!scene) return;
     Orvlog::e("OrvFacebook - sendRequest 2");
     NDKHelper::addSelector(

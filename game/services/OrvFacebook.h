@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "engine/core/Value.h"
+#include "core/Value.h"
 
 namespace engine {
 class Node;

@@ -4,10 +4,10 @@
 #include <ctime>
 
 #include "Config.h"
-#include "engine/platform/JniHelper.h"
-#include "engine/platform/UrlOpener.h"
+#include "platform/Jni.h"
+#include "platform/UrlOpener.h"
 
-using engine::JniHelper;
+using engine::Jni;
 
 OrvPlatform::OrvPlatform() { std::srand(unsigned(std::time(nullptr))); }
 
@@ -16,25 +16,18 @@ OrvPlatform* OrvPlatform::getInstance() {
     return instance;
 }
 
-bool OrvPlatform::isRewardAdReady() {
-    return JniHelper::callStaticBooleanMethod(UTILS_CLASS, "isRewardAdReady", "()Z");
-}
+bool OrvPlatform::isRewardAdReady() { return Jni::callBool(UTILS_CLASS, "isRewardAdReady", "()Z"); }
 
 void OrvPlatform::showNotification(const std::string& message, int delay, int id) {
-    JniHelper::callStaticVoidMethod(NOTIFICATION_CLASS, "showNotification", "(Ljava/lang/String;II)V", message, delay,
-                                    id);
+    Jni::callVoid(NOTIFICATION_CLASS, "showNotification", "(Ljava/lang/String;II)V", message, delay, id);
 }
 
-void OrvPlatform::fbremote_fetchAndActive() {
-    JniHelper::callStaticVoidMethod(FIREBASE_CLASS, "fetchAndActivate", "()V");
-}
+void OrvPlatform::fbremote_fetchAndActive() { Jni::callVoid(FIREBASE_CLASS, "fetchAndActivate", "()V"); }
 
-bool OrvPlatform::fbremote_isLoadedSuccess() {
-    return JniHelper::callStaticBooleanMethod(FIREBASE_CLASS, "isLoadedSuccess", "()Z");
-}
+bool OrvPlatform::fbremote_isLoadedSuccess() { return Jni::callBool(FIREBASE_CLASS, "isLoadedSuccess", "()Z"); }
 
 double OrvPlatform::fbremote_getDouble(const std::string& key) {
-    return JniHelper::callStaticDoubleMethod(FIREBASE_CLASS, "getDouble", "(Ljava/lang/String;)D", key);
+    return Jni::callDouble(FIREBASE_CLASS, "getDouble", "(Ljava/lang/String;)D", key);
 }
 
 std::string OrvPlatform::storeUrl() {
@@ -45,4 +38,4 @@ std::string OrvPlatform::storeUrl() {
     return url;
 }
 
-void OrvPlatform::rate() { engine::UrlOpener::openURL(storeUrl()); }
+void OrvPlatform::rate() { engine::UrlOpener::open(storeUrl()); }

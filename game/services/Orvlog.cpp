@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "Config.h"
-#include "engine/core/Value.h"
+#include "core/Value.h"
 #include "services/NDKHelper.h"
 
 namespace {

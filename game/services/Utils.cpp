@@ -2,9 +2,9 @@
 
 #include <ctime>
 
-#include "engine/core/Random.h"
-#include "engine/core/UserDefault.h"
-#include "engine/scene/Node.h"
+#include "core/Preferences.h"
+#include "core/Random.h"
+#include "scene/Node.h"
 #include "services/OrvPlatform.h"
 
 namespace {
@@ -40,7 +40,7 @@ void Utils::touchNodeLikeBtn(engine::Node* node, TouchPhase phase, float delta) 
 void Utils::checkAndSetNotificationOffline() {
     const LocalTime t = now();
     if (t.secondsOfDay >= REMINDER_SECONDS_OF_DAY) return;
-    auto* store = engine::UserDefault::getInstance();
+    auto* store = engine::Preferences::getInstance();
     const int64_t stored = store->getIntegerForKey(REMINDER_KEY, 0);
     if (stored >= t.epochSeconds) return;
     const char* text = engine::random(1, 3) == 1 ? REMINDER_TEXT_1 : REMINDER_TEXT_2;

@@ -2,19 +2,18 @@
 // The application object: display settings at launch, and what happens when the app goes to the
 // background and comes back.
 
-#include "engine/platform/Application.h"
+#include "platform/Application.h"
 
 class AppDelegate : public engine::Application {
 public:
     /// 8 bits per colour channel and alpha, 24-bit depth, 8-bit stencil, no multisampling.
-    void initGLContextAttrs() override;
     /// Fixes the display (1280 × 720 fixed width, 60 frames a second), the texture settings and
     /// the search paths, then runs the splash scene. Always succeeds.
-    bool applicationDidFinishLaunching() override;
+    bool onLaunch() override;
     /// Stops the frame loop and pauses the music.
-    void applicationDidEnterBackground() override;
+    void onBackground() override;
     /// Restarts the frame loop and resumes the music.
-    void applicationWillEnterForeground() override;
+    void onForeground() override;
 
     /// A level to go straight into after the splash's preload (desktop --level); 0: the usual chain.
     static void setStartLevel(int level) { _startLevel = level; }

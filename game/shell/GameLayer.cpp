@@ -1,17 +1,17 @@
 #include "shell/GameLayer.h"
 
 #include "controls/ControllTivi.h"
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Scene.h"
+#include "core/Log.h"
+#include "input/EventDispatcher.h"
 #include "persistence/UserData.h"
+#include "physics/PhysicsWorld.h"
+#include "scene/Scene.h"
 #include "screens/PlayContinue.h"
 #include "services/AnalyticsManager.h"
 #include "services/OrvAdsManager.h"
 #include "services/Utils.h"
 #include "shell/TranScene.h"
+#include "stage/Stage.h"
 #include "utils/Kit.h"
 
 using namespace engine;
@@ -35,7 +35,7 @@ void GameLayer::replaceScenePhysics() {
     _physicsWorld->setSpeed(5.0f);
     _physicsWorld->setSubsteps(10);
     scene->addChild(this, 0, "GameLayer");
-    Director::getInstance()->replaceScene(scene);
+    Stage::getInstance()->replaceScene(scene);
 }
 
 void GameLayer::newGame(int level, int score, std::vector<std::string> stars, const Rect& startRect) {
@@ -64,11 +64,11 @@ void GameLayer::newGame(int level, int score, std::vector<std::string> stars, co
 void GameLayer::forwardKeyToNavigator(KeyCode key) {
     ControllTivi* tivi = ControllTivi::share();
     switch (key) {
-    case KeyCode::KEY_LEFT_ARROW: tivi->selectButtonLeft(); break;
-    case KeyCode::KEY_RIGHT_ARROW: tivi->selectButtonRight(); break;
-    case KeyCode::KEY_UP_ARROW: tivi->selectButtonTop(); break;
-    case KeyCode::KEY_DOWN_ARROW: tivi->selectButtonBot(); break;
-    case KeyCode::KEY_ENTER: tivi->runCallBack(); break;
+    case KeyCode::LEFT_ARROW: tivi->selectButtonLeft(); break;
+    case KeyCode::RIGHT_ARROW: tivi->selectButtonRight(); break;
+    case KeyCode::UP_ARROW: tivi->selectButtonTop(); break;
+    case KeyCode::DOWN_ARROW: tivi->selectButtonBot(); break;
+    case KeyCode::ENTER: tivi->runCallBack(); break;
     default: break;
     }
 }
@@ -76,7 +76,7 @@ void GameLayer::forwardKeyToNavigator(KeyCode key) {
 void GameLayer::enableKeyHandling() {
     if (_keysEnabled) return;
     _keysEnabled = true;
-    auto* keys = EventListenerKeyboard::create();
+    auto* keys = KeyListener::create();
     keys->onKeyPressed = [](KeyCode key, Event*) { forwardKeyToNavigator(key); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    Stage::getInstance()->getEventDispatcher()->addListenerForNode(keys, this);
 }

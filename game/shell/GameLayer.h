@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Geometry.h"
-#include "engine/input/KeyCode.h"
-#include "engine/scene/Layer.h"
+#include "core/Geometry.h"
+#include "input/KeyCode.h"
+#include "scene/Layer.h"
 
 namespace engine {
 class PhysicsWorld;
@@ -14,7 +14,7 @@ class PhysicsWorld;
 
 class GameLayer : public engine::Layer {
 public:
-    ENGINE_CREATE_FUNC(GameLayer)
+    static GameLayer* create() { return engine::created(new (std::nothrow) GameLayer()); }
     /// Empties the TV-remote registry and opens a curtain at depth 10.
     bool init() override;
 

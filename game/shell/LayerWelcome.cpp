@@ -3,11 +3,11 @@
 #include "assets/DataSkin.h"
 #include "assets/SkeletonRendererCache.h"
 #include "assets/TmxGidData.h"
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "persistence/UserData.h"
+#include "scene/ColorLayer.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
 #include "services/OrvAdsManager.h"
 #include "services/OrvPlatform.h"
 #include "shell/AppDelegate.h"
@@ -30,7 +30,7 @@ Scene* LayerWelcome::createScene() {
 
 bool LayerWelcome::init() {
     if (!Layer::init()) return false;
-    if (auto* white = LayerColor::create(Color4B(255, 255, 255, 255))) addChild(white);
+    if (auto* white = ColorLayer::create(Rgba(255, 255, 255, 255))) addChild(white);
     OrvPlatform::getInstance()->fbremote_fetchAndActive();
     if (auto* splash = Sprite::create("res/splash.png")) {
         splash->setPosition(VisibleRect::center());
@@ -51,7 +51,7 @@ void LayerWelcome::update(float dt) {
 }
 
 void LayerWelcome::changeSceneMenu() {
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("tiles.plist");
+    SpriteFrameCache::getInstance()->addSheet("tiles.plist");
     SkeletonRendererCache::share()->loadAllSkeletonData("spineData.json");
     TmxGidData::share()->load("tmx_data.xml");
     myData::DataSkin::share()->load("skin_data.xml");

@@ -2,7 +2,7 @@
 // The splash screen: a picture for a little over a second, then every shared table and the
 // player's progress are loaded in one frame and the first real screen takes over.
 
-#include "engine/scene/Layer.h"
+#include "scene/Layer.h"
 
 namespace engine {
 class Scene;
@@ -10,7 +10,7 @@ class Scene;
 
 class LayerWelcome : public engine::Layer {
 public:
-    ENGINE_CREATE_FUNC(LayerWelcome)
+    static LayerWelcome* create() { return engine::created(new (std::nothrow) LayerWelcome()); }
     /// An empty scene holding a new splash layer.
     static engine::Scene* createScene();
     /// White layer, the splash picture, remote configuration fetched, banner hidden.

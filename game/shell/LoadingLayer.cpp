@@ -3,15 +3,15 @@
 #include "assets/DataSkin.h"
 #include "assets/Factory.h"
 #include "assets/SkeletonRendererCache.h"
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/scene/Scene.h"
-#include "engine/ui/ActionTimeline.h"
-#include "engine/ui/Text.h"
+#include "core/Log.h"
+#include "core/Random.h"
 #include "persistence/UserData.h"
+#include "scene/Scene.h"
 #include "shell/GameLayer.h"
 #include "shell/TranScene.h"
+#include "stage/Stage.h"
+#include "ui/Text.h"
+#include "ui/Timeline.h"
 #include "utils/VisibleRect.h"
 
 using namespace engine;
@@ -33,7 +33,7 @@ bool LoadingLayer::init() {
     if (root) {
         root->setPosition(VisibleRect::center());
         addChild(root);
-        _timeline = dynamic_cast<ActionTimeline*>(root->getUserObject());
+        _timeline = dynamic_cast<Timeline*>(root->getUserObject());
         if (auto* tip = dynamic_cast<Text*>(root->getChildByName("Text_1")))
             tip->setString(kTips[size_t(random(0, 7))]);
 
@@ -63,7 +63,7 @@ bool LoadingLayer::init() {
 void LoadingLayer::onEnter() {
     Layer::onEnter();
     if (_timeline) {
-        auto info = _timeline->getAnimationInfo("run");
+        auto info = _timeline->findAnimation("run");
         _timeRemaining = float(info.endIndex - info.startIndex) / 60.0f;
         _timeline->play("run", true);
     }
@@ -87,5 +87,5 @@ void LoadingLayer::update(float dt) {
 void LoadingLayer::replaceScene() {
     Scene* scene = Scene::create();
     scene->addChild(this, 5);
-    Director::getInstance()->replaceScene(scene);
+    Stage::getInstance()->replaceScene(scene);
 }

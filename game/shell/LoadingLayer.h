@@ -4,16 +4,16 @@
 
 #include <array>
 
-#include "engine/scene/Layer.h"
+#include "scene/Layer.h"
 
 namespace engine {
-class ActionTimeline;
+class Timeline;
 class SkeletonAnimation;
 } // namespace engine
 
 class LoadingLayer : public engine::Layer {
 public:
-    ENGINE_CREATE_FUNC(LoadingLayer)
+    static LoadingLayer* create() { return engine::created(new (std::nothrow) LoadingLayer()); }
     /// The layout, a random tip, the hero's skeleton in the selected (or default) skin, the curtain.
     bool init() override;
     /// Starts the countdown: the length of the "run" animation.
@@ -33,8 +33,8 @@ public:
 
 private:
     int _levelMap = 0;
-    engine::ActionTimeline* _timeline = nullptr; // the layout's, owned by it
-    engine::SkeletonAnimation* _hero = nullptr;  // owned by the layout
+    engine::Timeline* _timeline = nullptr;      // the layout's, owned by it
+    engine::SkeletonAnimation* _hero = nullptr; // owned by the layout
     float _timeRemaining = 0;
     bool _started = false;
 };

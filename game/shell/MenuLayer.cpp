@@ -1,21 +1,21 @@
 #include "shell/MenuLayer.h"
 
+#include "actions/InstantActions.h"
+#include "actions/TimedActions.h"
 #include "assets/Factory.h"
 #include "assets/SkeletonRendererCache.h"
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/scene/Scene.h"
-#include "engine/ui/Button.h"
+#include "core/Log.h"
+#include "input/EventDispatcher.h"
 #include "persistence/UserData.h"
+#include "scene/Scene.h"
 #include "services/AnalyticsManager.h"
 #include "services/Utils.h"
 #include "shell/GameLayer.h"
 #include "shell/LoadingLayer.h"
 #include "shell/Sound.h"
 #include "shell/TranScene.h"
+#include "stage/Stage.h"
+#include "ui/Button.h"
 #include "utils/VisibleRect.h"
 
 using namespace engine;
@@ -32,9 +32,9 @@ void addLoopingSkeleton(Node* parent, const char* name, const char* animation) {
 
 /// The play button's wiggle: a pause, a quick shake, a longer pause.
 Action* wiggle() {
-    return RepeatForever::create(Sequence::create(
-        DelayTime::create(1), RotateBy::create(0.05f, 5), RotateBy::create(0.1f, -10), RotateBy::create(0.1f, 10),
-        RotateBy::create(0.1f, -10), RotateBy::create(0.05f, 5), DelayTime::create(2)));
+    return Forever::create(Sequence::create(Delay::create(1), RotateBy::create(0.05f, 5), RotateBy::create(0.1f, -10),
+                                            RotateBy::create(0.1f, 10), RotateBy::create(0.1f, -10),
+                                            RotateBy::create(0.05f, 5), Delay::create(2)));
 }
 
 } // namespace
@@ -54,7 +54,7 @@ bool MenuLayer::init() {
         }
         if (Node* facebook = root->getChildByName("facebook_btn")) facebook->setVisible(false);
         if (auto* play = dynamic_cast<Button*>(root->getChildByName("play_btn"))) {
-            play->addTouchEventListener([this](Ref* sender, Widget::TouchEventType event) { cb_play(sender, event); });
+            play->onTouch([this](RefCounted* sender, Widget::TouchPhase event) { cb_play(sender, event); });
             play->runAction(wiggle());
         }
     } else {
@@ -67,28 +67,28 @@ bool MenuLayer::init() {
         curtain->goIn();
     }
 
-    auto* keys = EventListenerKeyboard::create();
+    auto* keys = KeyListener::create();
     keys->onKeyPressed = [](KeyCode key, Event*) { GameLayer::forwardKeyToNavigator(key); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    Stage::getInstance()->getEventDispatcher()->addListenerForNode(keys, this);
     return true;
 }
 
 void MenuLayer::replaceScene() {
     Scene* scene = Scene::create();
     scene->addChild(this);
-    Director::getInstance()->replaceScene(scene);
+    Stage::getInstance()->replaceScene(scene);
 }
 
 void MenuLayer::runScene() {
     Scene* scene = Scene::create();
     scene->addChild(this);
-    Director::getInstance()->runWithScene(scene);
+    Stage::getInstance()->runScene(scene);
 }
 
-void MenuLayer::cb_play(Ref* sender, Widget::TouchEventType event) {
+void MenuLayer::cb_play(RefCounted* sender, Widget::TouchPhase event) {
     auto* button = dynamic_cast<Widget*>(sender);
     Utils::touchNodeLikeBtn(button, event, 0.05f);
-    if (event != Widget::TouchEventType::ENDED) return;
+    if (event != Widget::TouchPhase::ENDED) return;
     // Leaving the menu: one press is enough.
     if (button) button->setEnabled(false);
     Sound::PlaySoundEffect("click", false);

@@ -1,12 +1,12 @@
 #pragma once
 // The main menu: the animated title board and the play button.
 
-#include "engine/scene/Layer.h"
-#include "engine/ui/Widget.h"
+#include "scene/Layer.h"
+#include "ui/Widget.h"
 
 class MenuLayer : public engine::Layer {
 public:
-    ENGINE_CREATE_FUNC(MenuLayer)
+    static MenuLayer* create() { return engine::created(new (std::nothrow) MenuLayer()); }
     /// The layout, the title skeletons, the wiggling play button, the menu music and the curtain.
     bool init() override;
 
@@ -17,5 +17,5 @@ public:
 
     /// "play_btn": on touch ended, a click and the curtain closing into the world map (or, on a
     /// first run, the loading screen of level 1).
-    void cb_play(engine::Ref* sender, engine::Widget::TouchEventType event);
+    void cb_play(engine::RefCounted* sender, engine::Widget::TouchPhase event);
 };

@@ -1,14 +1,14 @@
 #include "shell/ModalDialog.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 bool isDialogOpen(const char* name) {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    engine::Scene* scene = engine::Stage::getInstance()->getRunningScene();
     return scene && scene->getChildByName(name) != nullptr;
 }
 
 bool addDialogToCurrentScene(engine::Node* dialog, const char* name) {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    engine::Scene* scene = engine::Stage::getInstance()->getRunningScene();
     if (!scene || !dialog) {
         engine::log("dialog %s: no running scene to open in", name);
         return false;

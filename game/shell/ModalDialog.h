@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/core/Director.h"
-#include "engine/scene/Scene.h"
+#include "scene/Scene.h"
+#include "stage/Stage.h"
 
 /// The fixed child names of the modal dialogs in the running scene.
 namespace DialogName {

@@ -2,7 +2,7 @@
 
 #include <rapidjson/document.h>
 
-#include "engine/audio/AudioEngine.h"
+#include "audio/AudioPlayer.h"
 #include "utils/Kit.h"
 
 std::map<std::string, std::string> Sound::_datSound;
@@ -17,7 +17,7 @@ constexpr const char* kMusicOn = "jkhjkh2456j";
 constexpr const char* kSoundAudible = "jkhjkh2456j33333";
 constexpr const char* kMusicAudible = "jkhjkh2456j2222";
 
-using engine::AudioEngine;
+using engine::AudioPlayer;
 
 } // namespace
 
@@ -60,8 +60,8 @@ const std::string& Sound::fileFor(const std::string& name) {
 int Sound::PlaySoundEffect(const std::string& name, bool loop) {
     Sound* s = share();
     const std::string& file = fileFor(name);
-    if (!s->soundOn) return AudioEngine::INVALID_AUDIO_ID;
-    return AudioEngine::play2d(file, loop, s->soundVolume);
+    if (!s->soundOn) return AudioPlayer::INVALID_ID;
+    return AudioPlayer::play(file, loop, s->soundVolume);
 }
 
 void Sound::PlayMusicF(const std::string& name, bool loop) {
@@ -70,41 +70,41 @@ void Sound::PlayMusicF(const std::string& name, bool loop) {
     s->lastMusic = name;
     s->lastMusicLoop = loop;
     auto current = s->musicIdByName.find(name);
-    if (current != s->musicIdByName.end() && AudioEngine::getState(current->second) == AudioEngine::AudioState::PLAYING)
+    if (current != s->musicIdByName.end() && AudioPlayer::getState(current->second) == AudioPlayer::SoundState::PLAYING)
         return;
-    for (int id : s->musicIds) AudioEngine::stop(id);
+    for (int id : s->musicIds) AudioPlayer::stop(id);
     if (!s->musicOn) return;
     s->startMusic(name, loop);
 }
 
 void Sound::startMusic(const std::string& name, bool loop) {
-    int id = AudioEngine::play2d(fileFor(name), loop, musicVolume);
+    int id = AudioPlayer::play(fileFor(name), loop, musicVolume);
     musicIds.push_back(id);
     musicIdByName[name] = id;
 }
 
 void Sound::StopMusic() {
     Sound* s = share();
-    for (int id : s->musicIds) AudioEngine::stop(id);
+    for (int id : s->musicIds) AudioPlayer::stop(id);
     s->lastMusic.clear(); // stopped on purpose: switching music on later starts nothing
 }
 
 void Sound::pauseMusic() {
-    for (int id : share()->musicIds) AudioEngine::pause(id);
+    for (int id : share()->musicIds) AudioPlayer::pause(id);
 }
 
 void Sound::resumeMusic() {
     Sound* s = share();
     // Music the player switched off stays paused when the app comes back to the foreground.
     if (!s->musicOn) return;
-    for (int id : s->musicIds) AudioEngine::resume(id);
+    for (int id : s->musicIds) AudioPlayer::resume(id);
 }
 
 void Sound::setMusicVolume(float volume) {
     Sound* s = share();
     s->musicVolume = volume;
     Kit::saveBool(kMusicAudible, volume != 0);
-    for (int id : s->musicIds) AudioEngine::setVolume(id, volume);
+    for (int id : s->musicIds) AudioPlayer::setVolume(id, volume);
 }
 
 void Sound::setSoundVolume(float volume) {
@@ -124,20 +124,20 @@ void Sound::MusicOnOff() {
     if (s->musicOn) {
         s->musicOn = false;
         Kit::saveBool(kMusicOn, false);
-        for (int id : s->musicIds) AudioEngine::pause(id);
+        for (int id : s->musicIds) AudioPlayer::pause(id);
         return;
     }
-    for (int id : s->musicIds) AudioEngine::resume(id);
+    for (int id : s->musicIds) AudioPlayer::resume(id);
     s->musicOn = true;
     Kit::saveBool(kMusicOn, true);
     // Music asked for while the switch was off was never started: start it now, or the player
     // would hear nothing until the next screen.
     bool playing = false;
-    for (int id : s->musicIds) playing = playing || AudioEngine::getState(id) == AudioEngine::AudioState::PLAYING;
+    for (int id : s->musicIds) playing = playing || AudioPlayer::getState(id) == AudioPlayer::SoundState::PLAYING;
     if (!playing && !s->lastMusic.empty()) s->startMusic(s->lastMusic, s->lastMusicLoop);
 }
 
 int Sound::getMusicId(const std::string& name) const {
     auto it = musicIdByName.find(name);
-    return it == musicIdByName.end() ? AudioEngine::INVALID_AUDIO_ID : it->second;
+    return it == musicIdByName.end() ? AudioPlayer::INVALID_ID : it->second;
 }

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Ref.h"
+#include "core/RefCounted.h"
 
-class Sound : public engine::Ref {
+class Sound : public engine::RefCounted {
 public:
     /// The singleton, made on first use: volumes 0.5, the switches read from the user-default store
     /// (both on by default).

@@ -1,10 +1,10 @@
 #include "shell/TranScene.h"
 
+#include "actions/InstantActions.h"
+#include "actions/TimedActions.h"
 #include "assets/Factory.h"
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
-#include "engine/core/Log.h"
-#include "engine/ui/ActionTimeline.h"
+#include "core/Log.h"
+#include "ui/Timeline.h"
 #include "utils/VisibleRect.h"
 
 using namespace engine;
@@ -17,7 +17,7 @@ bool TranScene::init() {
     }
     layout->setPosition(VisibleRect::center());
     addChild(layout);
-    _timeline = dynamic_cast<ActionTimeline*>(layout->getUserObject());
+    _timeline = dynamic_cast<Timeline*>(layout->getUserObject());
     return true;
 }
 
@@ -28,13 +28,13 @@ float TranScene::goOut(std::function<void()> callback) { return play("fadeIn", s
 float TranScene::play(const char* animation, std::function<void()> callback) {
     float duration = 0;
     if (_timeline) {
-        auto info = _timeline->getAnimationInfo(animation);
+        auto info = _timeline->findAnimation(animation);
         duration = float(info.endIndex - info.startIndex) / 60.0f;
         _timeline->play(animation, false);
     }
-    std::vector<FiniteTimeAction*> steps{DelayTime::create(duration)};
-    if (callback) steps.push_back(CallFunc::create(std::move(callback)));
-    steps.push_back(RemoveSelf::create());
+    std::vector<FiniteAction*> steps{Delay::create(duration)};
+    if (callback) steps.push_back(Call::create(std::move(callback)));
+    steps.push_back(RemoveFromParent::create());
     runAction(Sequence::create(steps));
     return duration;
 }

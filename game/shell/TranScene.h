@@ -3,15 +3,15 @@
 
 #include <functional>
 
-#include "engine/scene/Node.h"
+#include "scene/Node.h"
 
 namespace engine {
-class ActionTimeline;
+class Timeline;
 }
 
 class TranScene : public engine::Node {
 public:
-    ENGINE_CREATE_FUNC(TranScene)
+    static TranScene* create() { return engine::created(new (std::nothrow) TranScene()); }
     /// Loads "cos/transcene.csb" centred on the visible screen and keeps its timeline.
     bool init() override;
     /// Opens the curtain ("fadeOut"); after the animation runs the callback (if any) and removes
@@ -23,5 +23,5 @@ public:
 
 private:
     float play(const char* animation, std::function<void()> callback);
-    engine::ActionTimeline* _timeline = nullptr; // the layout's, owned by it
+    engine::Timeline* _timeline = nullptr; // the layout's, owned by it
 };

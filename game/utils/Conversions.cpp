@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/Value.h"
+#include "core/Log.h"
+#include "core/Value.h"
+#include "stage/Stage.h"
 
 namespace {
 
@@ -41,9 +41,9 @@ uint8_t hexPair(const std::string& text, size_t at) {
 }
 
 engine::Size designSize() {
-    // Reading a text must not bring up a director as a side effect.
-    auto* director = engine::Director::getInstanceIfExists();
-    return director ? director->getWinSize() : engine::Size();
+    // Reading a text must not bring up a stage as a side effect.
+    auto* stage = engine::Stage::findInstance();
+    return stage ? stage->getDesignSize() : engine::Size();
 }
 
 } // namespace
@@ -108,20 +108,20 @@ engine::Rect strToRect(const std::string& text) {
     return {strToPoint(text.substr(0, comma)), strToSize(text.substr(comma + 1))};
 }
 
-engine::Color3B strToColor3B(const std::string& text) {
-    if (text.empty()) return engine::Color3B::WHITE;
+engine::Rgb strToColor3B(const std::string& text) {
+    if (text.empty()) return engine::Rgb::WHITE;
     if (text.size() < 6) {
         engine::log("colour \"%s\": needs six hexadecimal digits RRGGBB; using white", text.c_str());
-        return engine::Color3B::WHITE;
+        return engine::Rgb::WHITE;
     }
     return {hexPair(text, 0), hexPair(text, 2), hexPair(text, 4)};
 }
 
-engine::Color4B strToColor4B(const std::string& text) {
-    if (text.empty()) return engine::Color4B::WHITE;
+engine::Rgba strToColor4B(const std::string& text) {
+    if (text.empty()) return engine::Rgba::WHITE;
     if (text.size() < 8) {
         engine::log("colour \"%s\": needs eight hexadecimal digits RRGGBBAA; using white", text.c_str());
-        return engine::Color4B::WHITE;
+        return engine::Rgba::WHITE;
     }
     return {hexPair(text, 0), hexPair(text, 2), hexPair(text, 4), hexPair(text, 6)};
 }

@@ -11,8 +11,8 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/core/Color.h"
-#include "engine/core/Geometry.h"
+#include "core/Color.h"
+#include "core/Geometry.h"
 
 // ---- text → value ------------------------------------------------------------------------------
 
@@ -33,9 +33,9 @@ engine::Size strToSize(const std::string& text);
 /// "origin,size", split at the first comma, each part read as a point; a missing part → 0, 0.
 engine::Rect strToRect(const std::string& text);
 /// "RRGGBB" in hexadecimal; empty text → white. Shorter text is refused with a log line → white.
-engine::Color3B strToColor3B(const std::string& text);
+engine::Rgb strToColor3B(const std::string& text);
 /// "RRGGBBAA" in hexadecimal; empty text → white. Shorter text is refused with a log line → white.
-engine::Color4B strToColor4B(const std::string& text);
+engine::Rgba strToColor4B(const std::string& text);
 /// "additive", "alphapremultiplied", "alphanonpremultiplied"; anything else → the disabled blend.
 engine::BlendFunc strToBlendFunc(const std::string& text);
 
@@ -68,8 +68,8 @@ inline constexpr bool isInteger = std::is_integral_v<T> && !std::is_same_v<T, bo
 } // namespace conversions_detail
 
 /// Text → value of type T: integers (int, unsigned int, unsigned long, …; the int result converted,
-/// so unsigned long gets it sign-extended), float, double, bool, points, sizes, rectangles, Color3B,
-/// Color4B, BlendFunc and std::string (unchanged).
+/// so unsigned long gets it sign-extended), float, double, bool, points, sizes, rectangles, Rgb,
+/// Rgba, BlendFunc and std::string (unchanged).
 template <class T>
 T strTo(const std::string& text) {
     using namespace conversions_detail;
@@ -85,9 +85,9 @@ T strTo(const std::string& text) {
         return strToSize(text);
     else if constexpr (std::is_same_v<T, engine::Rect>)
         return strToRect(text);
-    else if constexpr (std::is_same_v<T, engine::Color3B>)
+    else if constexpr (std::is_same_v<T, engine::Rgb>)
         return strToColor3B(text);
-    else if constexpr (std::is_same_v<T, engine::Color4B>)
+    else if constexpr (std::is_same_v<T, engine::Rgba>)
         return strToColor4B(text);
     else if constexpr (std::is_same_v<T, engine::BlendFunc>)
         return strToBlendFunc(text);

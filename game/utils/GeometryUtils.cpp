@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/actions/ActionInterval.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "actions/TimedActions.h"
+#include "core/Log.h"
+#include "core/Random.h"
 
 namespace {
 constexpr double kToDegreesCw = -180.0 / std::numbers::pi;
@@ -44,12 +44,12 @@ void computePointsByRadius(std::vector<engine::Vec2>& out, float radius, int n, 
 }
 
 engine::Vec2 getRandPointInPlace(const engine::Vec2& center, float radius) {
-    double theta = double(engine::rand_0_1()) * 2.0 * std::numbers::pi;
+    double theta = double(engine::random01()) * 2.0 * std::numbers::pi;
     return {center.x + float(radius * std::cos(theta)), center.y + float(radius * std::sin(theta))};
 }
 
 engine::Sequence* createRouteAction(const std::vector<engine::Vec2>& points, float speed) {
-    std::vector<engine::FiniteTimeAction*> moves;
+    std::vector<engine::FiniteAction*> moves;
     if (points.size() >= 2 && !(speed > 0 && std::isfinite(speed))) {
         engine::log("createRouteAction: speed %g is not a positive number; the route stays still", double(speed));
         return engine::Sequence::create(moves);

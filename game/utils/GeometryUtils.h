@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/Geometry.h"
+#include "core/Geometry.h"
 
 namespace engine {
 class Sequence;

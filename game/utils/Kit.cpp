@@ -7,11 +7,11 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
-#include "engine/core/Director.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
-#include "engine/core/UserDefault.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "core/Files.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
+#include "scene/SpriteFrameCache.h"
+#include "stage/Stage.h"
 
 namespace {
 
@@ -78,22 +78,22 @@ std::vector<engine::Vec2> Kit::convertPolyLine(const engine::ValueMap& object) {
 }
 
 void Kit::saveBool(const char* key, bool value) {
-    auto* store = engine::UserDefault::getInstance();
+    auto* store = engine::Preferences::getInstance();
     store->setBoolForKey(key, value);
     store->flush();
 }
 
 bool Kit::loadBool(const char* key, bool defaultValue) {
-    return engine::UserDefault::getInstance()->getBoolForKey(key, defaultValue);
+    return engine::Preferences::getInstance()->getBoolForKey(key, defaultValue);
 }
 
 void Kit::saveInteger(const char* key, int value) {
-    auto* store = engine::UserDefault::getInstance();
+    auto* store = engine::Preferences::getInstance();
     store->setIntegerForKey(key, value);
     store->flush();
 }
 
-int Kit::loadInteger(const char* key) { return engine::UserDefault::getInstance()->getIntegerForKey(key, 0); }
+int Kit::loadInteger(const char* key) { return engine::Preferences::getInstance()->getIntegerForKey(key, 0); }
 
 engine::Rect Kit::rectIntersection(const engine::Rect& a, const engine::Rect& b) {
     float x0 = std::max(a.getMinX(), b.getMinX()), x1 = std::min(a.getMaxX(), b.getMaxX());
@@ -131,9 +131,9 @@ float Kit::fixRotate_0_180(float degrees) { return fixRotate(degrees, 180); }
 float Kit::fixRotate_0_360(float degrees) { return fixRotate(degrees, 360); }
 
 float Kit::getRatio() {
-    auto* director = engine::Director::getInstanceIfExists();
-    if (!director) return 0;
-    engine::Size s = director->getVisibleSize();
+    auto* stage = engine::Stage::findInstance();
+    if (!stage) return 0;
+    engine::Size s = stage->getVisibleSize();
     float longSide = std::max(s.width, s.height), shortSide = std::min(s.width, s.height);
     if (shortSide <= 0) return 0;
     float r = longSide / shortSide;
@@ -186,7 +186,7 @@ std::string Kit::replaceString(const std::string& text, const std::string& from,
 
 std::vector<std::string> Kit::readResourceList(const std::string& path) {
     std::vector<std::string> names;
-    std::string text = engine::FileUtils::getInstance()->getStringFromFile(path);
+    std::string text = engine::Files::getInstance()->readText(path);
     if (text.empty()) {
         engine::log("resource list %s: missing or empty; nothing loaded", path.c_str());
         return names;
@@ -208,7 +208,7 @@ std::vector<std::string> Kit::readResourceList(const std::string& path) {
 }
 
 bool Kit::readJsonObject(const std::string& path, rapidjson::Document& doc, const char* what, const char* otherwise) {
-    std::string text = engine::FileUtils::getInstance()->getStringFromFile(path);
+    std::string text = engine::Files::getInstance()->readText(path);
     if (text.empty()) {
         engine::log("%s: %s not found or empty; %s", what, path.c_str(), otherwise);
         return false;
@@ -224,6 +224,5 @@ bool Kit::readJsonObject(const std::string& path, rapidjson::Document& doc, cons
 
 void Kit::loadResource(const std::string& path) {
     // Each sheet that cannot be read says so itself; the others still load.
-    for (const std::string& sheet : readResourceList(path))
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    for (const std::string& sheet : readResourceList(path)) engine::SpriteFrameCache::getInstance()->addSheet(sheet);
 }

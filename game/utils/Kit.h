@@ -7,8 +7,8 @@
 
 #include <rapidjson/fwd.h>
 
-#include "engine/core/Geometry.h"
-#include "engine/core/Value.h"
+#include "core/Geometry.h"
+#include "core/Value.h"
 
 class Kit {
 public:

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <set>
 
-#include "engine/core/FileUtils.h"
-#include "engine/core/Log.h"
+#include "core/Files.h"
+#include "core/Log.h"
 
 namespace {
 constexpr size_t kMaxMessage = 16381;
@@ -26,7 +26,7 @@ void log_once(const char* format, ...) {
 }
 
 void fileLog(const std::string& text) {
-    std::string path = engine::FileUtils::getInstance()->getWritablePath() + "log.txt";
+    std::string path = engine::Files::getInstance()->getWritablePath() + "log.txt";
     FILE* f = std::fopen(path.c_str(), "a+");
     if (!f) f = std::fopen(path.c_str(), "w+");
     if (!f) {

@@ -1,8 +1,8 @@
 #include "utils/NodeUtils.h"
 
-#include "engine/core/Director.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+#include "stage/Stage.h"
 
 engine::Node* getNodeByPath(engine::Node* root, const std::string& path) {
     engine::Node* node = root;
@@ -10,8 +10,8 @@ engine::Node* getNodeByPath(engine::Node* root, const std::string& path) {
     if (!path.empty() && path[0] == '/') {
         node = root ? root->getScene() : nullptr;
         if (!node) {
-            auto* director = engine::Director::getInstanceIfExists();
-            node = director ? director->getRunningScene() : nullptr;
+            auto* stage = engine::Stage::findInstance();
+            node = stage ? stage->getRunningScene() : nullptr;
         }
         at = 1;
     }
@@ -36,7 +36,7 @@ bool checkPointInNode(const engine::Node* node, const engine::Vec2& worldPoint) 
     if (!node) return false;
     for (const engine::Node* n = node; n; n = n->getParent())
         if (!n->isVisible()) return false;
-    engine::Vec2 p = node->getParent() ? node->getParent()->convertToNodeSpace(worldPoint) : worldPoint;
+    engine::Vec2 p = node->getParent() ? node->getParent()->toLocal(worldPoint) : worldPoint;
     engine::Rect box = node->getBoundingBox();
     return p.x > box.getMinX() && p.x < box.getMaxX() && p.y > box.getMinY() && p.y < box.getMaxY();
 }

@@ -1,14 +1,14 @@
 #include "utils/VisibleRect.h"
 
-#include "engine/core/Director.h"
+#include "stage/Stage.h"
 
 engine::Rect VisibleRect::_visibleRect;
 
 void VisibleRect::lazyInit() {
     if (_visibleRect.getMaxX() != 0) return;
-    // Asking before the director exists must not create one; the cache stays empty until a view does.
-    auto* director = engine::Director::getInstanceIfExists();
-    if (director) _visibleRect = {director->getVisibleOrigin(), director->getVisibleSize()};
+    // Asking before the stage exists must not create one; the cache stays empty until a view does.
+    auto* stage = engine::Stage::findInstance();
+    if (stage) _visibleRect = {stage->getVisibleOrigin(), stage->getVisibleSize()};
 }
 
 void VisibleRect::resetCache() { _visibleRect = engine::Rect::ZERO; }

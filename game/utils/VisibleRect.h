@@ -3,7 +3,7 @@
 // read from the engine on first use and cached; the cache is read again while its right edge is 0
 // (no view yet).
 
-#include "engine/core/Geometry.h"
+#include "core/Geometry.h"
 
 class VisibleRect {
 public:

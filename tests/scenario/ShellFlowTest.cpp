@@ -4,17 +4,17 @@
 #include <cmath>
 
 #include "GameFixture.h"
+#include "audio/AudioPlayer.h"
 #include "controls/ControllTivi.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/ui/ActionTimeline.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
+#include "physics/PhysicsWorld.h"
 #include "shell/GameLayer.h"
 #include "shell/LayerWelcome.h"
 #include "shell/LoadingLayer.h"
 #include "shell/MenuLayer.h"
 #include "shell/Sound.h"
+#include "ui/Button.h"
+#include "ui/Text.h"
+#include "ui/Timeline.h"
 
 using namespace engine;
 
@@ -45,7 +45,7 @@ TEST_F(ShellFlowTest, FirstRunGoesFromTheSplashThroughLoadingIntoLevelOneWithout
     EXPECT_EQ(game->getLevel(), 1);
     EXPECT_EQ(game->getName(), "GameLayer");
     ASSERT_NE(GameLayer::_physicsWorld, nullptr);
-    EXPECT_EQ(GameLayer::_physicsWorld, Director::getInstance()->getRunningScene()->getPhysicsWorld());
+    EXPECT_EQ(GameLayer::_physicsWorld, Stage::getInstance()->getRunningScene()->getPhysicsWorld());
     EXPECT_FLOAT_EQ(GameLayer::_physicsWorld->getSpeed(), 5.0f);
     EXPECT_EQ(GameLayer::_physicsWorld->getSubsteps(), 10);
     // The level start asked for ads and reported itself.
@@ -60,14 +60,14 @@ TEST_F(ShellFlowTest, APlayerWithACompletedLevelMeetsTheMenuAndItsMusic) {
     ASSERT_GT(frame, 0);
     EXPECT_EQ(screen<LoadingLayer>(), nullptr);
     int music = Sound::share()->getMusicId("bg_music_menu");
-    EXPECT_EQ(AudioEngine::getState(music), AudioEngine::AudioState::PLAYING);
+    EXPECT_EQ(AudioPlayer::getState(music), AudioPlayer::SoundState::PLAYING);
 
     auto* root = screen<MenuLayer>()->getChildByName("rootNode");
     ASSERT_NE(root, nullptr);
     EXPECT_FALSE(root->getChildByName("facebook_btn")->isVisible());
     EXPECT_EQ(root->getChildByName("spineNode")->getChildrenCount(), 3u);
     // The play button wiggles for ever.
-    EXPECT_EQ(root->getChildByName("play_btn")->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(root->getChildByName("play_btn")->countRunningActions(), 1u);
 }
 
 TEST_F(ShellFlowTest, ThePlayButtonClosesTheCurtainAndLeavesOnce) {
@@ -77,7 +77,7 @@ TEST_F(ShellFlowTest, ThePlayButtonClosesTheCurtainAndLeavesOnce) {
     frames(60); // the curtain has opened
     auto* play = dynamic_cast<Button*>(screen<MenuLayer>()->getChildByName("rootNode")->getChildByName("play_btn"));
     ASSERT_NE(play, nullptr);
-    Vec2 at = play->convertToWorldSpaceAR(Vec2::ZERO);
+    Vec2 at = play->toWorld(play->getAnchorPointInPoints());
     tap(at);
     EXPECT_FALSE(play->isEnabled()); // one press is enough to leave
     tap(at);
@@ -113,9 +113,9 @@ TEST_F(ShellFlowTest, SplashHandsOffOnTheFirstFramePastOneSecondAndNeverAgain) {
 
     // A second splash in the same process never hands off.
     Scene* again = LayerWelcome::createScene();
-    Director::getInstance()->replaceScene(again);
+    Stage::getInstance()->replaceScene(again);
     frames(180);
-    EXPECT_EQ(Director::getInstance()->getRunningScene(), again);
+    EXPECT_EQ(Stage::getInstance()->getRunningScene(), again);
 }
 
 TEST_F(ShellFlowTest, LoadingLastsTheRunAnimationWhateverTheFrameRate) {
@@ -123,9 +123,9 @@ TEST_F(ShellFlowTest, LoadingLastsTheRunAnimationWhateverTheFrameRate) {
     ASSERT_GT(framesUntil([&] { return screen<LoadingLayer>() != nullptr; }), 0);
     auto* loading = screen<LoadingLayer>();
     Node* layout = loading->getChildren().front();
-    auto* timeline = dynamic_cast<ActionTimeline*>(layout->getUserObject());
+    auto* timeline = dynamic_cast<Timeline*>(layout->getUserObject());
     ASSERT_NE(timeline, nullptr);
-    auto run = timeline->getAnimationInfo("run");
+    auto run = timeline->findAnimation("run");
     float length = float(run.endIndex - run.startIndex) / 60.0f;
     ASSERT_GT(length, 0);
     EXPECT_FLOAT_EQ(loading->getTimeRemaining(), length);
@@ -140,7 +140,7 @@ TEST_F(ShellFlowTest, LoadingLastsTheRunAnimationWhateverTheFrameRate) {
     const float dt = 1.0f / 30;
     float elapsed = 0;
     while (!screen<GameLayer>() && elapsed < 60) {
-        Director::getInstance()->mainLoop(dt);
+        Stage::getInstance()->runFrame(dt);
         elapsed += dt;
     }
     ASSERT_NE(screen<GameLayer>(), nullptr);
@@ -159,9 +159,9 @@ TEST_F(ShellFlowTest, KeysInTheGameSceneReachTheNavigatorAndMoveNothing) {
 
     int forwarded = 0;
     ControllTivi::share()->setOperationObserver([&](const char*) { ++forwarded; });
-    auto* events = Director::getInstance()->getEventDispatcher();
-    for (KeyCode key : {KeyCode::KEY_LEFT_ARROW, KeyCode::KEY_RIGHT_ARROW, KeyCode::KEY_UP_ARROW,
-                        KeyCode::KEY_DOWN_ARROW, KeyCode::KEY_ENTER, KeyCode::KEY_SPACE}) {
+    auto* events = Stage::getInstance()->getEventDispatcher();
+    for (KeyCode key : {KeyCode::LEFT_ARROW, KeyCode::RIGHT_ARROW, KeyCode::UP_ARROW, KeyCode::DOWN_ARROW,
+                        KeyCode::ENTER, KeyCode::SPACE}) {
         events->queueKey(key, true);
         events->queueKey(key, false);
     }

@@ -21,32 +21,32 @@ TempDir::~TempDir() {
 }
 
 void EngineFixture::SetUp() {
-    engine::Director::destroyInstance();
-    engine::UserDefault::destroyInstance();
-    engine::FileUtils::getInstance()->setWritablePath(_writable.path());
-    engine::FileUtils::getInstance()->setResourceRoot(TARBO_DATA_DIR);
-    engine::FileUtils::getInstance()->setSearchPaths({});
+    engine::Stage::destroyInstance();
+    engine::Preferences::destroyInstance();
+    engine::Files::getInstance()->setWritablePath(_writable.path());
+    engine::Files::getInstance()->setResourceRoot(TARBO_DATA_DIR);
+    engine::Files::getInstance()->setSearchPaths({});
     engine::Random::getInstance().seed(1);
-    auto* d = engine::Director::getInstance();
+    auto* d = engine::Stage::getInstance();
     auto view = std::make_shared<engine::View>("test", engine::Size(1280, 720));
-    view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
-    d->setOpenGLView(view);
+    view->setDesignSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
+    d->setView(view);
     VisibleRect::resetCache(); // the game's cached visible rectangle belongs to the previous view
     if (startsWithScene()) {
         _scene = engine::Scene::create();
-        d->runWithScene(_scene);
+        d->runScene(_scene);
     }
 }
 
 void EngineFixture::TearDown() {
-    engine::Director::destroyInstance();
-    engine::UserDefault::destroyInstance();
-    engine::FileUtils::getInstance()->setWritablePath("");
-    engine::FileUtils::getInstance()->purgeCachedEntries();
+    engine::Stage::destroyInstance();
+    engine::Preferences::destroyInstance();
+    engine::Files::getInstance()->setWritablePath("");
+    engine::Files::getInstance()->forgetLookups();
 }
 
 void EngineFixture::frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop(kFrame);
+    for (int i = 0; i < n; ++i) engine::Stage::getInstance()->runFrame(kFrame);
 }
 
 } // namespace tarbo::test

@@ -1,8 +1,8 @@
 #include "GameFixture.h"
 
+#include "audio/AudioPlayer.h"
 #include "controls/ControllTivi.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/core/FileUtils.h"
+#include "core/Files.h"
 #include "persistence/SaveXml.h"
 #include "persistence/UserData.h"
 #include "shell/GameLayer.h"
@@ -27,22 +27,21 @@ void resetGame() {
 
 void GameFixture::SetUp() {
     ServicesFixture::SetUp();
-    engine::FileUtils::getInstance()->setResourceRoot(TARBO_DATA_DIR);
+    engine::Files::getInstance()->setResourceRoot(TARBO_DATA_DIR);
     resetGame();
 }
 
 void GameFixture::TearDown() {
     app.reset();
-    engine::AudioEngine::stopAll();
+    engine::AudioPlayer::stopAll();
     ServicesFixture::TearDown();
     resetGame();
-    engine::FileUtils::getInstance()->setSearchPaths({});
+    engine::Files::getInstance()->setSearchPaths({});
 }
 
 void GameFixture::launch() {
     app = std::make_unique<AppDelegate>();
-    app->initGLContextAttrs();
-    app->applicationDidFinishLaunching();
+    app->onLaunch();
 }
 
 void GameFixture::givePlayerCompletedLevels(int levels) {
@@ -59,7 +58,7 @@ void GameFixture::givePlayerCompletedLevels(int levels) {
 }
 
 void GameFixture::tap(const engine::Vec2& point) {
-    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    auto* events = engine::Stage::getInstance()->getEventDispatcher();
     events->queueTouchBegan(0, point);
     frames(1);
     events->queueTouchEnded(0, point);

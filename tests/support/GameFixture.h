@@ -21,7 +21,7 @@ protected:
     /// The running scene's direct child of type T, or nullptr.
     template <class T>
     T* screen() const {
-        engine::Scene* s = engine::Director::getInstance()->getRunningScene();
+        engine::Scene* s = engine::Stage::getInstance()->getRunningScene();
         if (!s) return nullptr;
         for (engine::Node* c : s->getChildren())
             if (auto* t = dynamic_cast<T*>(c)) return t;

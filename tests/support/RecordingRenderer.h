@@ -5,20 +5,20 @@
 #include <optional>
 #include <vector>
 
-#include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "render/Renderer.h"
+#include "render/Texture.h"
 
 namespace tarbo::test {
 
 class RecordingRenderer final : public engine::Renderer {
 public:
     struct TextureDraw {
-        const engine::Texture2D* texture;
+        const engine::Texture* texture;
         engine::Rect source;
         bool rotated;
         engine::AffineTransform transform;
         engine::Size size;
-        engine::Color4B color;
+        engine::Rgba color;
         bool flipX, flipY;
 
         /// World position of the quad's corner (u, v) in 0..1 of its size (0, 0 bottom-left), after flips.
@@ -43,16 +43,16 @@ public:
     struct RectDraw {
         engine::AffineTransform transform;
         engine::Size size;
-        engine::Color4B color;
+        engine::Rgba color;
     };
 
-    void drawTexture(const engine::Texture2D& texture, const engine::Rect& source, bool rotated,
-                     const engine::AffineTransform& transform, const engine::Size& size, const engine::Color4B& color,
+    void drawTexture(const engine::Texture& texture, const engine::Rect& source, bool rotated,
+                     const engine::AffineTransform& transform, const engine::Size& size, const engine::Rgba& color,
                      bool flipX, bool flipY) override {
         textures.push_back({&texture, source, rotated, transform, size, color, flipX, flipY});
     }
     void drawRect(const engine::AffineTransform& transform, const engine::Size& size,
-                  const engine::Color4B& color) override {
+                  const engine::Rgba& color) override {
         rects.push_back({transform, size, color});
     }
     void pushClip(const engine::Rect&) override {}

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/core/Log.h"
-#include "engine/platform/JniHelper.h"
+#include "core/Log.h"
+#include "platform/Jni.h"
 #include "services/FbRemoteConfig.h"
 #include "services/NDKHelper.h"
 #include "services/OrvAdsManager.h"
@@ -23,8 +23,8 @@ void resetServices() {
     NDKHelper::setParseErrorSink(nullptr);
     Orvlog::setEnabled(true);
     Utils::setClock(nullptr);
-    engine::JniHelper::setBackend(nullptr);
-    engine::JniHelper::resetFailureLog();
+    engine::Jni::setBackend(nullptr);
+    engine::Jni::resetFailureLog();
 }
 
 void ServicesFixture::SetUp() {

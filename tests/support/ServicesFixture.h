@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "core/Value.h"
 #include "desktop/DesktopHost.h"
-#include "engine/core/Value.h"
 
 namespace tarbo::test {
 

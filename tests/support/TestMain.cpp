@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

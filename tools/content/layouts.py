@@ -52,7 +52,7 @@ def txt(name, text, pos=(0, 0), size=30, color=DARK, **kw):
 
 def dim(opacity=160):
     """The dimming layer, at its final look (timelines that are never played leave it so)."""
-    return _n('LayerColor', 'dim', (-BIG / 2, -BIG / 2), None, size=[BIG, BIG], color=[20, 12, 20], opacity=opacity)
+    return _n('ColorLayer', 'dim', (-BIG / 2, -BIG / 2), None, size=[BIG, BIG], color=[20, 12, 20], opacity=opacity)
 
 
 def title(text, ribbon, y):
@@ -115,7 +115,7 @@ def transcene():
     tl.track('logo', 'opacity', [(0, 0), (20, 255), (30, 255), (50, 0)])
     tl.track('logo', 'scale', [(0, 0.6), (20, 1.0), (30, 1.0), (50, 0.6)])
     tl.track('logo', 'rotation', [(0, -20), (20, 0), (30, 0), (50, 20)])
-    return doc([_n('LayerColor', 'curtain', (-BIG / 2, -BIG / 2), None, size=[BIG, BIG], color=[43, 30, 43], opacity=0),
+    return doc([_n('ColorLayer', 'curtain', (-BIG / 2, -BIG / 2), None, size=[BIG, BIG], color=[43, 30, 43], opacity=0),
                 spr('logo', 'ui_banh_bao_end.png', (0, 0), opacity=0)], tl)
 
 

@@ -8,9 +8,8 @@
 #include <fstream>
 
 #include "EngineFixture.h"
-#include "desktop/DemoApp.h"
+#include "audio/AudioPlayer.h"
 #include "desktop/DesktopApp.h"
-#include "engine/audio/AudioEngine.h"
 
 using namespace engine;
 using desktop::DesktopApp;
@@ -21,34 +20,33 @@ namespace {
 /// An application that only counts its hooks and shows one colour layer.
 class CountingApp : public Application {
 public:
-    bool applicationDidFinishLaunching() override {
+    bool onLaunch() override {
         ++launches;
-        auto* d = Director::getInstance();
+        auto* d = Stage::getInstance();
         Scene* s = Scene::create();
-        s->addChild(LayerColor::create(Color4B(10, 20, 30, 255)));
-        d->runWithScene(s);
+        s->addChild(ColorLayer::create(Rgba(10, 20, 30, 255)));
+        d->runScene(s);
         return startOk;
     }
-    void applicationDidEnterBackground() override {
+    void onBackground() override {
         ++backgrounds;
-        Director::getInstance()->stopAnimation();
+        Stage::getInstance()->stopFrames();
     }
-    void applicationWillEnterForeground() override {
+    void onForeground() override {
         ++foregrounds;
-        Director::getInstance()->startAnimation();
+        Stage::getInstance()->startFrames();
     }
-    void initGLContextAttrs() override { ++attrs; }
-    int launches = 0, backgrounds = 0, foregrounds = 0, attrs = 0;
+    int launches = 0, backgrounds = 0, foregrounds = 0;
     bool startOk = true;
 };
 
 class DesktopAppTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        Director::destroyInstance();
-        FileUtils::getInstance()->setWritablePath("");
-        FileUtils::getInstance()->setResourceRoot(TARBO_DATA_DIR);
-        Texture2D::setKeepPixels(false);
+        Stage::destroyInstance();
+        Files::getInstance()->setWritablePath("");
+        Files::getInstance()->setResourceRoot(TARBO_DATA_DIR);
+        Texture::setKeepPixels(false);
     }
     /// Options for a headless run on a data folder that exists.
     DesktopOptions headless(int frames) {
@@ -64,15 +62,15 @@ protected:
         desktopApp.setMessageSink([this](const std::string& line) { messages.push_back(line); });
         return desktopApp.run();
     }
-    static Color4B pngPixel(const std::string& path, int x, int y, int* w = nullptr, int* h = nullptr) {
+    static Rgba pngPixel(const std::string& path, int x, int y, int* w = nullptr, int* h = nullptr) {
         SDL_Surface* loaded = IMG_Load(path.c_str());
-        if (!loaded) return Color4B(0, 0, 0, 0);
+        if (!loaded) return Rgba(0, 0, 0, 0);
         SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(loaded);
         if (w) *w = s->w;
         if (h) *h = s->h;
         const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-        Color4B c(p[0], p[1], p[2], p[3]);
+        Rgba c(p[0], p[1], p[2], p[3]);
         SDL_FreeSurface(s);
         return c;
     }
@@ -110,9 +108,8 @@ TEST_F(DesktopAppTest, SaveFolderIsMadeAndBecomesTheWritablePath) {
     DesktopApp desktopApp(o, app);
     ASSERT_EQ(desktopApp.prepareFiles(), DesktopApp::kExitOk);
     EXPECT_TRUE(std::filesystem::is_directory(o.saveDir));
-    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), o.saveDir + "/");
-    EXPECT_EQ(FileUtils::getInstance()->getResourceRoot(),
-              std::filesystem::path(dir.path()).lexically_normal().string());
+    EXPECT_EQ(Files::getInstance()->getWritablePath(), o.saveDir + "/");
+    EXPECT_EQ(Files::getInstance()->getResourceRoot(), std::filesystem::path(dir.path()).lexically_normal().string());
 }
 
 TEST_F(DesktopAppTest, HeadlessRunLaunchesOnceAndWritesTheAskedFrame) {
@@ -123,32 +120,28 @@ TEST_F(DesktopAppTest, HeadlessRunLaunchesOnceAndWritesTheAskedFrame) {
     EXPECT_EQ(run(o, app), DesktopApp::kExitOk);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(app.launches, 1);
-    EXPECT_EQ(app.attrs, 1);
     int w = 0, h = 0;
-    EXPECT_EQ(pngPixel(o.screenshot, 100, 100, &w, &h), Color4B(10, 20, 30, 255));
+    EXPECT_EQ(pngPixel(o.screenshot, 100, 100, &w, &h), Rgba(10, 20, 30, 255));
     EXPECT_EQ(w, 1280);
     EXPECT_EQ(h, 720);
-    EXPECT_EQ(Director::getInstanceIfExists(), nullptr) << "the run tears the engine down";
+    EXPECT_EQ(Stage::findInstance(), nullptr) << "the run tears the engine down";
 }
 
-TEST_F(DesktopAppTest, ScreenshotOfTheDemoAtAnotherWindowSize) {
-    desktop::DemoApp app;
-    DesktopOptions o = headless(60);
+TEST_F(DesktopAppTest, ScreenshotAtAnotherWindowSize) {
+    // A 640 × 480 surface shows the fixed design width of 1280 points over 960 visible points; the
+    // colour layer covers the visible area, so every corner shows it.
+    CountingApp app;
+    DesktopOptions o = headless(10);
     o.windowWidth = 640;
     o.windowHeight = 480;
-    o.screenshot = dir.file("demo.png");
-    o.atFrame = 60;
+    o.screenshot = dir.file("small.png");
+    o.atFrame = 10;
     ASSERT_EQ(run(o, app), DesktopApp::kExitOk);
     int w = 0, h = 0;
-    // Fixed width: 640 pixels show 1280 points, so the 480 rows show 960 points of sky and ground.
-    Color4B sky = pngPixel(o.screenshot, 320, 5, &w, &h);
+    EXPECT_EQ(pngPixel(o.screenshot, 0, 0, &w, &h), Rgba(10, 20, 30, 255));
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
-    EXPECT_GT(sky.b, 200);
-    EXPECT_LT(sky.r, 150);
-    Color4B ground = pngPixel(o.screenshot, 320, 475);
-    EXPECT_GT(ground.r, 100); // earth brown
-    EXPECT_GT(ground.r, ground.b + 50);
+    EXPECT_EQ(pngPixel(o.screenshot, 639, 479), Rgba(10, 20, 30, 255));
 }
 
 TEST_F(DesktopAppTest, GameThatDoesNotStartFailsTheRun) {
@@ -251,37 +244,37 @@ TEST_F(DesktopAppTest, BackgroundStopsFramesAndCancelsHeldTouches) {
     DesktopApp desktopApp(headless(1), app);
     ASSERT_EQ(desktopApp.prepareFiles(), DesktopApp::kExitOk);
     desktopApp.makeView(1280, 720);
-    ASSERT_TRUE(app.applicationDidFinishLaunching());
-    auto* director = Director::getInstance();
+    ASSERT_TRUE(app.onLaunch());
+    auto* stage = Stage::getInstance();
     int cancelled = 0;
-    auto* listener = EventListenerTouchOneByOne::create();
+    auto* listener = TouchListener::create();
     listener->onTouchBegan = [](Touch*, Event*) { return true; };
     listener->onTouchCancelled = [&](Touch*, Event*) { ++cancelled; };
-    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    stage->getEventDispatcher()->addListenerAtPriority(listener, 1);
 
     SDL_Event press{};
     press.type = SDL_MOUSEBUTTONDOWN;
     press.button.button = SDL_BUTTON_LEFT;
     desktopApp.getInput().handleEvent(press);
-    desktopApp.getInput().flush(*director->getEventDispatcher());
-    director->mainLoop(1.0f / 60);
-    ASSERT_EQ(director->getEventDispatcher()->getActiveTouchCount(), 1u);
+    desktopApp.getInput().flush(*stage->getEventDispatcher());
+    stage->runFrame(1.0f / 60);
+    ASSERT_EQ(stage->getEventDispatcher()->getActiveTouchCount(), 1u);
 
     SDL_WindowEvent lost{};
     lost.event = SDL_WINDOWEVENT_FOCUS_LOST;
     desktopApp.handleWindowEvent(lost);
-    EXPECT_FALSE(director->isAnimating());
-    uint64_t before = director->getTotalFrames();
-    director->mainLoop(1.0f / 60);
-    EXPECT_EQ(director->getTotalFrames(), before) << "no frames in the background";
+    EXPECT_FALSE(stage->isRunningFrames());
+    uint64_t before = stage->getFrameCount();
+    stage->runFrame(1.0f / 60);
+    EXPECT_EQ(stage->getFrameCount(), before) << "no frames in the background";
 
     SDL_WindowEvent gained{};
     gained.event = SDL_WINDOWEVENT_FOCUS_GAINED;
     desktopApp.handleWindowEvent(gained);
-    desktopApp.getInput().flush(*director->getEventDispatcher());
-    director->mainLoop(1.0f / 60);
+    desktopApp.getInput().flush(*stage->getEventDispatcher());
+    stage->runFrame(1.0f / 60);
     EXPECT_EQ(cancelled, 1);
-    EXPECT_EQ(director->getEventDispatcher()->getActiveTouchCount(), 0u);
+    EXPECT_EQ(stage->getEventDispatcher()->getActiveTouchCount(), 0u);
 }
 
 TEST_F(DesktopAppTest, MuteAndHeadlessRunsAreSilent) {
@@ -290,11 +283,11 @@ TEST_F(DesktopAppTest, MuteAndHeadlessRunsAreSilent) {
     muted.mute = true;
     DesktopApp windowed(muted, app);
     windowed.prepareAudio();
-    EXPECT_STREQ(AudioEngine::getBackend()->name(), "silent");
+    EXPECT_STREQ(AudioPlayer::getBackend()->name(), "silent");
     DesktopApp quiet(headless(1), app);
     quiet.prepareAudio();
-    EXPECT_STREQ(AudioEngine::getBackend()->name(), "silent");
-    AudioEngine::end();
+    EXPECT_STREQ(AudioPlayer::getBackend()->name(), "silent");
+    AudioPlayer::end();
 }
 
 TEST(DesktopAppClock, FrameTimeIsClampedSoAStallNeverJumpsFar) {

@@ -58,29 +58,29 @@ protected:
 
     void SetUp() override {
         EngineFixture::SetUp();
-        View* view = Director::getInstance()->getOpenGLView();
+        View* view = Stage::getInstance()->getView();
         relay.setView(view, 1280, 720);
-        auto* touches = EventListenerTouchAllAtOnce::create();
+        auto* touches = MultiTouchListener::create();
         auto record = [this](char what) {
             return [this, what](const std::vector<Touch*>& ts, Event*) {
-                for (Touch* t : ts) heard.push_back({frame(), what, t->getID(), t->getLocation(), KeyCode::KEY_NONE});
+                for (Touch* t : ts) heard.push_back({frame(), what, t->getId(), t->getLocation(), KeyCode::NONE});
             };
         };
         touches->onTouchesBegan = record('b');
         touches->onTouchesMoved = record('m');
         touches->onTouchesEnded = record('e');
         touches->onTouchesCancelled = record('c');
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(touches, 1);
-        auto* keys = EventListenerKeyboard::create();
+        Stage::getInstance()->getEventDispatcher()->addListenerAtPriority(touches, 1);
+        auto* keys = KeyListener::create();
         keys->onKeyPressed = [this](KeyCode k, Event*) { heard.push_back({frame(), 'P', 0, {}, k}); };
         keys->onKeyReleased = [this](KeyCode k, Event*) { heard.push_back({frame(), 'R', 0, {}, k}); };
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 1);
+        Stage::getInstance()->getEventDispatcher()->addListenerAtPriority(keys, 1);
     }
-    static uint64_t frame() { return Director::getInstance()->getTotalFrames(); }
+    static uint64_t frame() { return Stage::getInstance()->getFrameCount(); }
     /// What the front end does each frame: hand over the input, then run the frame.
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) {
-            relay.flush(*Director::getInstance()->getEventDispatcher());
+            relay.flush(*Stage::getInstance()->getEventDispatcher());
             frames(1);
         }
     }
@@ -112,8 +112,8 @@ TEST_F(InputRelayTest, APressAndReleaseInOneFrameReachTheGameInConsecutiveFrames
 
 TEST_F(InputRelayTest, MouseBecomesATouchInDesignPoints) {
     // A 640 × 360 window shows the 1280 × 720 design: window units double.
-    Director::getInstance()->getOpenGLView()->setFrameSize(Size(640, 360));
-    relay.setView(Director::getInstance()->getOpenGLView(), 640, 360);
+    Stage::getInstance()->getView()->setFrameSize(Size(640, 360));
+    relay.setView(Stage::getInstance()->getView(), 640, 360);
     feed({mouseButton(true, 160, 90)});
     step();
     feed({mouseMotion(320, 180, true), mouseMotion(330, 190, false)}); // moves only while the button is held
@@ -122,9 +122,9 @@ TEST_F(InputRelayTest, MouseBecomesATouchInDesignPoints) {
     step();
     ASSERT_EQ(heard.size(), 3u) << sequence();
     EXPECT_EQ(sequence(), "0b0 1m0 2e0 ");
-    EXPECT_TRUE(heard[0].at.fuzzyEquals(Vec2(320, 540), 0.01f));
-    EXPECT_TRUE(heard[1].at.fuzzyEquals(Vec2(640, 360), 0.01f));
-    EXPECT_TRUE(heard[2].at.fuzzyEquals(Vec2(1280, 0), 0.01f));
+    EXPECT_TRUE(heard[0].at.nearlyEquals(Vec2(320, 540), 0.01f));
+    EXPECT_TRUE(heard[1].at.nearlyEquals(Vec2(640, 360), 0.01f));
+    EXPECT_TRUE(heard[2].at.nearlyEquals(Vec2(1280, 0), 0.01f));
 }
 
 TEST_F(InputRelayTest, SpaceHoldsATouchAtTheCentreUntilReleased) {
@@ -135,7 +135,7 @@ TEST_F(InputRelayTest, SpaceHoldsATouchAtTheCentreUntilReleased) {
     feed({key(false, SDLK_SPACE)});
     step();
     EXPECT_EQ(sequence(), "0b1 11e1 ");
-    EXPECT_TRUE(heard[0].at.fuzzyEquals(Vec2(640, 360), 0.01f));
+    EXPECT_TRUE(heard[0].at.nearlyEquals(Vec2(640, 360), 0.01f));
 }
 
 TEST_F(InputRelayTest, KeysBecomeEngineKeyCodes) {
@@ -169,7 +169,7 @@ TEST_F(InputRelayTest, FingersAreTouchesOfTheirOwnAndTheirMouseEchoesAreIgnored)
     feed({finger(SDL_FINGERUP, 78, 0.75f, 0.5f)});
     step();
     EXPECT_EQ(sequence(), "0b2 0b3 1e2 2e3 ");
-    EXPECT_TRUE(heard[0].at.fuzzyEquals(Vec2(320, 360), 0.01f));
+    EXPECT_TRUE(heard[0].at.nearlyEquals(Vec2(320, 360), 0.01f));
     // Freed ids are used again.
     heard.clear();
     feed({finger(SDL_FINGERDOWN, 99, 0.5f, 0.5f)});
@@ -194,7 +194,7 @@ TEST_F(InputRelayTest, CancelAllEndsHeldTouchesEvenOneBegunThisFrame) {
     feed({mouseButton(false, 50, 50), key(false, SDLK_SPACE)});
     step();
     EXPECT_EQ(sequence(), "0b1 1b0 1c1 2c0 ");
-    EXPECT_EQ(Director::getInstance()->getEventDispatcher()->getActiveTouchCount(), 0u);
+    EXPECT_EQ(Stage::getInstance()->getEventDispatcher()->getActiveTouchCount(), 0u);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ protected:
 
 TEST_F(ActionTest, OneSecondDelayThenCallFiresOnceWhenASecondHasPassed) {
     int calls = 0;
-    node()->runAction(Sequence::create(DelayTime::create(1), CallFunc::create([&] { ++calls; })));
+    node()->runAction(Sequence::create(Delay::create(1), Call::create([&] { ++calls; })));
     // The first step runs at elapsed 0, so sixty more frames make the second.
     frames(60);
     EXPECT_EQ(calls, 0);
@@ -28,14 +28,14 @@ TEST_F(ActionTest, OneSecondDelayThenCallFiresOnceWhenASecondHasPassed) {
     EXPECT_EQ(calls, 1);
     frames(120);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(node()->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node()->countRunningActions(), 0u);
 }
 
 TEST_F(ActionTest, SequenceRunsInstantActionsBetweenIntervalsInTheSameFrame) {
     std::vector<std::string> log;
-    node()->runAction(Sequence::create(CallFunc::create([&] { log.push_back("a"); }), MoveBy::create(0.5f, {30, 0}),
-                                       CallFunc::create([&] { log.push_back("b"); }),
-                                       CallFunc::create([&] { log.push_back("c"); })));
+    node()->runAction(Sequence::create(Call::create([&] { log.push_back("a"); }), MoveBy::create(0.5f, {30, 0}),
+                                       Call::create([&] { log.push_back("b"); }),
+                                       Call::create([&] { log.push_back("c"); })));
     frames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"a"}));
     frames(30);
@@ -45,15 +45,14 @@ TEST_F(ActionTest, SequenceRunsInstantActionsBetweenIntervalsInTheSameFrame) {
 
 TEST_F(ActionTest, RepeatRunsItsActionExactlyNTimes) {
     int calls = 0;
-    node()->runAction(Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })), 3));
+    node()->runAction(Repeat::create(Sequence::create(Delay::create(0.1f), Call::create([&] { ++calls; })), 3));
     frames(100);
     EXPECT_EQ(calls, 3);
 }
 
 TEST_F(ActionTest, RepeatForeverKeepsGoingUntilStopped) {
     int calls = 0;
-    auto* a = node()->runAction(
-        RepeatForever::create(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ++calls; }))));
+    auto* a = node()->runAction(Forever::create(Sequence::create(Delay::create(0.5f), Call::create([&] { ++calls; }))));
     frames(61); // elapsed 1 s
     EXPECT_EQ(calls, 2);
     node()->stopAction(a);
@@ -70,25 +69,25 @@ TEST_F(ActionTest, MovesThatRunTogetherAddUp) {
 }
 
 TEST_F(ActionTest, SpawnLastsAsLongAsItsLongestAction) {
-    node()->runAction(Spawn::create(ScaleTo::create(0.5f, 2), FadeTo::create(1, 0)));
+    node()->runAction(Parallel::create(ScaleTo::create(0.5f, 2), FadeTo::create(1, 0)));
     frames(31);
     EXPECT_FLOAT_EQ(node()->getScale(), 2);
     EXPECT_GT(node()->getOpacity(), 100);
     frames(30);
     EXPECT_EQ(node()->getOpacity(), 0);
-    EXPECT_EQ(node()->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node()->countRunningActions(), 0u);
 }
 
 TEST_F(ActionTest, RemoveSelfDetachesTheNodeAndStopsTheRest) {
     int after = 0;
     node()->runAction(
-        Sequence::create(DelayTime::create(0.2f), RemoveSelf::create(), CallFunc::create([&] { ++after; })));
+        Sequence::create(Delay::create(0.2f), RemoveFromParent::create(), Call::create([&] { ++after; })));
     Node* n = node();
     n->retain();
     frames(30);
     EXPECT_EQ(n->getParent(), nullptr);
     EXPECT_EQ(after, 0);
-    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(n->countRunningActions(), 0u);
     n->release();
 }
 

@@ -12,16 +12,16 @@ namespace {
 class StorageTest : public tarbo::test::EngineFixture {};
 
 TEST_F(StorageTest, UserDefaultPersistsAcrossInstances) {
-    auto* ud = UserDefault::getInstance();
+    auto* ud = Preferences::getInstance();
     ud->setBoolForKey("music", false);
     ud->setIntegerForKey("hour", 18);
     ud->setFloatForKey("volume", 0.25f);
     ud->setDoubleForKey("pi", 3.141592653589793);
     ud->setStringForKey("name with spaces & <marks>", "caf\xc3\xa9");
     ASSERT_TRUE(ud->flush());
-    UserDefault::destroyInstance();
+    Preferences::destroyInstance();
 
-    ud = UserDefault::getInstance();
+    ud = Preferences::getInstance();
     EXPECT_FALSE(ud->getBoolForKey("music", true));
     EXPECT_EQ(ud->getIntegerForKey("hour"), 18);
     EXPECT_FLOAT_EQ(ud->getFloatForKey("volume"), 0.25f);
@@ -31,23 +31,23 @@ TEST_F(StorageTest, UserDefaultPersistsAcrossInstances) {
 }
 
 TEST_F(StorageTest, UnflushedValuesAreNotOnDisk) {
-    UserDefault::getInstance()->setIntegerForKey("coins", 7);
-    UserDefault::destroyInstance();
-    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("coins", -1), -1);
+    Preferences::getInstance()->setIntegerForKey("coins", 7);
+    Preferences::destroyInstance();
+    EXPECT_EQ(Preferences::getInstance()->getIntegerForKey("coins", -1), -1);
 }
 
 TEST_F(StorageTest, BrokenUserDefaultFileStartsEmptyWithoutCrashing) {
-    std::ofstream(UserDefault::getInstance()->getFilePath()) << "<userDefault><entry key=";
-    UserDefault::destroyInstance();
-    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("x", 5), 5);
+    std::ofstream(Preferences::getInstance()->getFilePath()) << "<preferences><entry key=";
+    Preferences::destroyInstance();
+    EXPECT_EQ(Preferences::getInstance()->getIntegerForKey("x", 5), 5);
 }
 
 TEST_F(StorageTest, AtomicWriteLeavesNoTemporaryAndReplacesWhole) {
-    auto* fu = FileUtils::getInstance();
+    auto* fu = Files::getInstance();
     std::string path = fu->getWritablePath() + "a.txt";
-    ASSERT_TRUE(fu->writeStringToFile("first version, longer", path));
-    ASSERT_TRUE(fu->writeStringToFile("second", path));
-    EXPECT_EQ(fu->getStringFromFile(path), "second");
+    ASSERT_TRUE(fu->writeText("first version, longer", path));
+    ASSERT_TRUE(fu->writeText("second", path));
+    EXPECT_EQ(fu->readText(path), "second");
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
@@ -60,16 +60,16 @@ TEST_F(StorageTest, SearchPathsAreTriedInOrderThenTheRoot) {
     std::ofstream(root.file("cos/a.txt")) << "cos";
     std::ofstream(root.file("cos/b.txt")) << "cos-b";
     std::ofstream(root.file("c.txt")) << "root";
-    auto* fu = FileUtils::getInstance();
+    auto* fu = Files::getInstance();
     fu->setResourceRoot(root.path());
     fu->setSearchPaths({"res", "cos"});
-    EXPECT_EQ(fu->getStringFromFile("a.txt"), "res");
-    EXPECT_EQ(fu->getStringFromFile("b.txt"), "cos-b");
-    EXPECT_EQ(fu->getStringFromFile("c.txt"), "root");
-    EXPECT_EQ(fu->getStringFromFile("cos/a.txt"), "cos");
-    EXPECT_EQ(fu->fullPathForFilename("missing.txt"), "");
-    EXPECT_EQ(fu->getStringFromFile(root.file("c.txt")), "root"); // absolute
-    EXPECT_TRUE(fu->getDataFromFile("missing.txt").empty());
+    EXPECT_EQ(fu->readText("a.txt"), "res");
+    EXPECT_EQ(fu->readText("b.txt"), "cos-b");
+    EXPECT_EQ(fu->readText("c.txt"), "root");
+    EXPECT_EQ(fu->readText("cos/a.txt"), "cos");
+    EXPECT_EQ(fu->fullPath("missing.txt"), "");
+    EXPECT_EQ(fu->readText(root.file("c.txt")), "root"); // absolute
+    EXPECT_TRUE(fu->readBytes("missing.txt").empty());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Random.h"
-#include "engine/core/Value.h"
+#include "core/Random.h"
+#include "core/Value.h"
 
 using namespace engine;
 

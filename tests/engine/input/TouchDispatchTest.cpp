@@ -12,7 +12,7 @@ protected:
     Node* listening(const std::string& name, int z, bool claim, bool swallow) {
         auto* n = Node::create();
         n->setName(name);
-        auto* l = EventListenerTouchOneByOne::create();
+        auto* l = TouchListener::create();
         l->setSwallowTouches(swallow);
         l->onTouchBegan = [this, name, claim](Touch*, Event*) {
             log.push_back(name + ":began");
@@ -21,12 +21,12 @@ protected:
         l->onTouchMoved = [this, name](Touch*, Event*) { log.push_back(name + ":moved"); };
         l->onTouchEnded = [this, name](Touch*, Event*) { log.push_back(name + ":ended"); };
         l->onTouchCancelled = [this, name](Touch*, Event*) { log.push_back(name + ":cancelled"); };
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+        Stage::getInstance()->getEventDispatcher()->addListenerForNode(l, n);
         scene()->addChild(n, z);
         return n;
     }
     void tap(Vec2 p = {10, 10}) {
-        auto* d = Director::getInstance()->getEventDispatcher();
+        auto* d = Stage::getInstance()->getEventDispatcher();
         d->queueTouchBegan(0, p);
         frames(1);
         d->queueTouchMoved(0, p + Vec2(1, 1));
@@ -61,12 +61,12 @@ TEST_F(TouchDispatchTest, ClaimWithoutSwallowLetsOthersClaimToo) {
 
 TEST_F(TouchDispatchTest, FixedPrioritiesBelowZeroComeFirstAndAboveZeroLast) {
     auto fixed = [this](const std::string& name, int priority) {
-        auto* l = EventListenerTouchOneByOne::create();
+        auto* l = TouchListener::create();
         l->onTouchBegan = [this, name](Touch*, Event*) {
             log.push_back(name);
             return false;
         };
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(l, priority);
+        Stage::getInstance()->getEventDispatcher()->addListenerAtPriority(l, priority);
     };
     fixed("late", 5);
     fixed("early", -1);
@@ -99,9 +99,9 @@ TEST_F(TouchDispatchTest, NodeThatIsNotRunningHearsNothing) {
 TEST_F(TouchDispatchTest, AllAtOnceListenerGetsWhatWasNotSwallowed) {
     listening("front", 5, true, true);
     int seen = 0;
-    auto* all = EventListenerTouchAllAtOnce::create();
+    auto* all = MultiTouchListener::create();
     all->onTouchesBegan = [&](const std::vector<Touch*>& t, Event*) { seen += int(t.size()); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(all, 1);
+    Stage::getInstance()->getEventDispatcher()->addListenerAtPriority(all, 1);
     tap();
     EXPECT_EQ(seen, 0);
     log.clear();
@@ -113,14 +113,14 @@ TEST_F(TouchDispatchTest, AllAtOnceListenerGetsWhatWasNotSwallowed) {
 TEST_F(TouchDispatchTest, ListenerRemovedInsideItsCallbackIsSafe) {
     auto* n = Node::create();
     scene()->addChild(n);
-    auto* l = EventListenerTouchOneByOne::create();
+    auto* l = TouchListener::create();
     int ended = 0;
     l->onTouchBegan = [](Touch*, Event*) { return true; };
     l->onTouchEnded = [&](Touch*, Event*) {
         ++ended;
         n->removeFromParent(); // the node and its listener go away mid-dispatch
     };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+    Stage::getInstance()->getEventDispatcher()->addListenerForNode(l, n);
     tap();
     tap();
     EXPECT_EQ(ended, 1);
@@ -130,14 +130,14 @@ TEST_F(TouchDispatchTest, KeysReachKeyboardListenersWithEngineCodes) {
     auto* n = Node::create();
     scene()->addChild(n);
     std::vector<int> pressed, released;
-    auto* k = EventListenerKeyboard::create();
+    auto* k = KeyListener::create();
     k->onKeyPressed = [&](KeyCode c, Event*) { pressed.push_back(int(c)); };
     k->onKeyReleased = [&](KeyCode c, Event*) { released.push_back(int(c)); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(k, n);
-    auto* d = Director::getInstance()->getEventDispatcher();
-    d->queueKey(KeyCode::KEY_LEFT_ARROW, true);
-    d->queueKey(KeyCode::KEY_ENTER, true);
-    d->queueKey(KeyCode::KEY_ENTER, false);
+    Stage::getInstance()->getEventDispatcher()->addListenerForNode(k, n);
+    auto* d = Stage::getInstance()->getEventDispatcher();
+    d->queueKey(KeyCode::LEFT_ARROW, true);
+    d->queueKey(KeyCode::ENTER, true);
+    d->queueKey(KeyCode::ENTER, false);
     EXPECT_TRUE(pressed.empty()); // queued input waits for the frame
     frames(1);
     EXPECT_EQ(pressed, (std::vector<int>{26, 164}));

@@ -23,7 +23,7 @@ void PrintTo(const MassCase& c, std::ostream* os) { *os << c.name; }
 class PhysicsMassTest : public ::testing::TestWithParam<MassCase> {};
 
 TEST_P(PhysicsMassTest, MassIsDensityTimesAreaOrOneWithoutDensity) {
-    RefPtr<PhysicsBody> body(GetParam().make());
+    Retained<PhysicsBody> body(GetParam().make());
     ASSERT_TRUE(body);
     EXPECT_NEAR(body->getMass(), GetParam().mass, 1e-3 * GetParam().mass);
     EXPECT_GT(body->getMoment(), 0);
@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MassCase{"TwoShapesAddUp",
                                [] {
                                    auto* b = PhysicsBody::createBox({10, 10}, PhysicsMaterial(1, 0, 0));
-                                   b->addShape(PhysicsShapeCircle::create(1, PhysicsMaterial(0, 0, 0)));
-                                   b->addShape(PhysicsShapeBox::create({5, 4}, PhysicsMaterial(3, 0, 0), {20, 0}));
+                                   b->addShape(PhysicsCircle::create(1, PhysicsMaterial(0, 0, 0)));
+                                   b->addShape(PhysicsBox::create({5, 4}, PhysicsMaterial(3, 0, 0), {20, 0}));
                                    return b;
                                },
                                160}),
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PhysicsBodyTest, DensityChangesAndShapeRemovalUpdateTheMass) {
     auto* body = PhysicsBody::createBox({72, 70}, PhysicsMaterial(0, 0, 0));
-    auto* lip = body->addShape(PhysicsShapePolygon::create({{-35, 36}, {35, 36}}, PhysicsMaterial(0, 0, 1)));
+    auto* lip = body->addShape(PhysicsPolygon::create({{-35, 36}, {35, 36}}, PhysicsMaterial(0, 0, 1)));
     ASSERT_NE(lip, nullptr) << "a two-point polygon is a plain segment";
     EXPECT_EQ(lip->getArea(), 0);
     EXPECT_EQ(body->getMass(), 1);
@@ -79,7 +79,7 @@ TEST_F(PhysicsBodyTest, DensityChangesAndShapeRemovalUpdateTheMass) {
     body->removeShape(body->getFirstShape());
     EXPECT_EQ(body->getMass(), 1) << "only the massless lip is left";
     EXPECT_EQ(body->getShapes().size(), 1u);
-    body->setRotationEnable(false);
+    body->setRotationEnabled(false);
     EXPECT_TRUE(std::isinf(body->getMoment()));
     frames(2);
     EXPECT_LT(n->getPositionY(), 300);
@@ -88,7 +88,7 @@ TEST_F(PhysicsBodyTest, DensityChangesAndShapeRemovalUpdateTheMass) {
 TEST_F(PhysicsBodyTest, ANodeHasOneBodyAndItsBodyIsInTheWorldWhileTheNodeRuns) {
     auto* first = PhysicsBody::createCircle(5);
     auto* second = PhysicsBody::createCircle(5);
-    RefPtr<PhysicsBody> keepFirst(first);
+    Retained<PhysicsBody> keepFirst(first);
     Node* n = place(first, {100, 100});
     EXPECT_EQ(first->getNode(), n);
     EXPECT_EQ(first->getWorld(), world());
@@ -98,9 +98,9 @@ TEST_F(PhysicsBodyTest, ANodeHasOneBodyAndItsBodyIsInTheWorldWhileTheNodeRuns) {
     EXPECT_EQ(first->getNode(), nullptr);
     EXPECT_EQ(first->getWorld(), nullptr) << "the replaced body left";
     EXPECT_EQ(second->getWorld(), world());
-    ASSERT_EQ(world()->getAllBodies().size(), 1u);
+    ASSERT_EQ(world()->getBodies().size(), 1u);
 
-    RefPtr<Node> keep(n);
+    Retained<Node> keep(n);
     n->removeFromParent();
     EXPECT_EQ(second->getWorld(), nullptr);
     physicsScene()->addChild(n);
@@ -124,7 +124,7 @@ TEST_F(PhysicsBodyTest, BodyFiltersReachEveryShapeIncludingLaterOnes) {
     body->setGroup(-3);
     body->setContactTestBitmask(ALL);
     body->setCategoryBitmask(4);
-    auto* later = body->addShape(PhysicsShapeCircle::create(3));
+    auto* later = body->addShape(PhysicsCircle::create(3));
     for (PhysicsShape* s : body->getShapes()) {
         EXPECT_EQ(s->getGroup(), -3);
         EXPECT_EQ(s->getContactTestBitmask(), ALL);
@@ -142,7 +142,7 @@ TEST_F(PhysicsBodyTest, EdgeBodiesAreNotDynamic) {
     EXPECT_FALSE(PhysicsBody::createEdgeChain(pts, 3)->isDynamic());
     EXPECT_FALSE(PhysicsBody::createEdgeSegment({0, 0}, {1, 0})->isDynamic());
     EXPECT_TRUE(PhysicsBody::createBox({1, 1})->isDynamic());
-    auto* chain = PhysicsShapeEdgeChain::create(pts, 3, {}, 10);
+    auto* chain = PhysicsEdgeChain::create(pts, 3, {}, 10);
     EXPECT_EQ(chain->getCPShapes().size(), 2u);
     EXPECT_EQ(chain->getBorder(), 10);
 }
@@ -150,7 +150,7 @@ TEST_F(PhysicsBodyTest, EdgeBodiesAreNotDynamic) {
 TEST_F(PhysicsBodyTest, PointQueriesFindShapesWhereTheirNodesAreNow) {
     auto* holder = PhysicsBody::create();
     holder->setDynamic(false);
-    auto* edge = holder->addShape(PhysicsShapeEdgeSegment::create({0, 290}, {400, 290}, {}, 10));
+    auto* edge = holder->addShape(PhysicsEdgeSegment::create({0, 290}, {400, 290}, {}, 10));
     Node* map = Node::create();
     physicsScene()->addChild(map);
     place(holder, {0, 0}, map);
@@ -170,7 +170,7 @@ TEST_F(PhysicsBodyTest, PointQueriesFindShapesWhereTheirNodesAreNow) {
     EXPECT_EQ(world()->getShapeAtPoint({350, 295}), nullptr) << "the edge now ends at x = 300";
     EXPECT_EQ(world()->getShapeAtPoint({250, 295}), edge);
     EXPECT_EQ(world()->getShapesAtPoint({500, 300}).size(), 1u);
-    EXPECT_TRUE(edge->containsPoint({-50, 299}));
+    EXPECT_TRUE(edge->contains({-50, 299}));
     int seen = 0;
     world()->queryPoint(
         [&](PhysicsWorld&, PhysicsShape& s) {
@@ -194,7 +194,7 @@ TEST_F(PhysicsBodyTest, BadShapesAreRefusedWithAReason) {
     EXPECT_EQ(PhysicsBody::createPolygon(nan, 3), nullptr);
     EXPECT_EQ(PhysicsBody::createEdgeChain(same, 3), nullptr);
     EXPECT_EQ(PhysicsBody::createEdgeSegment({0, 0}, {1, 0}, {}, -2), nullptr);
-    EXPECT_EQ(PhysicsJointPin::create(nullptr, PhysicsBody::create(), Vec2::ZERO), nullptr);
+    EXPECT_EQ(PinJoint::create(nullptr, PhysicsBody::create(), Vec2::ZERO), nullptr);
     setLogSink([](const std::string&) {});
     ASSERT_EQ(lines.size(), 8u);
     for (const std::string& l : lines) EXPECT_EQ(l.rfind("physics: ", 0), 0u) << l;

@@ -24,7 +24,7 @@ protected:
         slab->setDynamic(false);
         place(slab, {640, 100});
         auto* box = PhysicsBody::createBox({20, 20});
-        box->setRotationEnable(false);
+        box->setRotationEnabled(false);
         Node* n = place(box, {640, 160});
         return {box->getFirstShape(), slab->getFirstShape(), n};
     }
@@ -87,7 +87,7 @@ TEST_F(PhysicsContactTest, ABodyRisingThroughARejectingSegmentPassesAndLandsOnIt
     PhysicsShape* platform = ground(300, 0, 1280);
     auto* ballBody = PhysicsBody::createCircle(10, PhysicsMaterial(0, 0, 1));
     ballBody->setContactTestBitmask(ALL);
-    ballBody->setRotationEnable(false);
+    ballBody->setRotationEnabled(false);
     Node* ball = place(ballBody, {640, 200});
     ballBody->setVelocity({0, 250});
     ContactLog log;
@@ -130,7 +130,7 @@ TEST_P(PhysicsNormalTest, TheNormalPointsFromShapeAToShapeB) {
         below = slab->getFirstShape();
     }
     PhysicsBody* topBody = c.circleOnTop ? PhysicsBody::createCircle(10) : PhysicsBody::createBox({20, 20});
-    topBody->setRotationEnable(false);
+    topBody->setRotationEnabled(false);
     topBody->setContactTestBitmask(ALL);
     place(topBody, {640, 140});
     ContactLog log;
@@ -169,7 +169,7 @@ TEST_F(PhysicsContactTest, TheShapeOrderDiffersBetweenKindsOfPairs) {
     auto* box = PhysicsBody::createBox({20, 20});
     auto* circle = PhysicsBody::createCircle(10);
     for (PhysicsBody* b : {box, circle}) {
-        b->setRotationEnable(false);
+        b->setRotationEnabled(false);
         b->setContactTestBitmask(ALL);
     }
     place(box, {300, 130});
@@ -242,7 +242,7 @@ TEST_F(PhysicsContactTest, ListenersHearOnlyWhileTheirNodeRunsUnpaused) {
     ContactLog heard, offstage, paused;
     Node* stage = Node::create();
     physicsScene()->addChild(stage);
-    RefPtr<Node> away(Node::create()); // never added to the scene
+    Retained<Node> away(Node::create()); // never added to the scene
     Node* sleeper = Node::create();
     physicsScene()->addChild(sleeper);
     listen(heard, {}, stage);
@@ -280,9 +280,9 @@ TEST_F(PhysicsContactTest, PreAndPostSolveRunEachStepOfAnAcceptedContact) {
     d.slab->setContactTestBitmask(ALL);
     int pre = 0, post = 0;
     float impulse = 0;
-    auto* l = EventListenerPhysicsContact::create();
+    auto* l = ContactListener::create();
     l->onContactPreSolve = [&](PhysicsContact& c, PhysicsContactPreSolve& s) {
-        EXPECT_EQ(c.getEventCode(), PhysicsContact::EventCode::PRESOLVE);
+        EXPECT_EQ(c.getPhase(), PhysicsContact::EventCode::PRESOLVE);
         s.setRestitution(0);
         ++pre;
         return true;
@@ -291,7 +291,7 @@ TEST_F(PhysicsContactTest, PreAndPostSolveRunEachStepOfAnAcceptedContact) {
         ++post;
         impulse = s.getTotalImpulse().length();
     };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(l, 1);
+    Stage::getInstance()->getEventDispatcher()->addListenerAtPriority(l, 1);
     frames(60);
     EXPECT_GT(pre, 100) << "ten steps a frame while resting";
     EXPECT_EQ(pre, post);

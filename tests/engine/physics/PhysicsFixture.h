@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         _physicsScene = engine::Scene::createWithPhysics();
-        engine::Director::getInstance()->replaceScene(_physicsScene);
+        engine::Stage::getInstance()->replaceScene(_physicsScene);
         frames(1);
     }
 
@@ -62,8 +62,8 @@ protected:
     engine::PhysicsShape* ground(float surfaceY, float x0 = -2000, float x1 = 20000, engine::Node* parent = nullptr) {
         auto* body = engine::PhysicsBody::create();
         body->setDynamic(false);
-        auto* edge = engine::PhysicsShapeEdgeSegment::create({x0, surfaceY - 10}, {x1, surfaceY - 10},
-                                                             engine::PhysicsMaterial(0, 0, 1), 10);
+        auto* edge = engine::PhysicsEdgeSegment::create({x0, surfaceY - 10}, {x1, surfaceY - 10},
+                                                        engine::PhysicsMaterial(0, 0, 1), 10);
         edge->setContactTestBitmask(engine::PhysicsShape::ALL_BITS);
         body->addShape(edge);
         place(body, {0, 0}, parent);
@@ -72,9 +72,9 @@ protected:
 
     /// A listener on `node` (the physics scene by default) that records into `log`; `begin`
     /// decides begins (accept all when empty).
-    engine::EventListenerPhysicsContact*
-    listen(ContactLog& log, std::function<bool(engine::PhysicsContact&)> begin = {}, engine::Node* node = nullptr) {
-        auto* l = engine::EventListenerPhysicsContact::create();
+    engine::ContactListener* listen(ContactLog& log, std::function<bool(engine::PhysicsContact&)> begin = {},
+                                    engine::Node* node = nullptr) {
+        auto* l = engine::ContactListener::create();
         l->onContactBegin = [&log, begin](engine::PhysicsContact& c) {
             log.begins.push_back({c.getShapeA(), c.getShapeB(), c.getContactData(), *c.getContactData()});
             return begin ? begin(c) : true;
@@ -82,8 +82,7 @@ protected:
         l->onContactSeparate = [&log](engine::PhysicsContact& c) {
             log.separates.push_back({c.getShapeA(), c.getShapeB(), c.getContactData(), *c.getContactData()});
         };
-        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-            l, node ? node : _physicsScene);
+        engine::Stage::getInstance()->getEventDispatcher()->addListenerForNode(l, node ? node : _physicsScene);
         return l;
     }
 

@@ -18,7 +18,7 @@ TEST_F(PhysicsJointTest, BoxOnDrivenWheelRunsRightSteadilyUprightAndNeverTouches
 
     const Vec2 boxCorners[4] = {{-10, 0}, {-10, 75}, {10, 75}, {10, 0}};
     auto* boxBody = PhysicsBody::createPolygon(boxCorners, 4, PhysicsMaterial(0, 0, 0.5f));
-    boxBody->setRotationEnable(false);
+    boxBody->setRotationEnabled(false);
     boxBody->setPositionOffset({0, 10});
     boxBody->setContactTestBitmask(PhysicsShape::ALL_BITS);
     boxBody->setGroup(-1);
@@ -27,10 +27,10 @@ TEST_F(PhysicsJointTest, BoxOnDrivenWheelRunsRightSteadilyUprightAndNeverTouches
     auto* wheelBody = PhysicsBody::createCircle(10, PhysicsMaterial(0, 0.05f, 1.0f));
     wheelBody->setContactTestBitmask(PhysicsShape::ALL_BITS);
     wheelBody->setGroup(-1);
-    wheelBody->setRotationEnable(false);
+    wheelBody->setRotationEnabled(false);
     Node* wheel = place(wheelBody, hero->getPosition() + Vec2(0, 10));
 
-    auto* pin = PhysicsJointPin::create(boxBody, wheelBody, wheel->convertToWorldSpace(Vec2::ZERO));
+    auto* pin = PinJoint::create(boxBody, wheelBody, wheel->toWorld(Vec2::ZERO));
     ASSERT_NE(pin, nullptr);
     ASSERT_TRUE(world()->addJoint(pin));
 
@@ -59,9 +59,9 @@ TEST_F(PhysicsJointTest, GrooveLetsTheBrickRiseAtMostTheGroovesLength) {
     holderBody->setDynamic(false);
     place(holderBody, {0, 0});
     auto* brickBody = PhysicsBody::createBox({72, 70});
-    brickBody->setRotationEnable(false);
+    brickBody->setRotationEnabled(false);
     Node* brick = place(brickBody, {400, 300});
-    auto* groove = PhysicsJointGroove::create(brickBody, holderBody, {0, 0}, {0, -25}, brick->getPosition());
+    auto* groove = GrooveJoint::create(brickBody, holderBody, {0, 0}, {0, -25}, brick->getPosition());
     ASSERT_NE(groove, nullptr);
     ASSERT_TRUE(world()->addJoint(groove));
 
@@ -84,14 +84,14 @@ TEST_F(PhysicsJointTest, AJointLeavesTheWorldWithEitherBodyAndNeedsBothInIt) {
     auto* b = PhysicsBody::createCircle(5);
     Node* na = place(a, {100, 100});
     place(b, {120, 100});
-    auto* pin = PhysicsJointPin::create(a, b, Vec2(110, 100));
+    auto* pin = PinJoint::create(a, b, Vec2(110, 100));
     ASSERT_TRUE(world()->addJoint(pin));
     EXPECT_EQ(pin->getWorld(), world());
     ASSERT_EQ(a->getJoints().size(), 1u);
 
     na->removeFromParent();
     EXPECT_EQ(pin->getWorld(), nullptr);
-    EXPECT_TRUE(world()->getAllJoints().empty());
+    EXPECT_TRUE(world()->getJoints().empty());
     EXPECT_TRUE(b->getJoints().empty());
     EXPECT_FALSE(world()->addJoint(pin)) << "a is out of the world now";
     frames(5); // b falls alone, no dangling constraint
@@ -106,7 +106,7 @@ TEST_F(PhysicsJointTest, PinnedBodiesKeepTheirDistanceToThePin) {
     auto* bobBody = PhysicsBody::createCircle(5);
     Node* bob = place(bobBody, {360, 400});
     // The pin sits on the anchor; the bob swings around it on the rod that the pin makes of its body.
-    auto* pin = PhysicsJointPin::create(anchorBody, bobBody, {300, 400});
+    auto* pin = PinJoint::create(anchorBody, bobBody, {300, 400});
     ASSERT_TRUE(world()->addJoint(pin));
     for (int i = 0; i < 60; ++i) {
         frames(1);

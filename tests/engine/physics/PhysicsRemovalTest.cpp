@@ -139,7 +139,7 @@ TEST_F(PhysicsRemovalCases, ASeparateCausedByARemovalMayRemoveMore) {
     ASSERT_EQ(log.begins.size(), 1u);
     ball->removeFromParent(); // outside any step
     EXPECT_EQ(log.separates.size(), 1u);
-    EXPECT_TRUE(world()->getAllBodies().empty()) << "the ground left right after, in the same call";
+    EXPECT_TRUE(world()->getBodies().empty()) << "the ground left right after, in the same call";
     frames(2);
 }
 
@@ -153,9 +153,9 @@ TEST_F(PhysicsRemovalCases, JointsAndNewBodiesMadeInACallbackWaitForTheEndOfTheS
     Node* nbob = place(bob, {500, 125});
     place(hook, {520, 125});
     // The bob swings down on a rod of 20 around the hook and hits the floor on the way.
-    auto* pin = PhysicsJointPin::create(hook, bob, Vec2(520, 125));
+    auto* pin = PinJoint::create(hook, bob, Vec2(520, 125));
     ASSERT_TRUE(world()->addJoint(pin));
-    RefPtr<PhysicsBody> spawned;
+    Retained<PhysicsBody> spawned;
     ContactLog log;
     listen(log, [&](PhysicsContact& c) {
         if (spawned || (c.getShapeA() != floor && c.getShapeB() != floor)) return true;
@@ -168,7 +168,7 @@ TEST_F(PhysicsRemovalCases, JointsAndNewBodiesMadeInACallbackWaitForTheEndOfTheS
     });
     frames(30);
     ASSERT_GE(log.begins.size(), 1u);
-    EXPECT_TRUE(world()->getAllJoints().empty());
+    EXPECT_TRUE(world()->getJoints().empty());
     EXPECT_TRUE(bob->getJoints().empty());
     ASSERT_TRUE(spawned);
     EXPECT_LT(spawned->getPosition().y, 400) << "the new body joined the simulation";
@@ -180,23 +180,23 @@ TEST_F(PhysicsRemovalCases, JointsAndNewBodiesMadeInACallbackWaitForTheEndOfTheS
 TEST_F(PhysicsRemovalCases, ReplacingTheSceneWithContactsAliveIsQuiet) {
     gameSettings();
     ground(100);
-    RefPtr<PhysicsBody> ball(PhysicsBody::createCircle(10));
+    Retained<PhysicsBody> ball(PhysicsBody::createCircle(10));
     ball->setContactTestBitmask(ALL);
     place(ball.get(), {500, 112});
     ContactLog log;
     listen(log);
     frames(5);
     ASSERT_EQ(log.begins.size(), 1u);
-    Director::getInstance()->replaceScene(Scene::createWithPhysics());
+    Stage::getInstance()->replaceScene(Scene::createWithPhysics());
     frames(3);
     EXPECT_EQ(ball->getWorld(), nullptr);
     EXPECT_TRUE(log.separates.empty()) << "a listener of the old scene has stopped listening";
 }
 
 TEST_F(PhysicsRemovalCases, ASceneThatNeverRanLetsGoOfItsBodies) {
-    RefPtr<PhysicsBody> loose(PhysicsBody::createCircle(5));
+    Retained<PhysicsBody> loose(PhysicsBody::createCircle(5));
     {
-        RefPtr<Scene> scene(Scene::createWithPhysics());
+        Retained<Scene> scene(Scene::createWithPhysics());
         scene->getPhysicsWorld()->addBody(loose.get());
         auto* onNode = PhysicsBody::createCircle(5);
         Node* n = Node::create();

@@ -83,7 +83,7 @@ TEST_F(PhysicsWorldTest, MovingAnAncestorMovesEveryBodyUnderItAndKeepsTheirVeloc
     auto* b = PhysicsBody::createBox({10, 10});
     auto* k = PhysicsBody::createBox({10, 10});
     k->setDynamic(false);
-    for (PhysicsBody* body : {a, b}) body->setGravityEnable(false);
+    for (PhysicsBody* body : {a, b}) body->setGravityEnabled(false);
     a->setVelocity({12, 0});
     b->setVelocity({0, -6});
     b->setPositionOffset({0, 5});
@@ -93,22 +93,22 @@ TEST_F(PhysicsWorldTest, MovingAnAncestorMovesEveryBodyUnderItAndKeepsTheirVeloc
     frames(1);
 
     const float step = kFrame * 5; // physics seconds per frame
-    Vec2 wa = na->convertToWorldSpace(Vec2::ZERO), wb = nb->convertToWorldSpace(Vec2::ZERO);
+    Vec2 wa = na->toWorld(Vec2::ZERO), wb = nb->toWorld(Vec2::ZERO);
     map->setPosition(map->getPosition() + Vec2(-150, 40));
     frames(1);
-    EXPECT_NEAR(na->convertToWorldSpace(Vec2::ZERO).x, wa.x - 150 + 12 * step, 1e-3);
-    EXPECT_NEAR(na->convertToWorldSpace(Vec2::ZERO).y, wa.y + 40, 1e-3);
-    EXPECT_NEAR(nb->convertToWorldSpace(Vec2::ZERO).x, wb.x - 150, 1e-3);
-    EXPECT_NEAR(nb->convertToWorldSpace(Vec2::ZERO).y, wb.y + 40 - 6 * step, 1e-3);
+    EXPECT_NEAR(na->toWorld(Vec2::ZERO).x, wa.x - 150 + 12 * step, 1e-3);
+    EXPECT_NEAR(na->toWorld(Vec2::ZERO).y, wa.y + 40, 1e-3);
+    EXPECT_NEAR(nb->toWorld(Vec2::ZERO).x, wb.x - 150, 1e-3);
+    EXPECT_NEAR(nb->toWorld(Vec2::ZERO).y, wb.y + 40 - 6 * step, 1e-3);
     EXPECT_EQ(a->getVelocity(), Vec2(12, 0));
     EXPECT_EQ(b->getVelocity(), Vec2(0, -6));
     // Each body sits on its node (plus offset), the kinematic one too.
     for (auto [node, body] : {std::pair{na, a}, std::pair{nb, b}, std::pair{nk, k}}) {
-        Vec2 nodeWorld = node->convertToWorldSpace(Vec2::ZERO);
+        Vec2 nodeWorld = node->toWorld(Vec2::ZERO);
         EXPECT_NEAR(body->getPosition().x, nodeWorld.x, 1e-3);
         EXPECT_NEAR(body->getPosition().y, nodeWorld.y, 1e-3);
     }
-    EXPECT_NEAR(b->local2World(Vec2::ZERO).y, b->getPosition().y + 5, 1e-3);
+    EXPECT_NEAR(b->toWorld(Vec2::ZERO).y, b->getPosition().y + 5, 1e-3);
     EXPECT_EQ(nk->getPosition(), Vec2(300, 100)) << "a kinematic body never moves its node by itself";
 }
 
@@ -128,7 +128,7 @@ TEST_F(PhysicsWorldTest, NodesThatNobodyMovesDoNotDrift) {
 TEST_F(PhysicsWorldTest, ARotatingBodyTurnsItsNodeAndATurnedNodeTurnsItsBody) {
     gameSettings();
     auto* body = PhysicsBody::createBox({20, 20});
-    body->setGravityEnable(false);
+    body->setGravityEnabled(false);
     Node* n = place(body, {400, 400});
     body->setAngularVelocity(-float(M_PI)); // half a turn clockwise per physics second
     frames(6);                              // half a physics second
@@ -144,13 +144,13 @@ TEST_F(PhysicsWorldTest, GravityOffLeavesOneBodyFloatingWhileAnotherFalls) {
     gameSettings();
     auto* floating = PhysicsBody::createCircle(5);
     auto* falling = PhysicsBody::createCircle(5);
-    floating->setGravityEnable(false);
+    floating->setGravityEnabled(false);
     Node* nf = place(floating, {100, 500});
     Node* nd = place(falling, {200, 500});
     frames(30);
     EXPECT_EQ(nf->getPosition(), Vec2(100, 500));
     EXPECT_LT(nd->getPositionY(), 400);
-    floating->setGravityEnable(true);
+    floating->setGravityEnabled(true);
     frames(1);
     EXPECT_LT(nf->getPositionY(), 500);
 }
@@ -159,7 +159,7 @@ TEST_F(PhysicsWorldTest, GravityOffLeavesOneBodyFloatingWhileAnotherFalls) {
 TEST_F(PhysicsWorldTest, AForceActsForOneSubstepOnly) {
     gameSettings();
     auto* body = PhysicsBody::createCircle(5, PhysicsMaterial(0, 0, 0)); // mass 1
-    body->setGravityEnable(false);
+    body->setGravityEnabled(false);
     Node* n = place(body, {100, 300});
     body->applyForce({1200, 0});
     frames(1);

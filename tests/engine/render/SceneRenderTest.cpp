@@ -4,42 +4,42 @@
 #include <functional>
 
 #include "EngineFixture.h"
-#include "engine/render/PixelBuffer.h"
-#include "engine/render/SoftwareRenderer.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrame.h"
-#include "engine/skeleton/SkeletonAnimation.h"
-#include "engine/tilemap/TMXTiledMap.h"
+#include "render/PixelBuffer.h"
+#include "render/SoftwareRenderer.h"
+#include "scene/Label.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrame.h"
+#include "skeleton/SkeletonAnimation.h"
+#include "tilemap/TileMap.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr Color4B R{255, 0, 0, 255}, G{0, 255, 0, 255}, B{0, 0, 255, 255}, W{255, 255, 255, 255};
-constexpr Color4B Y{255, 255, 0, 255}, C{0, 255, 255, 255}, M{255, 0, 255, 255};
-constexpr Color4B SKY{40, 60, 80, 255};
+constexpr Rgba R{255, 0, 0, 255}, G{0, 255, 0, 255}, B{0, 0, 255, 255}, W{255, 255, 255, 255};
+constexpr Rgba Y{255, 255, 0, 255}, C{0, 255, 255, 255}, M{255, 0, 255, 255};
+constexpr Rgba SKY{40, 60, 80, 255};
 
-bool near(const Color4B& a, const Color4B& b, int tol = 4) {
+bool near(const Rgba& a, const Rgba& b, int tol = 4) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
            std::abs(a.a - b.a) <= tol;
 }
 
-std::string str(const Color4B& c) {
+std::string str(const Rgba& c) {
     char text[32];
     std::snprintf(text, sizeof text, "(%d,%d,%d,%d)", c.r, c.g, c.b, c.a);
     return text;
 }
 
-Texture2D* makeTexture(int w, int h, const std::function<Color4B(int, int)>& at) {
+Texture* makeTexture(int w, int h, const std::function<Rgba(int, int)>& at) {
     std::vector<uint8_t> px;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            Color4B c = at(x, y);
+            Rgba c = at(x, y);
             px.insert(px.end(), {c.r, c.g, c.b, c.a});
         }
-    Texture2D* t = Texture2D::createWithRGBA(w, h, std::move(px), "sheet");
-    t->setAliasTexParameters();
+    Texture* t = Texture::createWithRGBA(w, h, std::move(px), "sheet");
+    t->setNearestFilter();
     return t;
 }
 
@@ -47,14 +47,14 @@ class SceneRenderTest : public tarbo::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        Texture2D::setKeepPixels(true);
-        scene()->addChild(LayerColor::create(SKY), -100);
+        Texture::setKeepPixels(true);
+        scene()->addChild(ColorLayer::create(SKY), -100);
     }
     void TearDown() override {
-        Texture2D::setKeepPixels(false);
+        Texture::setKeepPixels(false);
         EngineFixture::TearDown();
     }
-    Color4B at(float x, float y) const { return renderer.getPixelAtPoint(Vec2(x, y)); }
+    Rgba at(float x, float y) const { return renderer.getPixelAtPoint(Vec2(x, y)); }
     void draw() { renderer.render(scene()); }
     SoftwareRenderer renderer{1280, 720};
 };
@@ -62,12 +62,11 @@ protected:
 TEST_F(SceneRenderTest, RotatedFrameSpriteScaledRotatedAndAnchored) {
     // A sheet with a 3 × 2 picture (R G B over Y C M) stored turned 90° clockwise at (2, 1),
     // surrounded by black texels that must never show.
-    static const Color4B stored[3][2] = {{Y, R}, {C, G}, {M, B}};
-    Texture2D* sheet = makeTexture(6, 6, [](int x, int y) {
-        return x >= 2 && x <= 3 && y >= 1 && y <= 3 ? stored[y - 1][x - 2] : Color4B::BLACK;
-    });
+    static const Rgba stored[3][2] = {{Y, R}, {C, G}, {M, B}};
+    Texture* sheet = makeTexture(
+        6, 6, [](int x, int y) { return x >= 2 && x <= 3 && y >= 1 && y <= 3 ? stored[y - 1][x - 2] : Rgba::BLACK; });
     SpriteFrame* frame = SpriteFrame::createWithTexture(sheet, Rect(2, 1, 3, 2), true, Vec2::ZERO, Size(3, 2));
-    Sprite* s = Sprite::createWithSpriteFrame(frame);
+    Sprite* s = Sprite::createWithFrame(frame);
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->getContentSize(), Size(3, 2));
     // Anchored at its top-right corner, which lands on (800, 400); 40 points a texel; a quarter
@@ -91,7 +90,7 @@ TEST_F(SceneRenderTest, RotatedFrameSpriteScaledRotatedAndAnchored) {
 }
 
 TEST_F(SceneRenderTest, FlippedSpriteOfAWholeTextureWithCascadedOpacity) {
-    Texture2D* tex = makeTexture(2, 1, [](int x, int) { return x == 0 ? R : B; });
+    Texture* tex = makeTexture(2, 1, [](int x, int) { return x == 0 ? R : B; });
     Sprite* s = Sprite::createWithTexture(tex);
     s->setScale(50);
     s->setPosition(300, 300); // anchor in the middle: x 250..350
@@ -103,28 +102,28 @@ TEST_F(SceneRenderTest, FlippedSpriteOfAWholeTextureWithCascadedOpacity) {
     scene()->addChild(parent);
     draw();
     // Blue on the left now, at half strength over the sky.
-    Color4B left = at(275, 300), right = at(325, 300);
-    EXPECT_TRUE(near(left, Color4B(20, 30, 168, 255), 3)) << str(left);
-    EXPECT_TRUE(near(right, Color4B(148, 30, 40, 255), 3)) << str(right);
+    Rgba left = at(275, 300), right = at(325, 300);
+    EXPECT_TRUE(near(left, Rgba(20, 30, 168, 255), 3)) << str(left);
+    EXPECT_TRUE(near(right, Rgba(148, 30, 40, 255), 3)) << str(right);
 }
 
 TEST_F(SceneRenderTest, LabelDrawsItsTextWhereItStandsInItsColour) {
     if (Label::getDefaultFontPath().empty()) GTEST_SKIP() << "no DejaVu Sans on this machine";
-    Label* label = Label::createWithTTF("HELLO", "", 64);
+    Label* label = Label::createWithFontFile("HELLO", "", 64);
     ASSERT_NE(label, nullptr);
     ASSERT_NE(label->getTexture(), nullptr);
     label->setPosition(640, 360);
-    label->setColor(Color3B(255, 255, 0));
+    label->setColor(Rgb(255, 255, 0));
     scene()->addChild(label);
     draw();
     Rect box = label->getBoundingBox();
     int yellow = 0, other = 0;
     for (int y = 0; y < 720; ++y)
         for (int x = 0; x < 1280; ++x) {
-            Color4B c = renderer.getPixel(x, y);
+            Rgba c = renderer.getPixel(x, y);
             if (near(c, SKY, 2)) continue;
             Vec2 p(float(x) + 0.5f, 720.0f - float(y) - 0.5f);
-            if (!box.containsPoint(p))
+            if (!box.contains(p))
                 ++other;
             else if (c.r > 200 && c.g > 200 && c.b < 100)
                 ++yellow;
@@ -158,23 +157,23 @@ TEST_F(SceneRenderTest, TileLayerWithADarkenedTileAndAFadedLayer) {
  <layer id="2" name="mist" width="8" height="4"><data encoding="csv">)" +
                       csv + R"(</data></layer>
 </map>)";
-    TMXTiledMap* map = TMXTiledMap::createWithXML(tmx, writable().path());
+    TileMap* map = TileMap::createFromText(tmx, writable().path());
     ASSERT_NE(map, nullptr);
     map->setPosition(100, 100);
     map->setScale(2); // 64 points a tile
     scene()->addChild(map);
-    TMXLayer* ground = map->getLayer("ground");
-    TMXLayer* mist = map->getLayer("mist");
+    TileLayer* ground = map->getLayer("ground");
+    TileLayer* mist = map->getLayer("mist");
     ASSERT_TRUE(ground && mist);
     mist->setVisible(false);
-    Sprite* dark = ground->getTileAt(Vec2(3, 1));
+    Sprite* dark = ground->getTileSprite(Vec2(3, 1));
     ASSERT_NE(dark, nullptr);
-    dark->setColor(Color3B(100, 100, 100));
+    dark->setColor(Rgb(100, 100, 100));
     draw();
     // Tile (column, row), row 0 on top, has its centre at 100 + 64 × (column + 0.5), 100 + 64 × (3 − row + 0.5).
     auto centre = [](int column, int row) { return Vec2(100 + 64 * (column + 0.5f), 100 + 64 * (3 - row + 0.5f)); };
     auto px = [&](int column, int row) { return renderer.getPixelAtPoint(centre(column, row)); };
-    EXPECT_TRUE(near(px(3, 1), Color4B(100, 100, 100, 255))) << str(px(3, 1));
+    EXPECT_TRUE(near(px(3, 1), Rgba(100, 100, 100, 255))) << str(px(3, 1));
     EXPECT_TRUE(near(px(2, 1), G)) << str(px(2, 1));
     EXPECT_TRUE(near(px(4, 1), W)) << str(px(4, 1));
     EXPECT_TRUE(near(px(0, 3), W)) << str(px(0, 3));
@@ -185,20 +184,20 @@ TEST_F(SceneRenderTest, TileLayerWithADarkenedTileAndAFadedLayer) {
 
     // A layer's colour and opacity reach every tile, the darkened one too.
     ground->setOpacity(128);
-    ground->setColor(Color3B(255, 0, 0));
+    ground->setColor(Rgb(255, 0, 0));
     draw();
-    EXPECT_TRUE(near(px(4, 1), Color4B(148, 30, 40, 255), 3)) << str(px(4, 1));
-    EXPECT_TRUE(near(px(3, 1), Color4B(70, 30, 40, 255), 3)) << str(px(3, 1));
+    EXPECT_TRUE(near(px(4, 1), Rgba(148, 30, 40, 255), 3)) << str(px(4, 1));
+    EXPECT_TRUE(near(px(3, 1), Rgba(70, 30, 40, 255), 3)) << str(px(3, 1));
 }
 
 TEST_F(SceneRenderTest, SkeletonAttachmentsSitOnTheirBonesInSlotColours) {
     // Page: a green body region, and a 30 × 10 arm stored turned 90° clockwise whose first half (the
     // end at its bone) is white and the other half black.
-    PixelBuffer page(64, 80, Color4B(0, 0, 0, 0));
+    PixelBuffer page(64, 80, Rgba(0, 0, 0, 0));
     for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 40; ++x) page.row(y)[x] = PixelBuffer::pack(Color4B(0, 200, 0, 255));
+        for (int x = 0; x < 40; ++x) page.row(y)[x] = PixelBuffer::pack(Rgba(0, 200, 0, 255));
     for (int y = 0; y < 30; ++y)
-        for (int x = 40; x < 50; ++x) page.row(y)[x] = PixelBuffer::pack(y < 15 ? W : Color4B::BLACK);
+        for (int x = 40; x < 50; ++x) page.row(y)[x] = PixelBuffer::pack(y < 15 ? W : Rgba::BLACK);
     ASSERT_TRUE(page.savePNG(writable().file("hero.png")));
     std::ofstream(writable().file("hero.atlas")) << R"({"version": 1, "image": "hero.png", "filter": "nearest",
         "regions": {"body": {"x": 0, "y": 0, "w": 40, "h": 80},
@@ -217,16 +216,16 @@ TEST_F(SceneRenderTest, SkeletonAttachmentsSitOnTheirBonesInSlotColours) {
     frames(1);
     draw();
     // The body: 40 × 80 centred on its bone at (400, 240).
-    EXPECT_TRUE(near(at(385, 270), Color4B(0, 200, 0, 255))) << str(at(385, 270));
+    EXPECT_TRUE(near(at(385, 270), Rgba(0, 200, 0, 255))) << str(at(385, 270));
     EXPECT_TRUE(near(at(379, 240), SKY)) << "left of the body";
     // The arm's bone is at (412, 250) and points straight down (90° clockwise): the orange end at
     // the bone, the dark end 30 points below it, drawn over the body.
-    Vec2 bone = hero->convertToWorldSpace(hero->getBonePosition("arm"));
-    EXPECT_TRUE(bone.fuzzyEquals(Vec2(412, 250), 0.01f)) << bone.x << "," << bone.y;
-    EXPECT_TRUE(near(at(412, 245), Color4B(255, 128, 0, 255))) << str(at(412, 245));
-    EXPECT_TRUE(near(at(412, 225), Color4B::BLACK)) << str(at(412, 225));
-    EXPECT_TRUE(near(at(412, 215), Color4B(0, 200, 0, 255))) << "past the arm, the body: " << str(at(412, 215));
-    EXPECT_TRUE(near(at(419, 235), Color4B(0, 200, 0, 255))) << "the arm is 10 wide: " << str(at(419, 235));
+    Vec2 bone = hero->toWorld(hero->getBonePosition("arm"));
+    EXPECT_TRUE(bone.nearlyEquals(Vec2(412, 250), 0.01f)) << bone.x << "," << bone.y;
+    EXPECT_TRUE(near(at(412, 245), Rgba(255, 128, 0, 255))) << str(at(412, 245));
+    EXPECT_TRUE(near(at(412, 225), Rgba::BLACK)) << str(at(412, 225));
+    EXPECT_TRUE(near(at(412, 215), Rgba(0, 200, 0, 255))) << "past the arm, the body: " << str(at(412, 215));
+    EXPECT_TRUE(near(at(419, 235), Rgba(0, 200, 0, 255))) << "the arm is 10 wide: " << str(at(419, 235));
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 
 #include "EngineFixture.h"
 #include "TestQuad.h"
-#include "engine/render/SoftwareRenderer.h"
+#include "render/SoftwareRenderer.h"
 
 using namespace engine;
 using tarbo::test::ClipNode;
@@ -15,32 +15,32 @@ using tarbo::test::TestQuad;
 
 namespace {
 
-constexpr Color4B R{255, 0, 0, 255}, G{0, 255, 0, 255}, B{0, 0, 255, 255}, W{255, 255, 255, 255};
-constexpr Color4B Y{255, 255, 0, 255}, C{0, 255, 255, 255}, M{255, 0, 255, 255}, ORANGE{255, 128, 0, 255};
+constexpr Rgba R{255, 0, 0, 255}, G{0, 255, 0, 255}, B{0, 0, 255, 255}, W{255, 255, 255, 255};
+constexpr Rgba Y{255, 255, 0, 255}, C{0, 255, 255, 255}, M{255, 0, 255, 255}, ORANGE{255, 128, 0, 255};
 
-Texture2D* makeTexture(int w, int h, const std::function<Color4B(int, int)>& at, bool linear = false) {
+Texture* makeTexture(int w, int h, const std::function<Rgba(int, int)>& at, bool linear = false) {
     std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            Color4B c = at(x, y);
+            Rgba c = at(x, y);
             uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
-    Texture2D* t = Texture2D::createWithRGBA(w, h, std::move(px), "test");
+    Texture* t = Texture::createWithRGBA(w, h, std::move(px), "test");
     if (linear)
-        t->setAntiAliasTexParameters();
+        t->setLinearFilter();
     else
-        t->setAliasTexParameters();
+        t->setNearestFilter();
     return t;
 }
 
 /// 2 × 2: red green / blue white (top row first).
-Texture2D* quadrants() {
-    static const Color4B q[2][2] = {{R, G}, {B, W}};
+Texture* quadrants() {
+    static const Rgba q[2][2] = {{R, G}, {B, W}};
     return makeTexture(2, 2, [](int x, int y) { return q[y][x]; });
 }
 
-::testing::AssertionResult near(const Color4B& got, const Color4B& want, int tol = 2) {
+::testing::AssertionResult near(const Rgba& got, const Rgba& want, int tol = 2) {
     auto ok = [tol](int a, int b) { return std::abs(a - b) <= tol; };
     if (ok(got.r, want.r) && ok(got.g, want.g) && ok(got.b, want.b) && ok(got.a, want.a))
         return ::testing::AssertionSuccess();
@@ -52,7 +52,7 @@ Texture2D* quadrants() {
 class SoftwareRendererTest : public tarbo::test::EngineFixture {
 protected:
     SoftwareRenderer renderer{1280, 720};
-    Color4B at(float x, float y) const { return renderer.getPixelAtPoint(Vec2(x, y)); }
+    Rgba at(float x, float y) const { return renderer.getPixelAtPoint(Vec2(x, y)); }
     void draw() { renderer.render(scene()); }
 };
 
@@ -62,7 +62,7 @@ struct OrientationCase {
     const char* name;
     float rotation, scaleX, scaleY;
     bool flipX, flipY;
-    Color4B topLeft, topRight, bottomLeft, bottomRight; // as seen on screen
+    Rgba topLeft, topRight, bottomLeft, bottomRight; // as seen on screen
 };
 
 class Orientation : public SoftwareRendererTest, public ::testing::WithParamInterface<OrientationCase> {};
@@ -83,9 +83,9 @@ TEST_P(Orientation, QuadrantsLandWhereTheTransformPutsThem) {
     EXPECT_TRUE(near(at(590, 310), k.bottomLeft)) << "bottom left";
     EXPECT_TRUE(near(at(690, 310), k.bottomRight)) << "bottom right";
     // The anchor sits at the position: nothing outside the 200 × 200 square.
-    EXPECT_TRUE(near(at(535, 360), Color4B::BLACK));
-    EXPECT_TRUE(near(at(745, 360), Color4B::BLACK));
-    EXPECT_TRUE(near(at(640, 465), Color4B::BLACK));
+    EXPECT_TRUE(near(at(535, 360), Rgba::BLACK));
+    EXPECT_TRUE(near(at(745, 360), Rgba::BLACK));
+    EXPECT_TRUE(near(at(640, 465), Rgba::BLACK));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transforms, Orientation,
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Transforms, Orientation,
 
 TEST_F(SoftwareRendererTest, RotatedAtlasRegionShowsUprightWithoutBleeding) {
     // A 3 × 2 picture (R G B over Y C M) stored turned 90° clockwise at (1, 1) in an orange atlas.
-    static const Color4B stored[3][2] = {{Y, R}, {C, G}, {M, B}};
+    static const Rgba stored[3][2] = {{Y, R}, {C, G}, {M, B}};
     auto* atlas = makeTexture(
         4, 5,
         [](int x, int y) {
@@ -117,7 +117,7 @@ TEST_F(SoftwareRendererTest, RotatedAtlasRegionShowsUprightWithoutBleeding) {
     q->setPosition(100, 100); // covers (100..250) × (100..200)
     scene()->addChild(q);
     draw();
-    const Color4B top[3] = {R, G, B}, bottom[3] = {Y, C, M};
+    const Rgba top[3] = {R, G, B}, bottom[3] = {Y, C, M};
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(near(at(125 + 50 * i, 175), top[i], 4)) << "top cell " << i;
         EXPECT_TRUE(near(at(125 + 50 * i, 125), bottom[i], 4)) << "bottom cell " << i;
@@ -135,7 +135,7 @@ TEST_F(SoftwareRendererTest, FilterPicksNearestOrBilinear) {
     // Black | white, two texels, stretched to 200 points: the middle is a hard edge or a ramp.
     auto stripe = [](bool linear) {
         return makeTexture(
-            2, 1, [](int x, int) { return x == 0 ? Color4B::BLACK : Color4B::WHITE; }, linear);
+            2, 1, [](int x, int) { return x == 0 ? Rgba::BLACK : Rgba::WHITE; }, linear);
     };
     auto* crisp = TestQuad::create(stripe(false), Rect(0, 0, 2, 1));
     crisp->setScale(100, 50);
@@ -146,40 +146,40 @@ TEST_F(SoftwareRendererTest, FilterPicksNearestOrBilinear) {
     scene()->addChild(crisp);
     scene()->addChild(smooth);
     draw();
-    EXPECT_TRUE(near(at(190, 120), Color4B::BLACK));
-    EXPECT_TRUE(near(at(210, 120), Color4B::WHITE));
+    EXPECT_TRUE(near(at(190, 120), Rgba::BLACK));
+    EXPECT_TRUE(near(at(210, 120), Rgba::WHITE));
     // Bilinear: texel centres at x = 150 and 250; half way between them, half grey.
-    EXPECT_TRUE(near(at(150, 320), Color4B::BLACK, 3));
-    EXPECT_TRUE(near(at(200, 320), Color4B(128, 128, 128, 255), 3));
-    EXPECT_TRUE(near(at(225, 320), Color4B(191, 191, 191, 255), 4));
-    EXPECT_TRUE(near(at(250, 320), Color4B::WHITE, 3));
+    EXPECT_TRUE(near(at(150, 320), Rgba::BLACK, 3));
+    EXPECT_TRUE(near(at(200, 320), Rgba(128, 128, 128, 255), 3));
+    EXPECT_TRUE(near(at(225, 320), Rgba(191, 191, 191, 255), 4));
+    EXPECT_TRUE(near(at(250, 320), Rgba::WHITE, 3));
 }
 
 TEST_F(SoftwareRendererTest, TextureColourAndOpacityModulateAndBlendPremultiplied) {
     // Half-transparent white texels, tinted yellow at half opacity, over blue.
-    auto* bg = LayerColor::create(Color4B(0, 0, 255, 255));
-    auto* tex = makeTexture(1, 1, [](int, int) { return Color4B(255, 255, 255, 128); });
+    auto* bg = ColorLayer::create(Rgba(0, 0, 255, 255));
+    auto* tex = makeTexture(1, 1, [](int, int) { return Rgba(255, 255, 255, 128); });
     auto* q = TestQuad::create(tex, Rect(0, 0, 1, 1));
     q->setScale(100);
     q->setPosition(300, 300);
-    q->setColor(Color3B(255, 255, 0));
+    q->setColor(Rgb(255, 255, 0));
     q->setOpacity(128);
     scene()->addChild(bg);
     scene()->addChild(q);
     draw();
     // Coverage 0.5 × 0.5 = 0.25: yellow 64 + blue 255 × 0.75.
-    EXPECT_TRUE(near(at(350, 350), Color4B(64, 64, 191, 255), 3));
+    EXPECT_TRUE(near(at(350, 350), Rgba(64, 64, 191, 255), 3));
 }
 
 // ---- colour layers, cascading, order -------------------------------------------------------
 
 TEST_F(SoftwareRendererTest, ColourLayerWithOpacityBlendsOverWhatIsBehind) {
-    scene()->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
-    auto* red = LayerColor::create(Color4B(255, 0, 0, 128), 100, 100);
+    scene()->addChild(ColorLayer::create(Rgba(0, 0, 255, 255)));
+    auto* red = ColorLayer::create(Rgba(255, 0, 0, 128), 100, 100);
     red->setPosition(100, 100);
     scene()->addChild(red);
     draw();
-    EXPECT_TRUE(near(at(150, 150), Color4B(128, 0, 127, 255)));
+    EXPECT_TRUE(near(at(150, 150), Rgba(128, 0, 127, 255)));
     EXPECT_TRUE(near(at(250, 150), B));
 }
 
@@ -187,22 +187,22 @@ TEST_F(SoftwareRendererTest, CascadedOpacityAndColourReachChildren) {
     auto* parent = Node::create();
     parent->setOpacity(128);
     parent->setCascadeOpacityEnabled(true);
-    parent->setColor(Color3B(255, 0, 0));
+    parent->setColor(Rgb(255, 0, 0));
     parent->setCascadeColorEnabled(true);
-    auto* child = LayerColor::create(Color4B::WHITE, 50, 50);
+    auto* child = ColorLayer::create(Rgba::WHITE, 50, 50);
     parent->addChild(child);
     parent->setPosition(400, 400);
     scene()->addChild(parent);
     draw();
-    EXPECT_TRUE(near(at(425, 425), Color4B(128, 0, 0, 255)));
+    EXPECT_TRUE(near(at(425, 425), Rgba(128, 0, 0, 255)));
 }
 
 TEST_F(SoftwareRendererTest, ChildrenBelowZeroDrawBehindTheirParent) {
-    auto* parent = LayerColor::create(R, 100, 100);
+    auto* parent = ColorLayer::create(R, 100, 100);
     parent->setPosition(500, 300);
-    auto* behind = LayerColor::create(G, 200, 200);
+    auto* behind = ColorLayer::create(G, 200, 200);
     behind->setPosition(-50, -50);
-    auto* front = LayerColor::create(B, 20, 20);
+    auto* front = ColorLayer::create(B, 20, 20);
     front->setPosition(40, 40);
     parent->addChild(front, 1);
     parent->addChild(behind, -1);
@@ -216,10 +216,10 @@ TEST_F(SoftwareRendererTest, ChildrenBelowZeroDrawBehindTheirParent) {
 TEST_F(SoftwareRendererTest, InvisibleSubtreesAreSkipped) {
     auto* parent = Node::create();
     parent->setVisible(false);
-    parent->addChild(LayerColor::create(W, 100, 100));
+    parent->addChild(ColorLayer::create(W, 100, 100));
     scene()->addChild(parent);
     draw();
-    EXPECT_TRUE(near(at(50, 50), Color4B::BLACK));
+    EXPECT_TRUE(near(at(50, 50), Rgba::BLACK));
 }
 
 // ---- edges and clipping --------------------------------------------------------------------
@@ -231,10 +231,10 @@ TEST_F(SoftwareRendererTest, AdjacentQuadsCoverEveryPixelOnce) {
     row->setScale(1.37f);
     row->setPosition(10.3f, 20.6f);
     for (int i = 0; i < 12; ++i) {
-        auto* strip = LayerColor::create(Color4B(255, 255, 255, 128), 13.37f, 40.21f);
+        auto* strip = ColorLayer::create(Rgba(255, 255, 255, 128), 13.37f, 40.21f);
         strip->setPosition(13.37f * i, 0);
         row->addChild(strip);
-        auto* up = LayerColor::create(Color4B(255, 255, 255, 128), 13.37f, 40.21f);
+        auto* up = ColorLayer::create(Rgba(255, 255, 255, 128), 13.37f, 40.21f);
         up->setPosition(13.37f * i, 40.21f);
         row->addChild(up);
     }
@@ -243,10 +243,10 @@ TEST_F(SoftwareRendererTest, AdjacentQuadsCoverEveryPixelOnce) {
     int lit = 0;
     for (int y = 0; y < renderer.getHeight(); ++y)
         for (int x = 0; x < renderer.getWidth(); ++x) {
-            Color4B c = renderer.getPixel(x, y);
+            Rgba c = renderer.getPixel(x, y);
             if (c.r == 0) continue;
             ++lit;
-            ASSERT_TRUE(near(c, Color4B(128, 128, 128, 255), 1)) << "pixel " << x << "," << y;
+            ASSERT_TRUE(near(c, Rgba(128, 128, 128, 255), 1)) << "pixel " << x << "," << y;
         }
     // About 219.8 × 110.2 points, one pixel each, give or take the border.
     EXPECT_NEAR(lit, 219.8 * 110.2, 2 * (219.8 + 110.2));
@@ -259,18 +259,18 @@ TEST_F(SoftwareRendererTest, ClippingNodeKeepsChildrenInsideItsBounds) {
     auto* inner = ClipNode::create(); // nested clips intersect
     inner->setContentSize(Size(100, 100));
     inner->setPosition(50, 50);
-    auto* fill = LayerColor::create(W, 400, 400);
+    auto* fill = ColorLayer::create(W, 400, 400);
     fill->setPosition(-150, -150);
     inner->addChild(fill);
     clip->addChild(inner);
-    auto* sibling = LayerColor::create(G, 20, 20); // drawn after the clip ended
+    auto* sibling = ColorLayer::create(G, 20, 20); // drawn after the clip ended
     sibling->setPosition(100, 100);
     scene()->addChild(clip);
     scene()->addChild(sibling);
     draw();
     EXPECT_TRUE(near(at(275, 275), W));
-    EXPECT_TRUE(near(at(225, 225), Color4B::BLACK)); // inside the outer, outside the inner
-    EXPECT_TRUE(near(at(325, 275), Color4B::BLACK)); // inside the inner, outside the outer
+    EXPECT_TRUE(near(at(225, 225), Rgba::BLACK)); // inside the outer, outside the inner
+    EXPECT_TRUE(near(at(325, 275), Rgba::BLACK)); // inside the inner, outside the outer
     EXPECT_TRUE(near(at(110, 110), G));
 }
 
@@ -284,13 +284,13 @@ class ViewMapping : public SoftwareRendererTest, public ::testing::WithParamInte
 
 TEST_P(ViewMapping, FixedWidthShowsTheWholeDesignWidthAndTheVisibleHeight) {
     auto [w, h] = GetParam();
-    Director::getInstance()->getOpenGLView()->setFrameSize(Size(float(w), float(h)));
-    Size visible = Director::getInstance()->getVisibleSize();
+    Stage::getInstance()->getView()->setFrameSize(Size(float(w), float(h)));
+    Size visible = Stage::getInstance()->getVisibleSize();
     SoftwareRenderer r(w, h);
-    auto* bottomLeft = LayerColor::create(R, 10, 10);
-    auto* topRight = LayerColor::create(G, 10, 10);
+    auto* bottomLeft = ColorLayer::create(R, 10, 10);
+    auto* topRight = ColorLayer::create(G, 10, 10);
     topRight->setPosition(1270, visible.height - 10);
-    auto* beyond = LayerColor::create(B, 10, 10); // above the visible area
+    auto* beyond = ColorLayer::create(B, 10, 10); // above the visible area
     beyond->setPosition(600, visible.height + 1);
     scene()->addChild(bottomLeft);
     scene()->addChild(topRight);
@@ -298,7 +298,7 @@ TEST_P(ViewMapping, FixedWidthShowsTheWholeDesignWidthAndTheVisibleHeight) {
     r.render(scene());
     EXPECT_TRUE(near(r.getPixel(0, h - 1), R));
     EXPECT_TRUE(near(r.getPixel(w - 1, 0), G));
-    EXPECT_TRUE(near(r.getPixel(w / 2, 0), Color4B::BLACK));
+    EXPECT_TRUE(near(r.getPixel(w / 2, 0), Rgba::BLACK));
     EXPECT_EQ(r.getVisibleWorldRect(), Rect(0, 0, 1280, visible.height));
 }
 
@@ -312,10 +312,10 @@ INSTANTIATE_TEST_SUITE_P(Windows, ViewMapping,
 // ---- output ----------------------------------------------------------------------------------
 
 TEST_F(SoftwareRendererTest, PngKeepsColoursAndStraightAlpha) {
-    renderer.setClearColor(Color4B(0, 0, 0, 0));
-    auto* red = LayerColor::create(Color4B(255, 0, 0, 128), 100, 100);
+    renderer.setClearColor(Rgba(0, 0, 0, 0));
+    auto* red = ColorLayer::create(Rgba(255, 0, 0, 128), 100, 100);
     scene()->addChild(red);
-    auto* opaque = LayerColor::create(Color4B(10, 200, 30, 255), 100, 100);
+    auto* opaque = ColorLayer::create(Rgba(10, 200, 30, 255), 100, 100);
     opaque->setPosition(200, 0);
     scene()->addChild(opaque);
     draw();
@@ -329,10 +329,10 @@ TEST_F(SoftwareRendererTest, PngKeepsColoursAndStraightAlpha) {
     ASSERT_EQ(rgba->h, 720);
     auto px = [rgba](int x, int y) {
         const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-        return Color4B(p[0], p[1], p[2], p[3]);
+        return Rgba(p[0], p[1], p[2], p[3]);
     };
-    EXPECT_TRUE(near(px(50, 670), Color4B(255, 0, 0, 128)));
-    EXPECT_TRUE(near(px(250, 670), Color4B(10, 200, 30, 255)));
+    EXPECT_TRUE(near(px(50, 670), Rgba(255, 0, 0, 128)));
+    EXPECT_TRUE(near(px(250, 670), Rgba(10, 200, 30, 255)));
     EXPECT_EQ(px(50, 10).a, 0);
     SDL_FreeSurface(rgba);
 }
@@ -350,8 +350,8 @@ TEST_F(SoftwareRendererTest, TextureWithoutPixelsIsSkippedWithOneLogLine) {
     PixelBuffer picture(4, 4, W);
     std::string path = writable().file("white.png");
     ASSERT_TRUE(picture.savePNG(path));
-    Texture2D::setKeepPixels(false);
-    RefPtr<Texture2D> tex = Texture2D::createWithFile(path);
+    Texture::setKeepPixels(false);
+    Retained<Texture> tex = Texture::createWithFile(path);
     ASSERT_TRUE(tex);
     ASSERT_FALSE(tex->hasPixels());
     auto* q = TestQuad::create(tex.get(), Rect(0, 0, 4, 4));
@@ -363,18 +363,18 @@ TEST_F(SoftwareRendererTest, TextureWithoutPixelsIsSkippedWithOneLogLine) {
     draw();
     setLogSink({});
     EXPECT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(near(at(20, 20), Color4B::BLACK));
+    EXPECT_TRUE(near(at(20, 20), Rgba::BLACK));
 }
 
 TEST_F(SoftwareRendererTest, DirectorDrawsThroughTheOffScreenBackendEachFrame) {
     auto owned = std::make_unique<SoftwareRenderer>(1280, 720);
     SoftwareRenderer* r = owned.get();
-    Director::getInstance()->setRenderer(std::move(owned));
-    auto* layer = LayerColor::create(Color4B(255, 255, 255, 0), 100, 100);
+    Stage::getInstance()->setRenderer(std::move(owned));
+    auto* layer = ColorLayer::create(Rgba(255, 255, 255, 0), 100, 100);
     scene()->addChild(layer);
     layer->runAction(FadeTo::create(0.5f, 255));
     frames(1);
-    EXPECT_TRUE(near(r->getPixelAtPoint(Vec2(50, 50)), Color4B::BLACK));
+    EXPECT_TRUE(near(r->getPixelAtPoint(Vec2(50, 50)), Rgba::BLACK));
     frames(30);
     EXPECT_TRUE(near(r->getPixelAtPoint(Vec2(50, 50)), W));
 }

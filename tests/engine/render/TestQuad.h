@@ -2,31 +2,31 @@
 // A node that draws one texture region over its content rectangle: the smallest textured thing,
 // so that the backends can be checked before sprites exist.
 
-#include "engine/engine.h"
+#include "engine.h"
 
 namespace tarbo::test {
 
 class TestQuad : public engine::Node {
 public:
-    static TestQuad* create(engine::Texture2D* texture, const engine::Rect& source, bool rotated = false) {
+    static TestQuad* create(engine::Texture* texture, const engine::Rect& source, bool rotated = false) {
         auto* q = new TestQuad();
         q->_texture = texture;
         q->_source = source;
         q->_rotated = rotated;
         q->setContentSize(rotated ? engine::Size(source.size.height, source.size.width) : source.size);
-        q->autorelease();
+        q->releaseLater();
         return q;
     }
     bool flipX = false, flipY = false;
 
     void draw(engine::Renderer& r, const engine::AffineTransform& world) const override {
-        engine::Color3B c = getDisplayedColor();
+        engine::Rgb c = getDisplayedColor();
         r.drawTexture(*_texture.get(), _source, _rotated, world, getContentSize(),
-                      engine::Color4B(c, getDisplayedOpacity()), flipX, flipY);
+                      engine::Rgba(c, getDisplayedOpacity()), flipX, flipY);
     }
 
 private:
-    engine::RefPtr<engine::Texture2D> _texture;
+    engine::Retained<engine::Texture> _texture;
     engine::Rect _source;
     bool _rotated = false;
 };
@@ -34,7 +34,7 @@ private:
 /// A node whose children are drawn only inside its bounds.
 class ClipNode : public engine::Node {
 public:
-    ENGINE_CREATE_FUNC(ClipNode)
+    static ClipNode* create() { return engine::created(new (std::nothrow) ClipNode()); }
     bool clipsChildren() const override { return true; }
 };
 

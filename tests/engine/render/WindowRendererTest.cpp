@@ -6,8 +6,8 @@
 
 #include "EngineFixture.h"
 #include "TestQuad.h"
-#include "engine/render/SoftwareRenderer.h"
-#include "engine/render/WindowRenderer.h"
+#include "render/SoftwareRenderer.h"
+#include "render/WindowRenderer.h"
 
 using namespace engine;
 using tarbo::test::ClipNode;
@@ -18,7 +18,7 @@ namespace {
 constexpr int kSide = 32;
 
 /// kSide × kSide: red green / blue white quarters, top row first.
-Texture2D* quadrants() {
+Texture* quadrants() {
     static const uint8_t colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
     std::vector<uint8_t> px;
     for (int y = 0; y < kSide; ++y)
@@ -26,17 +26,17 @@ Texture2D* quadrants() {
             const uint8_t* c = colours[(y >= kSide / 2 ? 2 : 0) + (x >= kSide / 2 ? 1 : 0)];
             px.insert(px.end(), c, c + 4);
         }
-    Texture2D* t = Texture2D::createWithRGBA(kSide, kSide, std::move(px), "quadrants");
-    t->setAliasTexParameters();
+    Texture* t = Texture::createWithRGBA(kSide, kSide, std::move(px), "quadrants");
+    t->setNearestFilter();
     return t;
 }
 
-bool near(const Color4B& a, const Color4B& b, int tol = 3) {
+bool near(const Rgba& a, const Rgba& b, int tol = 3) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
            std::abs(a.a - b.a) <= tol;
 }
 
-std::string str(const Color4B& c) {
+std::string str(const Rgba& c) {
     char text[32];
     std::snprintf(text, sizeof text, "(%d,%d,%d,%d)", c.r, c.g, c.b, c.a);
     return text;
@@ -72,8 +72,8 @@ protected:
 };
 
 TEST_F(WindowRendererTest, AgreesWithTheOffScreenBackend) {
-    scene()->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
-    auto* half = LayerColor::create(Color4B(255, 0, 0, 128), 200, 200);
+    scene()->addChild(ColorLayer::create(Rgba(0, 0, 255, 255)));
+    auto* half = ColorLayer::create(Rgba(255, 0, 0, 128), 200, 200);
     half->setPosition(100, 100);
     scene()->addChild(half);
     auto* q = TestQuad::create(quadrants(), Rect(0, 0, kSide, kSide));
@@ -97,15 +97,15 @@ TEST_F(WindowRendererTest, AgreesWithTheOffScreenBackend) {
     const Vec2 probes[] = {{200, 200}, {400, 400}, {590, 410}, {690, 410}, {590, 310}, {690, 310},
                            {875, 525}, {825, 525}, {875, 575}, {825, 575}, {20, 700}};
     for (const Vec2& p : probes) {
-        Color4B want = reference.getPixelAtPoint(p);
-        Color4B got = frame.getPixel(int(p.x), int(720 - p.y));
+        Rgba want = reference.getPixelAtPoint(p);
+        Rgba got = frame.getPixel(int(p.x), int(720 - p.y));
         EXPECT_TRUE(near(got, want)) << "at " << p.x << "," << p.y << ": window " << str(got) << " off-screen "
                                      << str(want);
     }
 }
 
 TEST_F(WindowRendererTest, UploadsEachTextureOnceAndLetsGoWhenUnused) {
-    RefPtr<Texture2D> tex = quadrants();
+    Retained<Texture> tex = quadrants();
     for (int i = 0; i < 3; ++i) {
         auto* q = TestQuad::create(tex.get(), Rect(0, 0, kSide, kSide));
         q->setPosition(100.0f * float(i), 0);
@@ -131,20 +131,20 @@ TEST_F(WindowRendererTest, ClipsAndEmptyClipsHoldBack) {
     auto* clip = ClipNode::create();
     clip->setContentSize(Size(100, 100));
     clip->setPosition(200, 200);
-    auto* fill = LayerColor::create(Color4B::WHITE, 400, 400);
+    auto* fill = ColorLayer::create(Rgba::WHITE, 400, 400);
     fill->setPosition(-150, -150);
     clip->addChild(fill);
     auto* empty = ClipNode::create(); // zero size: shows nothing of its children
     empty->setPosition(600, 300);
-    auto* hidden = LayerColor::create(Color4B(0, 255, 0, 255), 100, 100);
+    auto* hidden = ColorLayer::create(Rgba(0, 255, 0, 255), 100, 100);
     empty->addChild(hidden);
     scene()->addChild(clip);
     scene()->addChild(empty);
     const PixelBuffer& frame = drawWindow();
     auto at = [&](float x, float y) { return frame.getPixel(int(x), int(720 - y)); };
-    EXPECT_TRUE(near(at(250, 250), Color4B::WHITE)) << str(at(250, 250));
-    EXPECT_TRUE(near(at(150, 250), Color4B::BLACK)) << str(at(150, 250));
-    EXPECT_TRUE(near(at(650, 350), Color4B::BLACK)) << str(at(650, 350));
+    EXPECT_TRUE(near(at(250, 250), Rgba::WHITE)) << str(at(250, 250));
+    EXPECT_TRUE(near(at(150, 250), Rgba::BLACK)) << str(at(150, 250));
+    EXPECT_TRUE(near(at(650, 350), Rgba::BLACK)) << str(at(650, 350));
 }
 
 } // namespace

@@ -63,7 +63,7 @@ TEST_F(NodeTransformTest, RotationIsClockwise) {
     auto* n = Node::create();
     n->setRotation(90);
     // The node's +x axis points down in the parent after a clockwise quarter turn.
-    expectNear(n->convertToWorldSpace({10, 0}), {0, -10});
+    expectNear(n->toWorld({10, 0}), {0, -10});
 }
 
 TEST_F(NodeTransformTest, WorldAndNodeSpaceRoundTripThroughAncestors) {
@@ -80,10 +80,9 @@ TEST_F(NodeTransformTest, WorldAndNodeSpaceRoundTripThroughAncestors) {
     scene()->addChild(parent);
 
     // The child's anchor stands at its position in the parent's space.
-    expectNear(child->convertToWorldSpaceAR(Vec2::ZERO), parent->convertToWorldSpace({10, 5}));
+    expectNear(child->toWorld(child->getAnchorPointInPoints()), parent->toWorld({10, 5}));
     Vec2 p(333, -44);
-    expectNear(child->convertToWorldSpace(child->convertToNodeSpace(p)), p, 1e-2f);
-    expectNear(child->convertToNodeSpaceAR(child->convertToWorldSpaceAR({3, 4})), {3, 4}, 1e-3f);
+    expectNear(child->toWorld(child->toLocal(p)), p, 1e-2f);
 }
 
 TEST_F(NodeTransformTest, ChildrenSortByZThenOrderOfAdding) {
@@ -100,7 +99,7 @@ TEST_F(NodeTransformTest, ChildrenSortByZThenOrderOfAdding) {
     for (Node* n : root->getChildren()) order += n->getName();
     EXPECT_EQ(order, "bdac");
     // Re-ordering puts the node last among its new equals.
-    a->setLocalZOrder(1);
+    a->setDepth(1);
     order.clear();
     for (Node* n : root->getChildren()) order += n->getName();
     EXPECT_EQ(order, "bdca");
@@ -151,7 +150,7 @@ TEST_F(NodeTransformTest, OpacityAndColourCascadeOnlyWhenAsked) {
     parent->setCascadeColorEnabled(true);
     child->setOpacity(255);
     EXPECT_EQ(child->getDisplayedOpacity(), 128);
-    EXPECT_EQ(child->getDisplayedColor(), Color3B(255, 0, 128));
+    EXPECT_EQ(child->getDisplayedColor(), Rgb(255, 0, 128));
 }
 
 TEST_F(NodeTransformTest, UserObjectIsRetained) {
@@ -173,7 +172,7 @@ TEST_F(NodeTransformTest, ReleasePoolDrainsAtTheEndOfTheFrame) {
     };
     auto* p = new Probe();
     p->flag = &deleted;
-    p->autorelease();
+    p->releaseLater();
     EXPECT_FALSE(deleted);
     frames(1);
     EXPECT_TRUE(deleted);
@@ -191,8 +190,8 @@ TEST_F(NodeTransformTest, ParallaxChildStandsAtOffsetPlusRatioTimesWorldPosition
 
     world->setPosition(-400, -50); // the camera moved right and up
     frames(1);
-    expectNear(far->convertToWorldSpace(Vec2::ZERO), {100 + 0.5f * -400, 300});
-    expectNear(ground->convertToWorldSpace(Vec2::ZERO), {-400, -50});
+    expectNear(far->toWorld(Vec2::ZERO), {100 + 0.5f * -400, 300});
+    expectNear(ground->toWorld(Vec2::ZERO), {-400, -50});
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "engine/skeleton/SkeletonAnimation.h"
+#include "skeleton/SkeletonAnimation.h"
 
 using namespace engine;
 
@@ -16,7 +16,7 @@ class SkeletonTest : public tarbo::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        FileUtils::getInstance()->setSearchPaths({std::string(TARBO_TEST_FIXTURES) + "/skeleton"});
+        Files::getInstance()->setSearchPaths({std::string(TARBO_TEST_FIXTURES) + "/skeleton"});
         setLogSink([this](const std::string& line) { logs.push_back(line); });
         data = SkeletonData::createWithFiles("hero.skel", "hero.atlas");
         ASSERT_NE(data, nullptr);
@@ -50,7 +50,7 @@ TEST_F(SkeletonTest, LoadsBonesSlotsSkinsAndAnimations) {
     EXPECT_FLOAT_EQ(data->findAnimation("attack")->getDuration(), 0.5f);
     EXPECT_EQ(node->findAnimation("nope"), nullptr);
     ASSERT_NE(data->getAtlas()->getTexture(), nullptr);
-    EXPECT_EQ(data->getAtlas()->getTexture()->getPixelsWide(), 128);
+    EXPECT_EQ(data->getAtlas()->getTexture()->getWidth(), 128);
     // The timeline of a bone that does not exist and an undeclared event are dropped, not fatal.
     EXPECT_EQ(data->findAnimation("ghost")->getBoneTimelines().size(), 0u);
     EXPECT_EQ(data->findAnimation("ghost")->getEvents().size(), 0u);
@@ -73,12 +73,12 @@ TEST_F(SkeletonTest, CompletionAtEveryLoopAndOnceWithoutLoop) {
     } cases[] = {{true, {30, 60, 90}}, {false, {30}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.loop ? "looping" : "once");
-        TrackEntry* e = node->setAnimation(0, "move", c.loop);
+        Clip* e = node->setAnimation(0, "move", c.loop);
         ASSERT_NE(e, nullptr);
         std::vector<int> got, gotNode;
         int frame = 0;
-        e->setCompleteListener([&](TrackEntry*) { got.push_back(frame); });
-        node->setCompleteListener([&](TrackEntry*) { gotNode.push_back(frame); });
+        e->setCompleteListener([&](Clip*) { got.push_back(frame); });
+        node->setCompleteListener([&](Clip*) { gotNode.push_back(frame); });
         for (frame = 1; frame <= 100; ++frame) step();
         EXPECT_EQ(got, c.frames);
         EXPECT_EQ(gotNode, c.frames);
@@ -90,11 +90,11 @@ TEST_F(SkeletonTest, CompletionAtEveryLoopAndOnceWithoutLoop) {
 }
 
 TEST_F(SkeletonTest, EventsFireOncePerCycleAtTheirTime) {
-    TrackEntry* e = node->setAnimation(0, "move", true);
+    Clip* e = node->setAnimation(0, "move", true);
     std::vector<std::pair<std::string, int>> got;
     std::vector<std::string> order;
     int frame = 0;
-    e->setEventListener([&](TrackEntry*, const SkeletonEvent& ev) {
+    e->setEventListener([&](Clip*, const SkeletonEvent& ev) {
         got.push_back({ev.getName(), frame});
         order.push_back("entry");
         if (ev.getName() == "damge") {
@@ -102,7 +102,7 @@ TEST_F(SkeletonTest, EventsFireOncePerCycleAtTheirTime) {
             EXPECT_EQ(ev.stringValue, "hit"); // the declared default
         }
     });
-    node->setEventListener([&](TrackEntry*, const SkeletonEvent&) { order.push_back("node"); });
+    node->setEventListener([&](Clip*, const SkeletonEvent&) { order.push_back("node"); });
     for (frame = 1; frame <= 60; ++frame) step();
     // "go" at 0 fires in the entry's first update, then in each update that reaches a cycle's start.
     std::vector<std::pair<std::string, int>> want = {{"go", 1}, {"damge", 15}, {"go", 30}, {"damge", 45}, {"go", 60}};
@@ -113,10 +113,10 @@ TEST_F(SkeletonTest, EventsFireOncePerCycleAtTheirTime) {
 }
 
 TEST_F(SkeletonTest, EventAtTheEndFiresBeforeCompletion) {
-    TrackEntry* e = node->setAnimation(0, "attack", false);
+    Clip* e = node->setAnimation(0, "attack", false);
     std::vector<std::string> seen;
-    e->setEventListener([&](TrackEntry*, const SkeletonEvent& ev) { seen.push_back("event " + ev.getName()); });
-    e->setCompleteListener([&](TrackEntry*) { seen.push_back("complete"); });
+    e->setEventListener([&](Clip*, const SkeletonEvent& ev) { seen.push_back("event " + ev.getName()); });
+    e->setCompleteListener([&](Clip*) { seen.push_back("complete"); });
     step(29);
     EXPECT_TRUE(seen.empty());
     step(40);
@@ -124,14 +124,14 @@ TEST_F(SkeletonTest, EventAtTheEndFiresBeforeCompletion) {
 }
 
 TEST_F(SkeletonTest, QueuedEntryStartsWhenTheCurrentCycleEnds) {
-    TrackEntry* move = node->setAnimation(0, "move", true);
+    Clip* move = node->setAnimation(0, "move", true);
     step(10); // a third of the way into the first cycle
-    TrackEntry* idle = node->addAnimation(0, "idle", true, 0);
+    Clip* idle = node->addAnimation(0, "idle", true, 0);
     ASSERT_NE(idle, nullptr);
     EXPECT_FLOAT_EQ(idle->getDelay(), 0.5f);
     bool moveEnded = false, idleStarted = false;
-    move->setEndListener([&](TrackEntry*) { moveEnded = true; });
-    idle->setStartListener([&](TrackEntry*) { idleStarted = true; });
+    move->setEndListener([&](Clip*) { moveEnded = true; });
+    idle->setStartListener([&](Clip*) { idleStarted = true; });
     step(19);
     EXPECT_EQ(node->getCurrent(0), move);
     EXPECT_FALSE(moveEnded);
@@ -142,12 +142,12 @@ TEST_F(SkeletonTest, QueuedEntryStartsWhenTheCurrentCycleEnds) {
 }
 
 TEST_F(SkeletonTest, QueueBehindANonLoopingEntryAndBehindAQueuedOne) {
-    TrackEntry* attack = node->setAnimation(0, "attack", false);
-    TrackEntry* move = node->addAnimation(0, "move", false, 0);
-    TrackEntry* idle = node->addAnimation(0, "idle", true, 0);
+    Clip* attack = node->setAnimation(0, "attack", false);
+    Clip* move = node->addAnimation(0, "move", false, 0);
+    Clip* idle = node->addAnimation(0, "idle", true, 0);
     ASSERT_TRUE(attack && move && idle);
     int completions = 0;
-    attack->setCompleteListener([&](TrackEntry*) { ++completions; });
+    attack->setCompleteListener([&](Clip*) { ++completions; });
     step(30);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(node->getCurrent(0), move);
@@ -156,10 +156,10 @@ TEST_F(SkeletonTest, QueueBehindANonLoopingEntryAndBehindAQueuedOne) {
 }
 
 TEST_F(SkeletonTest, AddOnEmptyTrackWaitsForItsDelay) {
-    TrackEntry* e = node->addAnimation(0, "attack", false, 0.1f);
+    Clip* e = node->addAnimation(0, "attack", false, 0.1f);
     ASSERT_EQ(node->getCurrent(0), e);
     bool started = false;
-    e->setStartListener([&](TrackEntry*) { started = true; });
+    e->setStartListener([&](Clip*) { started = true; });
     step(5);
     EXPECT_FALSE(started);
     EXPECT_NEAR(bone("arm").rotation, -20, 1e-4); // still the setup pose
@@ -173,7 +173,7 @@ TEST_F(SkeletonTest, CrossFadeIsHalfwayAtHalfTheMix) {
     node->setAnimation(0, "move", true);
     step(30); // "move" back at its start: arm at setup (-20)
     EXPECT_NEAR(bone("arm").rotation, -20, 1e-3);
-    TrackEntry* attack = node->setAnimation(0, "attack", true);
+    Clip* attack = node->setAnimation(0, "attack", true);
     EXPECT_FLOAT_EQ(attack->getMixDuration(), 0.2f);
     step(6);
     // "move" has gone on 0.1 s (arm +16 → -4); "attack" holds +90 (→ 70): halfway is 33.
@@ -211,10 +211,10 @@ TEST_F(SkeletonTest, SetupPoseAfterSetToSetupPose) {
     EXPECT_NEAR(bone("arm").rotation, -20, 1e-4);
     EXPECT_NEAR(bone("body").y, 40, 1e-4);
     const auto& slots = node->getSkeleton().getSlotPoses();
-    EXPECT_EQ(slots[1].color, Color4B(255, 200, 100, 255));
+    EXPECT_EQ(slots[1].color, Rgba(255, 200, 100, 255));
     EXPECT_EQ(slots[2].attachment, nullptr);
     // World transforms follow at once: the arm's bone sits at body (0, 40) + (12, 10).
-    EXPECT_TRUE(node->getBonePosition("arm").fuzzyEquals(Vec2(12, 50), 1e-4f));
+    EXPECT_TRUE(node->getBonePosition("arm").nearlyEquals(Vec2(12, 50), 1e-4f));
 }
 
 TEST_F(SkeletonTest, AttachmentAndColourKeys) {
@@ -223,23 +223,23 @@ TEST_F(SkeletonTest, AttachmentAndColourKeys) {
     step(1);
     ASSERT_NE(slots[2].attachment, nullptr);
     EXPECT_EQ(*slots[2].attachment, "hat");
-    EXPECT_EQ(slots[1].color, Color4B(0, 0, 0, 255)); // the key is stepped: held until 0.5 s
+    EXPECT_EQ(slots[1].color, Rgba(0, 0, 0, 255)); // the key is stepped: held until 0.5 s
     step(15);
     EXPECT_EQ(slots[2].attachment, nullptr);
     step(14);
-    EXPECT_EQ(slots[1].color, Color4B(255, 255, 255, 255));
+    EXPECT_EQ(slots[1].color, Rgba(255, 255, 255, 255));
 }
 
 TEST_F(SkeletonTest, ListenerMaySetTheNextAnimation) {
-    TrackEntry* attack = node->setAnimation(0, "attack", false);
-    attack->setCompleteListener([&](TrackEntry*) { node->setAnimation(0, "idle", true); });
+    Clip* attack = node->setAnimation(0, "attack", false);
+    attack->setCompleteListener([&](Clip*) { node->setAnimation(0, "idle", true); });
     step(30);
     ASSERT_NE(node->getCurrent(0), nullptr);
     EXPECT_EQ(node->getCurrent(0)->getAnimationName(), "idle");
 }
 
 TEST_F(SkeletonTest, QuadsFollowBonesSlotsAndRegions) {
-    node->setColor(Color3B(255, 255, 255));
+    node->setColor(Rgb(255, 255, 255));
     node->update(0);
     std::vector<SkeletonQuad> quads;
     node->getQuads(AffineTransform::IDENTITY, quads);
@@ -248,29 +248,29 @@ TEST_F(SkeletonTest, QuadsFollowBonesSlotsAndRegions) {
     EXPECT_EQ(quads[0].size, Size(40, 80));
     // The body rectangle is centred on its bone at (0, 40).
     Vec2 corner = quads[0].transform.apply(Vec2(0, 0));
-    EXPECT_TRUE(corner.fuzzyEquals(Vec2(-20, 0), 1e-4f));
+    EXPECT_TRUE(corner.nearlyEquals(Vec2(-20, 0), 1e-4f));
     // The arm: rotated region (10 × 30 in the page), slot colour multiplied in.
     EXPECT_TRUE(quads[1].rotated);
     EXPECT_EQ(quads[1].source, Rect(80, 0, 10, 30));
-    EXPECT_EQ(quads[1].color, Color4B(255, 200, 100, 255));
+    EXPECT_EQ(quads[1].color, Rgba(255, 200, 100, 255));
     // Its centre is 15 along the arm bone turned 20° anticlockwise from (12, 50).
     Vec2 centre = quads[1].transform.apply(Vec2(15, 5));
     const float rad = 20 * 3.14159265f / 180;
-    EXPECT_TRUE(centre.fuzzyEquals(Vec2(12 + 15 * std::cos(rad), 50 + 15 * std::sin(rad)), 1e-3f));
+    EXPECT_TRUE(centre.nearlyEquals(Vec2(12 + 15 * std::cos(rad), 50 + 15 * std::sin(rad)), 1e-3f));
 }
 
 class RecordingRenderer : public Renderer {
 public:
     void render(const Scene*) override {}
-    void drawRect(const AffineTransform&, const Size&, const Color4B&) override {}
+    void drawRect(const AffineTransform&, const Size&, const Rgba&) override {}
     void pushClip(const Rect&) override {}
     void popClip() override {}
     struct Call {
         Size size;
-        Color4B color;
+        Rgba color;
     };
-    void drawTexture(const Texture2D&, const Rect&, bool, const AffineTransform&, const Size& size,
-                     const Color4B& color, bool, bool) override {
+    void drawTexture(const Texture&, const Rect&, bool, const AffineTransform&, const Size& size, const Rgba& color,
+                     bool, bool) override {
         calls.push_back({size, color});
     }
     std::vector<Call> calls;
@@ -282,15 +282,15 @@ TEST_F(SkeletonTest, DrawsOneTexturedQuadPerAttachmentWithTheNodeOpacity) {
     node->draw(r, AffineTransform::IDENTITY);
     ASSERT_EQ(r.calls.size(), 2u);
     EXPECT_EQ(r.calls[0].size, Size(40, 80));
-    EXPECT_EQ(r.calls[1].color, Color4B(255, 200, 100, 128));
+    EXPECT_EQ(r.calls[1].color, Rgba(255, 200, 100, 128));
 }
 
 TEST_F(SkeletonTest, RunsInTheSceneAndAgainAfterCleanup) {
     scene()->addChild(node);
-    TrackEntry* e = node->setAnimation(0, "move", true);
+    Clip* e = node->setAnimation(0, "move", true);
     int nodeCompletions = 0, entryCompletions = 0;
-    node->setCompleteListener([&](TrackEntry*) { ++nodeCompletions; });
-    e->setCompleteListener([&](TrackEntry*) { ++entryCompletions; });
+    node->setCompleteListener([&](Clip*) { ++nodeCompletions; });
+    e->setCompleteListener([&](Clip*) { ++entryCompletions; });
     frames(30);
     EXPECT_EQ(nodeCompletions, 1);
     EXPECT_EQ(entryCompletions, 1);
@@ -301,7 +301,7 @@ TEST_F(SkeletonTest, RunsInTheSceneAndAgainAfterCleanup) {
     scene()->addChild(node);
     node->release();
     int later = 0;
-    node->setCompleteListener([&](TrackEntry*) { ++later; });
+    node->setCompleteListener([&](Clip*) { ++later; });
     frames(30);
     // It plays on, but the listeners of its former owner are gone.
     EXPECT_NEAR(node->getCurrent(0)->getTrackTime(), 1.0f, 1e-4);
@@ -314,7 +314,7 @@ TEST_F(SkeletonTest, LoadingAtAScaleScalesLengths) {
     SkeletonData* big = SkeletonData::createWithFiles("hero.skel", "hero.atlas", 2);
     ASSERT_NE(big, nullptr);
     auto* n = SkeletonAnimation::createWithData(big);
-    EXPECT_TRUE(n->getBonePosition("arm").fuzzyEquals(Vec2(24, 100), 1e-4f));
+    EXPECT_TRUE(n->getBonePosition("arm").nearlyEquals(Vec2(24, 100), 1e-4f));
     std::vector<SkeletonQuad> quads;
     n->getQuads(AffineTransform::IDENTITY, quads);
     ASSERT_FALSE(quads.empty());

@@ -5,7 +5,7 @@
 
 #include "EngineFixture.h"
 #include "RecordingRenderer.h"
-#include "engine/scene/Label.h"
+#include "scene/Label.h"
 
 using namespace engine;
 using tarbo::test::RecordingRenderer;
@@ -21,7 +21,7 @@ protected:
     }
     void TearDown() override {
         setLogSink({});
-        Texture2D::setKeepPixels(false);
+        Texture::setKeepPixels(false);
         EngineFixture::TearDown();
     }
     std::vector<std::string> logLines;
@@ -49,7 +49,7 @@ TEST_F(LabelTest, HeadlessSizeIsMeasuredFromTheFont) {
     EXPECT_GT(l->getContentSize().width, 2 * one.width);
 
     l->setString("Score\nScore");
-    EXPECT_EQ(l->getStringNumLines(), 2);
+    EXPECT_EQ(l->getLineCount(), 2);
     EXPECT_FLOAT_EQ(l->getContentSize().width, one.width);
     EXPECT_FLOAT_EQ(l->getContentSize().height, 2 * l->getLineHeight());
 
@@ -59,21 +59,21 @@ TEST_F(LabelTest, HeadlessSizeIsMeasuredFromTheFont) {
 }
 
 TEST_F(LabelTest, FixedWidthWrapsWordsAndBreaksOverlongOnes) {
-    Label* l = Label::createWithTTF("one two three four five six", "", 20, Size(90, 0));
+    Label* l = Label::createWithFontFile("one two three four five six", "", 20, Size(90, 0));
     ASSERT_NE(l, nullptr);
-    EXPECT_GT(l->getStringNumLines(), 1);
+    EXPECT_GT(l->getLineCount(), 1);
     EXPECT_FLOAT_EQ(l->getContentSize().width, 90);
-    EXPECT_FLOAT_EQ(l->getContentSize().height, l->getLineHeight() * float(l->getStringNumLines()));
+    EXPECT_FLOAT_EQ(l->getContentSize().height, l->getLineHeight() * float(l->getLineCount()));
     std::string rejoined;
     for (const auto& line : l->getLines()) {
-        Label* probe = Label::createWithTTF(line, "", 20);
+        Label* probe = Label::createWithFontFile(line, "", 20);
         EXPECT_LE(probe->getContentSize().width, 90) << line;
         rejoined += (rejoined.empty() ? "" : " ") + line;
     }
     EXPECT_EQ(rejoined, "one two three four five six");
 
     l->setString("Supercalifragilistic");
-    EXPECT_GT(l->getStringNumLines(), 1);
+    EXPECT_GT(l->getLineCount(), 1);
     std::string word;
     for (const auto& line : l->getLines()) word += line;
     EXPECT_EQ(word, "Supercalifragilistic");
@@ -83,7 +83,7 @@ TEST_F(LabelTest, FixedWidthWrapsWordsAndBreaksOverlongOnes) {
 }
 
 TEST_F(LabelTest, MissingFontFileFallsBackToTheDefaultWithALogLine) {
-    Label* l = Label::createWithTTF("Hi", "fonts/nope.ttf", 30);
+    Label* l = Label::createWithFontFile("Hi", "fonts/nope.ttf", 30);
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->getFontPath(), Label::getDefaultFontPath());
     EXPECT_GT(l->getContentSize().width, 0);
@@ -92,12 +92,12 @@ TEST_F(LabelTest, MissingFontFileFallsBackToTheDefaultWithALogLine) {
 }
 
 TEST_F(LabelTest, WithPixelsItDrawsItsTextInTextAndNodeColour) {
-    Texture2D::setKeepPixels(true);
-    Label* l = Label::createWithSystemFont("Go!", "", 32, Size::ZERO, TextHAlignment::CENTER);
+    Texture::setKeepPixels(true);
+    Label* l = Label::createWithSystemFont("Go!", "", 32, Size::ZERO, HorizontalAlign::CENTER);
     ASSERT_NE(l, nullptr);
     ASSERT_NE(l->getTexture(), nullptr);
-    EXPECT_EQ(l->getTexture()->getPixelsWide(), int(l->getContentSize().width));
-    EXPECT_EQ(l->getTexture()->getPixelsHigh(), int(l->getContentSize().height));
+    EXPECT_EQ(l->getTexture()->getWidth(), int(l->getContentSize().width));
+    EXPECT_EQ(l->getTexture()->getHeight(), int(l->getContentSize().height));
     // Some glyph pixels are opaque, the picture is not all ink.
     const auto& px = l->getTexture()->getPixels();
     size_t ink = 0;
@@ -105,15 +105,15 @@ TEST_F(LabelTest, WithPixelsItDrawsItsTextInTextAndNodeColour) {
     EXPECT_GT(ink, 20u);
     EXPECT_LT(ink, px.size() / 4);
 
-    l->setTextColor(Color4B(255, 0, 0, 255));
-    l->setColor(Color3B(128, 255, 255));
+    l->setTextColor(Rgba(255, 0, 0, 255));
+    l->setColor(Rgb(128, 255, 255));
     l->setOpacity(51);
     l->setPosition(640, 360);
     scene()->addChild(l);
     RecordingRenderer r;
     r.render(scene());
     ASSERT_EQ(r.textures.size(), 1u);
-    EXPECT_EQ(r.textures[0].color, Color4B(128, 0, 0, 51));
+    EXPECT_EQ(r.textures[0].color, Rgba(128, 0, 0, 51));
     EXPECT_EQ(r.textures[0].texture, l->getTexture());
 }
 

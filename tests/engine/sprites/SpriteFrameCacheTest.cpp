@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "engine/render/TextureCache.h"
-#include "engine/scene/PropertyList.h"
-#include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrame.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "render/TextureCache.h"
+#include "scene/PropertyList.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrame.h"
+#include "scene/SpriteFrameCache.h"
 
 using namespace engine;
 
@@ -18,7 +18,7 @@ class SpriteFrameCacheTest : public tarbo::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        FileUtils::getInstance()->setSearchPaths({std::string(TARBO_TEST_FIXTURES) + "/sprites"});
+        Files::getInstance()->setSearchPaths({std::string(TARBO_TEST_FIXTURES) + "/sprites"});
         setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override {
@@ -46,8 +46,8 @@ struct FrameCase {
 
 TEST_F(SpriteFrameCacheTest, FormatTwoSheetGivesRectanglesOffsetsRotationAndSourceSizes) {
     auto* cache = SpriteFrameCache::getInstance();
-    ASSERT_TRUE(cache->addSpriteFramesWithFile("sheet.plist"));
-    EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded("sheet.plist"));
+    ASSERT_TRUE(cache->addSheet("sheet.plist"));
+    EXPECT_TRUE(cache->hasSheet("sheet.plist"));
     const FrameCase cases[] = {
         {"whole.png", {0, 0, 16, 16}, false, {0, 0}, {16, 16}, {0, 0, 16, 16}},
         {"trimmed.png", {16, 0, 8, 12}, false, {2, -1}, {16, 16}, {16, 0, 8, 12}},
@@ -55,7 +55,7 @@ TEST_F(SpriteFrameCacheTest, FormatTwoSheetGivesRectanglesOffsetsRotationAndSour
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SpriteFrame* f = cache->getSpriteFrameByName(c.name);
+        SpriteFrame* f = cache->getFrame(c.name);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->getRect(), c.rect);
         EXPECT_EQ(f->isRotated(), c.rotated);
@@ -63,66 +63,65 @@ TEST_F(SpriteFrameCacheTest, FormatTwoSheetGivesRectanglesOffsetsRotationAndSour
         EXPECT_EQ(f->getOriginalSize(), c.original);
         EXPECT_EQ(f->getRegionInTexture(), c.region);
         ASSERT_NE(f->getTexture(), nullptr);
-        EXPECT_EQ(f->getTexture()->getPixelsWide(), 64);
+        EXPECT_EQ(f->getTexture()->getWidth(), 64);
     }
     // One texture for the whole sheet, through the cache.
-    EXPECT_EQ(cache->getSpriteFrameByName("whole.png")->getTexture(),
-              TextureCache::getInstance()->getTextureForKey("sheet.png"));
+    EXPECT_EQ(cache->getFrame("whole.png")->getTexture(), TextureCache::getInstance()->find("sheet.png"));
 }
 
 TEST_F(SpriteFrameCacheTest, MalformedAndOutOfBoundsFramesAreSkippedWithALogLine) {
     auto* cache = SpriteFrameCache::getInstance();
-    ASSERT_TRUE(cache->addSpriteFramesWithFile("sheet.plist"));
-    EXPECT_EQ(cache->findSpriteFrame("outside.png"), nullptr);
-    EXPECT_EQ(cache->findSpriteFrame("broken.png"), nullptr);
+    ASSERT_TRUE(cache->addSheet("sheet.plist"));
+    EXPECT_EQ(cache->findFrame("outside.png"), nullptr);
+    EXPECT_EQ(cache->findFrame("broken.png"), nullptr);
     EXPECT_TRUE(logged("\"outside.png\" lies outside the 64 x 32 image"));
     EXPECT_TRUE(logged("\"broken.png\" has no valid rectangle"));
-    EXPECT_EQ(cache->getSpriteFrameCount(), 3u);
+    EXPECT_EQ(cache->getFrameCount(), 3u);
 }
 
 TEST_F(SpriteFrameCacheTest, FormatThreeWithAliasesAndLaterSheetReplacesByName) {
     auto* cache = SpriteFrameCache::getInstance();
-    ASSERT_TRUE(cache->addSpriteFramesWithFile("sheet.plist"));
-    ASSERT_TRUE(cache->addSpriteFramesWithFile("sheet3.plist"));
-    SpriteFrame* run = cache->getSpriteFrameByName("hero_run_1.png");
+    ASSERT_TRUE(cache->addSheet("sheet.plist"));
+    ASSERT_TRUE(cache->addSheet("sheet3.plist"));
+    SpriteFrame* run = cache->getFrame("hero_run_1.png");
     ASSERT_NE(run, nullptr);
-    EXPECT_EQ(cache->getSpriteFrameByName("hero_idle.png"), run);
+    EXPECT_EQ(cache->getFrame("hero_idle.png"), run);
     EXPECT_EQ(run->getRect(), Rect(0, 16, 10, 6));
     EXPECT_EQ(run->getOffset(), Vec2(-1, 1));
     EXPECT_EQ(run->getOriginalSize(), Size(14, 10));
-    EXPECT_EQ(cache->getSpriteFrameByName("whole.png")->getRect(), Rect(40, 16, 8, 8));
+    EXPECT_EQ(cache->getFrame("whole.png")->getRect(), Rect(40, 16, 8, 8));
 
     // Removing the second sheet takes its frames, including the one it replaced, but not the first sheet's
     // others.
-    cache->removeSpriteFramesFromFile("sheet3.plist");
-    EXPECT_EQ(cache->findSpriteFrame("hero_idle.png"), nullptr);
-    EXPECT_EQ(cache->findSpriteFrame("whole.png"), nullptr);
-    EXPECT_NE(cache->findSpriteFrame("trimmed.png"), nullptr);
-    EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded("sheet3.plist"));
+    cache->removeSheet("sheet3.plist");
+    EXPECT_EQ(cache->findFrame("hero_idle.png"), nullptr);
+    EXPECT_EQ(cache->findFrame("whole.png"), nullptr);
+    EXPECT_NE(cache->findFrame("trimmed.png"), nullptr);
+    EXPECT_FALSE(cache->hasSheet("sheet3.plist"));
 }
 
 TEST_F(SpriteFrameCacheTest, UnreadableSheetsAddNothingAndSayWhy) {
     auto* cache = SpriteFrameCache::getInstance();
-    EXPECT_FALSE(cache->addSpriteFramesWithFile("missing.plist"));
+    EXPECT_FALSE(cache->addSheet("missing.plist"));
     EXPECT_TRUE(logged("missing.plist: no such sheet"));
-    EXPECT_FALSE(cache->addSpriteFramesWithFile("truncated.plist"));
+    EXPECT_FALSE(cache->addSheet("truncated.plist"));
     EXPECT_TRUE(logged("truncated.plist: not well-formed XML"));
-    EXPECT_FALSE(cache->addSpriteFramesWithFile("sheet.plist", "no_such_image.png"));
-    EXPECT_EQ(cache->getSpriteFrameCount(), 0u);
-    EXPECT_EQ(cache->getSpriteFrameByName("whole.png"), nullptr);
+    EXPECT_FALSE(cache->addSheet("sheet.plist", "no_such_image.png"));
+    EXPECT_EQ(cache->getFrameCount(), 0u);
+    EXPECT_EQ(cache->getFrame("whole.png"), nullptr);
     EXPECT_TRUE(logged("no frame named \"whole.png\""));
 }
 
 TEST_F(SpriteFrameCacheTest, FramesOutliveTheCacheWhileASpriteShowsThem) {
     auto* cache = SpriteFrameCache::getInstance();
-    ASSERT_TRUE(cache->addSpriteFramesWithFile("sheet.plist"));
-    RefPtr<Sprite> sprite(Sprite::createWithSpriteFrameName("trimmed.png"));
+    ASSERT_TRUE(cache->addSheet("sheet.plist"));
+    Retained<Sprite> sprite(Sprite::createWithFrameName("trimmed.png"));
     ASSERT_TRUE(sprite);
-    cache->removeSpriteFrames();
+    cache->removeAllFrames();
     TextureCache::getInstance()->removeAllTextures();
     frames(1); // drains the pool: only the sprite holds frame and texture now
     ASSERT_NE(sprite->getTexture(), nullptr);
-    EXPECT_EQ(sprite->getTexture()->getPixelsWide(), 64);
+    EXPECT_EQ(sprite->getTexture()->getWidth(), 64);
     EXPECT_EQ(sprite->getSpriteFrame()->getRect(), Rect(16, 0, 8, 12));
 }
 

@@ -5,10 +5,10 @@
 
 #include "EngineFixture.h"
 #include "RecordingRenderer.h"
-#include "engine/render/TextureCache.h"
-#include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrame.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "render/TextureCache.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrame.h"
+#include "scene/SpriteFrameCache.h"
 
 using namespace engine;
 using tarbo::test::RecordingRenderer;
@@ -24,9 +24,9 @@ class SpriteTest : public tarbo::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        FileUtils::getInstance()->setSearchPaths({std::string(TARBO_TEST_FIXTURES) + "/sprites"});
+        Files::getInstance()->setSearchPaths({std::string(TARBO_TEST_FIXTURES) + "/sprites"});
         setLogSink([this](const std::string& line) { logLines.push_back(line); });
-        ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist"));
+        ASSERT_TRUE(SpriteFrameCache::getInstance()->addSheet("sheet.plist"));
         logLines.clear(); // the sheet's two deliberately broken frames
     }
     void TearDown() override {
@@ -51,22 +51,22 @@ TEST_F(SpriteTest, FromAFileOrAFrameNameWithCentreAnchor) {
     EXPECT_EQ(fromFile->getContentSize(), Size(64, 32));
     EXPECT_EQ(fromFile->getAnchorPoint(), Vec2(0.5f, 0.5f));
     EXPECT_EQ(fromFile->getTextureRect(), Rect(0, 0, 64, 32));
-    EXPECT_EQ(fromFile->getTexture(), TextureCache::getInstance()->addImage("sheet.png"));
+    EXPECT_EQ(fromFile->getTexture(), TextureCache::getInstance()->load("sheet.png"));
 
     // A name that is no file but a loaded frame gives that frame.
     Sprite* fromFrameName = Sprite::create("trimmed.png");
     ASSERT_NE(fromFrameName, nullptr);
     EXPECT_EQ(fromFrameName->getContentSize(), Size(16, 16));
-    EXPECT_TRUE(fromFrameName->isFrameDisplayed(SpriteFrameCache::getInstance()->findSpriteFrame("trimmed.png")));
+    EXPECT_TRUE(fromFrameName->showsFrame(SpriteFrameCache::getInstance()->findFrame("trimmed.png")));
 
     EXPECT_EQ(Sprite::create("nothing_here.png"), nullptr);
-    EXPECT_EQ(Sprite::createWithSpriteFrameName("nothing_here.png"), nullptr);
+    EXPECT_EQ(Sprite::createWithFrameName("nothing_here.png"), nullptr);
     EXPECT_EQ(Sprite::createWithTexture(nullptr), nullptr);
     EXPECT_EQ(logLines.size(), 3u);
 }
 
 TEST_F(SpriteTest, TrimmedFrameKeepsItsPlaceInTheOriginalAndFlipsWithinIt) {
-    Sprite* s = Sprite::createWithSpriteFrameName("trimmed.png");
+    Sprite* s = Sprite::createWithFrameName("trimmed.png");
     ASSERT_NE(s, nullptr);
     s->setPosition(100, 100);
     scene()->addChild(s);
@@ -91,7 +91,7 @@ TEST_F(SpriteTest, TrimmedFrameKeepsItsPlaceInTheOriginalAndFlipsWithinIt) {
 }
 
 TEST_F(SpriteTest, RotatedFrameIsDrawnUprightFromItsTurnedRegion) {
-    Sprite* s = Sprite::createWithSpriteFrameName("turned.png");
+    Sprite* s = Sprite::createWithFrameName("turned.png");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getContentSize(), Size(20, 10));
     EXPECT_TRUE(s->isTextureRectRotated());
@@ -109,7 +109,7 @@ TEST_F(SpriteTest, RotatedFrameIsDrawnUprightFromItsTurnedRegion) {
 }
 
 TEST_F(SpriteTest, SwitchingFramesAndRectsUpdatesContentSize) {
-    Sprite* s = Sprite::createWithSpriteFrameName("whole.png");
+    Sprite* s = Sprite::createWithFrameName("whole.png");
     ASSERT_NE(s, nullptr);
     s->setSpriteFrame("turned.png");
     EXPECT_EQ(s->getContentSize(), Size(20, 10));
@@ -124,19 +124,19 @@ TEST_F(SpriteTest, SwitchingFramesAndRectsUpdatesContentSize) {
     EXPECT_EQ(described->getTexture(), s->getTexture());
     s->setTextureRect(Rect(0, 0, 8, 8), false, Size(20, 20));
     EXPECT_EQ(s->getContentSize(), Size(20, 20));
-    EXPECT_EQ(s->getOffsetPosition(), Vec2(6, 6));
+    EXPECT_EQ(s->getPictureOrigin(), Vec2(6, 6));
 }
 
 TEST_F(SpriteTest, ColourOpacityAndOffScreenCulling) {
-    Sprite* s = Sprite::createWithSpriteFrameName("whole.png");
+    Sprite* s = Sprite::createWithFrameName("whole.png");
     ASSERT_NE(s, nullptr);
     s->setPosition(640, 360);
-    s->setColor(Color3B(100, 100, 100));
+    s->setColor(Rgb(100, 100, 100));
     s->setOpacity(128);
     scene()->addChild(s);
     auto draws = drawScene();
     ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0].color, Color4B(100, 100, 100, 128));
+    EXPECT_EQ(draws[0].color, Rgba(100, 100, 100, 128));
 
     s->setPosition(-20, 360); // 16 wide: its right edge is at -12, off the screen
     EXPECT_TRUE(drawScene().empty());

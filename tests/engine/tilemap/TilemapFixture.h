@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "engine/render/TextureCache.h"
-#include "engine/tilemap/TMXTiledMap.h"
+#include "render/TextureCache.h"
+#include "tilemap/TileMap.h"
 
 namespace tarbo::test {
 
@@ -14,7 +14,7 @@ class TilemapFixture : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        engine::FileUtils::getInstance()->setSearchPaths({fixtures()});
+        engine::Files::getInstance()->setSearchPaths({fixtures()});
         engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override {

@@ -2,17 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
-#include "engine/render/Texture2D.h"
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/ImageView.h"
-#include "engine/ui/LayoutLoader.h"
-#include "engine/ui/ListView.h"
-#include "engine/ui/PageView.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/TextBMFont.h"
+#include "render/Texture.h"
+#include "scene/ColorLayer.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrameCache.h"
+#include "ui/BitmapText.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/LayoutLoader.h"
+#include "ui/ListView.h"
+#include "ui/PageView.h"
+#include "ui/Text.h"
 
 using namespace engine;
 
@@ -26,11 +26,11 @@ TEST_F(LayoutLoaderTest, BuildsTheTreeWithEveryField) {
     EXPECT_EQ(root->getName(), "root");
     EXPECT_EQ(root->getAnchorPoint(), Vec2(0, 0));
 
-    auto* dim = root->getChildByName<LayerColor*>("dim");
+    auto* dim = root->getChildByName<ColorLayer*>("dim");
     ASSERT_NE(dim, nullptr);
     EXPECT_EQ(dim->getContentSize(), Size(1280, 720));
     EXPECT_EQ(dim->getOpacity(), 128);
-    EXPECT_EQ(dim->getLocalZOrder(), -1);
+    EXPECT_EQ(dim->getDepth(), -1);
 
     auto* bg = root->getChildByName<Sprite*>("bg");
     ASSERT_NE(bg, nullptr);
@@ -48,7 +48,7 @@ TEST_F(LayoutLoaderTest, BuildsTheTreeWithEveryField) {
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(score->getString(), "0");
     EXPECT_FLOAT_EQ(score->getFontSize(), 36);
-    EXPECT_EQ(score->getColor(), Color3B(255, 230, 0));
+    EXPECT_EQ(score->getColor(), Rgb(255, 230, 0));
     EXPECT_GT(score->getContentSize().height, 0);
 
     auto* close = ui->getChildByName<Button*>("btn_close");
@@ -63,11 +63,11 @@ TEST_F(LayoutLoaderTest, BuildsTheTreeWithEveryField) {
     ASSERT_NE(img, nullptr);
     EXPECT_FALSE(img->isVisible());
     EXPECT_EQ(img->getContentSize(), Size(64, 48)); // stretched over the given size
-    EXPECT_EQ(img->getVirtualRendererSize(), Size(32, 24));
-    EXPECT_EQ(img->getLocalZOrder(), 3);
+    EXPECT_EQ(img->getNaturalSize(), Size(32, 24));
+    EXPECT_EQ(img->getDepth(), 3);
     EXPECT_FALSE(img->isTouchEnabled());
 
-    auto* bm = ui->getChildByName<TextBMFont*>("bm");
+    auto* bm = ui->getChildByName<BitmapText*>("bm");
     ASSERT_NE(bm, nullptr);
     EXPECT_EQ(bm->getString(), "12");
     EXPECT_FALSE(bm->hasBitmapFont());
@@ -89,7 +89,7 @@ TEST_F(LayoutLoaderTest, ListAndPageChildrenBecomeItemsAndPages) {
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getItemCount(), 2u);
     EXPECT_EQ(list->getItem(0)->getName(), "row");
-    EXPECT_FLOAT_EQ(list->getItemsMargin(), 10);
+    EXPECT_FLOAT_EQ(list->getItemSpacing(), 10);
     EXPECT_TRUE(list->isScrollBarEnabled());
     EXPECT_TRUE(list->clipsChildren());
     // Stacked from the top: row (100 high) at the top, row2 10 below it.
@@ -173,8 +173,8 @@ TEST_F(LayoutLoaderTest, DeepNestingIsCut) {
 }
 
 TEST_F(LayoutLoaderTest, FramesBySpriteFrameName) {
-    Texture2D* tex = Texture2D::createWithRGBA(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255), "sheet");
-    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(tex, Rect(0, 0, 20, 30)), "f.png");
+    Texture* tex = Texture::createWithRGBA(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255), "sheet");
+    SpriteFrameCache::getInstance()->addFrame(SpriteFrame::createWithTexture(tex, Rect(0, 0, 20, 30)), "f.png");
     Node* n = LayoutLoader::createNodeFromData(std::string(R"({"root": {"children": [
             {"type": "Button", "name": "b", "imageType": "frame", "normal": "f.png"},
             {"type": "Sprite", "name": "s", "imageType": "frame", "image": "f.png"}]}})"),

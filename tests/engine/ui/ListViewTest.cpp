@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/LayoutLoader.h"
-#include "engine/ui/ListView.h"
-#include "engine/ui/Text.h"
+#include "ui/Button.h"
+#include "ui/LayoutLoader.h"
+#include "ui/ListView.h"
+#include "ui/Text.h"
 
 using namespace engine;
-using Type = Widget::TouchEventType;
+using Type = Widget::TouchPhase;
 
 namespace {
 
@@ -31,7 +31,7 @@ protected:
         list->removeAllItems();
         for (int i = 0; i < n; ++i) {
             Widget* row = tmpl->clone();
-            list->insertCustomItem(row, i);
+            list->insertItem(row, i);
             row->getChildByName<Text*>("tile")->setString("pack " + std::to_string(i));
         }
     }
@@ -61,10 +61,10 @@ TEST_F(ListViewTest, InsertAtAPositionAndRemove) {
     fillFromTemplate(3);
     Widget* extra = tmpl->clone();
     extra->getChildByName<Text*>("tile")->setString("first");
-    list->insertCustomItem(extra, 0);
+    list->insertItem(extra, 0);
     Widget* last = tmpl->clone();
     last->getChildByName<Text*>("tile")->setString("last");
-    list->insertCustomItem(last, 99); // past the end: appended
+    list->insertItem(last, 99); // past the end: appended
     ASSERT_EQ(list->getItemCount(), 5u);
     EXPECT_EQ(title(0), "first");
     EXPECT_EQ(title(1), "pack 0");
@@ -83,7 +83,7 @@ TEST_F(ListViewTest, InsertAtAPositionAndRemove) {
 
 TEST_F(ListViewTest, DraggingScrollsAndSpringsBack) {
     fillFromTemplate(4);
-    Vec2 inList = list->convertToWorldSpace(Vec2(150, 125));
+    Vec2 inList = list->toWorld(Vec2(150, 125));
     // A drag on the list's empty part (between rows, on a row's panel) scrolls.
     touchDown(inList);
     for (int i = 1; i <= 5; ++i) touchMove(inList + Vec2(0, 20.0f * float(i)));
@@ -105,8 +105,8 @@ TEST_F(ListViewTest, DragStartingOnARowButtonScrollsAndCancelsThePress) {
     fillFromTemplate(4);
     auto* button = list->getItem(0)->getChildByName<Button*>("button");
     std::vector<Type> events;
-    button->addTouchEventListener([&](Ref*, Type t) { events.push_back(t); });
-    Vec2 onButton = button->convertToWorldSpace(Vec2(50, 20));
+    button->onTouch([&](RefCounted*, Type t) { events.push_back(t); });
+    Vec2 onButton = button->toWorld(Vec2(50, 20));
     touchDown(onButton);
     for (int i = 1; i <= 6; ++i) touchMove(onButton + Vec2(0, 10.0f * float(i)));
     EXPECT_NEAR(list->getScrollOffset(), 60, 1e-3);
@@ -118,7 +118,7 @@ TEST_F(ListViewTest, DragStartingOnARowButtonScrollsAndCancelsThePress) {
     events.clear();
     frames(120);
     list->jumpToTop();
-    onButton = button->convertToWorldSpace(Vec2(50, 20));
+    onButton = button->toWorld(Vec2(50, 20));
     touchDown(onButton);
     touchUp(onButton);
     EXPECT_EQ(events, (std::vector<Type>{Type::BEGAN, Type::ENDED}));
@@ -128,9 +128,9 @@ TEST_F(ListViewTest, RowsOutsideTheVisiblePartCannotBePressed) {
     fillFromTemplate(4);
     auto* hidden = list->getItem(3)->getChildByName<Button*>("button"); // below the list's bottom edge
     std::vector<Type> events;
-    hidden->addTouchEventListener([&](Ref*, Type t) { events.push_back(t); });
-    Vec2 p = hidden->convertToWorldSpace(Vec2(50, 20));
-    ASSERT_LT(p.y, list->convertToWorldSpace(Vec2(0, 0)).y);
+    hidden->onTouch([&](RefCounted*, Type t) { events.push_back(t); });
+    Vec2 p = hidden->toWorld(Vec2(50, 20));
+    ASSERT_LT(p.y, list->toWorld(Vec2(0, 0)).y);
     touchDown(p);
     touchUp(p);
     EXPECT_TRUE(events.empty());

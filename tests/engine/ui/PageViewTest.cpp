@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
-#include "engine/ui/LayoutLoader.h"
-#include "engine/ui/PageView.h"
+#include "ui/LayoutLoader.h"
+#include "ui/PageView.h"
 
 using namespace engine;
 
@@ -20,13 +20,13 @@ protected:
         pv = dynamic_cast<PageView*>(ui->getChildByName("PageView_1"));
         ASSERT_NE(pv, nullptr);
         // As the tutorial does: the marker follows the page dots.
-        pv->addEventListener([this](Ref*, PageView::EventType type) {
+        pv->addEventListener([this](RefCounted*, PageView::EventType type) {
             if (type != PageView::EventType::TURNING) return;
             ++turns;
             Node* dot = ui->getChildByName("ui_page_circle_22_" + std::to_string(pv->getCurrentPageIndex() + 1));
             ui->getChildByName("page_index")->setPosition(dot->getPosition());
         });
-        centre = pv->convertToWorldSpace(Vec2(400, 200));
+        centre = pv->toWorld(Vec2(400, 200));
     }
     Node* root = nullptr;
     Node* ui = nullptr;
@@ -80,7 +80,7 @@ TEST_F(PageViewTest, SwipeRightGoesBackAndJumpsNeedNoEvent) {
 }
 
 TEST_F(PageViewTest, TouchOutsideTheViewDoesNothing) {
-    Vec2 outside = pv->convertToWorldSpace(Vec2(-10, 200));
+    Vec2 outside = pv->toWorld(Vec2(-10, 200));
     swipe(outside, outside + Vec2(-300, 0));
     EXPECT_EQ(pv->getCurrentPageIndex(), 0);
 }

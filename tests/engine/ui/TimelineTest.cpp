@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
-#include "engine/ui/ActionTimeline.h"
-#include "engine/ui/LayoutLoader.h"
+#include "ui/LayoutLoader.h"
+#include "ui/Timeline.h"
 
 using namespace engine;
 
@@ -16,7 +16,7 @@ protected:
         UiFixture::SetUp();
         root = LayoutLoader::createNodeWithTimeline("dialog.csb");
         ASSERT_NE(root, nullptr);
-        timeline = dynamic_cast<ActionTimeline*>(root->getUserObject());
+        timeline = dynamic_cast<Timeline*>(root->getUserObject());
         ASSERT_NE(timeline, nullptr);
         scene()->addChild(root);
         button = LayoutLoader::findNodeByPath(root, "ui/btn_close");
@@ -24,18 +24,18 @@ protected:
     }
     Node* root = nullptr;
     Node* button = nullptr;
-    ActionTimeline* timeline = nullptr;
+    Timeline* timeline = nullptr;
 };
 
 TEST_F(TimelineTest, AnimationRangesAndDurations) {
-    AnimationInfo in = timeline->getAnimationInfo("in");
+    TimelineAnimation in = timeline->findAnimation("in");
     EXPECT_EQ(in.startIndex, 0);
     EXPECT_EQ(in.endIndex, 20);
     EXPECT_FLOAT_EQ(timeline->getAnimationDuration("out"), 20.0f / 60);
     EXPECT_EQ(timeline->getDuration(), 40);
-    EXPECT_FALSE(timeline->isAnimationInfoExists("bad")); // end before start: dropped
+    EXPECT_FALSE(timeline->hasAnimation("bad")); // end before start: dropped
     logs.clear();
-    EXPECT_EQ(timeline->getAnimationInfo("show").endIndex, 0);
+    EXPECT_EQ(timeline->findAnimation("show").endIndex, 0);
     EXPECT_EQ(logs.size(), 1u);
 }
 
@@ -58,17 +58,17 @@ TEST_F(TimelineTest, PlaySteppsOneFramePerSixtiethAndInterpolates) {
 }
 
 TEST_F(TimelineTest, HeldKeyDoesNotMove) {
-    timeline->gotoFrameAndPause(9);
+    timeline->pauseAt(9);
     EXPECT_EQ(button->getPosition(), Vec2(0, 0));
 }
 
 TEST_F(TimelineTest, NonLoopingEndsOnItsEndFrameWithOneCallback) {
     int ends = 0, inEnds = 0, frameAtEnd = -1;
-    timeline->setLastFrameCallFunc([&] {
+    timeline->onLastFrame([&] {
         ++ends;
         frameAtEnd = timeline->getCurrentFrame();
     });
-    timeline->setAnimationEndCallFunc("in", [&] { ++inEnds; });
+    timeline->onAnimationEnd("in", [&] { ++inEnds; });
     timeline->play("in", false);
     frames(19);
     EXPECT_EQ(ends, 0);
@@ -86,7 +86,7 @@ TEST_F(TimelineTest, NonLoopingEndsOnItsEndFrameWithOneCallback) {
 TEST_F(TimelineTest, LoopingStartsAgainAndCallsBackEveryCycle) {
     std::vector<int> at;
     int frame = 0;
-    timeline->setLastFrameCallFunc([&] { at.push_back(frame); });
+    timeline->onLastFrame([&] { at.push_back(frame); });
     timeline->play("out", true);
     for (frame = 1; frame <= 60; ++frame) frames(1);
     EXPECT_EQ(at, (std::vector<int>{20, 40, 60}));
@@ -95,7 +95,7 @@ TEST_F(TimelineTest, LoopingStartsAgainAndCallsBackEveryCycle) {
 }
 
 TEST_F(TimelineTest, GotoFrameAndPauseShowsTheFrameAndHolds) {
-    timeline->gotoFrameAndPause(30);
+    timeline->pauseAt(30);
     EXPECT_NEAR(root->getScaleY(), 1 - 0.75f * 0.5f, 1e-5);
     EXPECT_NEAR(root->getScaleX(), 0.75f, 1e-5);
     frames(10);
@@ -105,19 +105,19 @@ TEST_F(TimelineTest, GotoFrameAndPauseShowsTheFrameAndHolds) {
 
 TEST_F(TimelineTest, SixtyFramesASecondAtAnyFrameRate) {
     timeline->play("in", false);
-    Director::getInstance()->mainLoop(1.0f / 30);
+    Stage::getInstance()->runFrame(1.0f / 30);
     EXPECT_EQ(timeline->getCurrentFrame(), 2);
-    Director::getInstance()->mainLoop(0.25f);
+    Stage::getInstance()->runFrame(0.25f);
     EXPECT_EQ(timeline->getCurrentFrame(), 17);
 }
 
 TEST_F(TimelineTest, ColourTracksBlend) {
-    timeline->gotoFrameAndPause(10);
-    EXPECT_EQ(LayoutLoader::findNodeByPath(root, "ui/lb_score")->getColor(), Color3B(100, 50, 25));
+    timeline->pauseAt(10);
+    EXPECT_EQ(LayoutLoader::findNodeByPath(root, "ui/lb_score")->getColor(), Rgb(100, 50, 25));
 }
 
 TEST_F(TimelineTest, UnknownAnimationChangesNothing) {
-    timeline->gotoFrameAndPause(20);
+    timeline->pauseAt(20);
     logs.clear();
     timeline->play("nothing", true);
     EXPECT_FALSE(timeline->isPlaying());
@@ -128,15 +128,14 @@ TEST_F(TimelineTest, UnknownAnimationChangesNothing) {
 
 TEST_F(TimelineTest, CopyRunOnAFreshTreeDrivesThatTree) {
     // What the layout cache does: one timeline from the bytes, a copy run on each new tree.
-    std::string bytes =
-        FileUtils::getInstance()->getStringFromFile(FileUtils::getInstance()->fullPathForFilename("dialog.csb"));
-    ActionTimeline* proto = LayoutLoader::createTimelineFromData(bytes, "dialog.csb");
+    std::string bytes = Files::getInstance()->readText(Files::getInstance()->fullPath("dialog.csb"));
+    Timeline* proto = LayoutLoader::createTimelineFromData(bytes, "dialog.csb");
     ASSERT_NE(proto, nullptr);
     Node* tree = LayoutLoader::createNodeFromData(bytes, "dialog.csb");
-    ActionTimeline* copy = proto->clone();
+    Timeline* copy = proto->clone();
     tree->runAction(copy);
     tree->setUserObject(copy);
-    copy->gotoFrameAndPause(0); // before the tree is on screen
+    copy->pauseAt(0); // before the tree is on screen
     EXPECT_FLOAT_EQ(tree->getScale(), 0.5f);
     scene()->addChild(tree);
     copy->play("in", false);

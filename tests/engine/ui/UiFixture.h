@@ -13,14 +13,14 @@ class UiFixture : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        engine::FileUtils::getInstance()->setSearchPaths({std::string(TARBO_TEST_FIXTURES) + "/ui"});
+        engine::Files::getInstance()->setSearchPaths({std::string(TARBO_TEST_FIXTURES) + "/ui"});
         engine::setLogSink([this](const std::string& line) { logs.push_back(line); });
     }
     void TearDown() override {
         engine::setLogSink(nullptr);
         EngineFixture::TearDown();
     }
-    engine::EventDispatcher* input() { return engine::Director::getInstance()->getEventDispatcher(); }
+    engine::EventDispatcher* input() { return engine::Stage::getInstance()->getEventDispatcher(); }
     void touchDown(const engine::Vec2& p, int id = 0) {
         input()->queueTouchBegan(id, p);
         frames(1);

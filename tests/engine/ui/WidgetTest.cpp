@@ -4,15 +4,15 @@
 
 #include "RecordingRenderer.h"
 #include "UiFixture.h"
-#include "engine/scene/Sprite.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/ImageView.h"
-#include "engine/ui/Layout.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/TextBMFont.h"
+#include "scene/Sprite.h"
+#include "ui/BitmapText.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Panel.h"
+#include "ui/Text.h"
 
 using namespace engine;
-using Type = Widget::TouchEventType;
+using Type = Widget::TouchPhase;
 
 namespace {
 
@@ -22,7 +22,7 @@ protected:
     Button* addButton(const Vec2& at, std::vector<Type>& events, Node* parent = nullptr) {
         Button* b = Button::create("btn_normal.png", "btn_pressed.png", "btn_disabled.png");
         b->setPosition(at);
-        b->addTouchEventListener([&events](Ref*, Type t) { events.push_back(t); });
+        b->onTouch([&events](RefCounted*, Type t) { events.push_back(t); });
         (parent ? parent : scene())->addChild(b);
         return b;
     }
@@ -109,7 +109,7 @@ TEST_F(WidgetTest, FrontButtonSwallowsTheTouch) {
     front.clear();
     back.clear();
     f->setSwallowTouches(true);
-    scene()->reorderChild(f, -1);
+    scene()->setChildDepth(f, -1);
     touchDown(Vec2(650, 365));
     touchUp(Vec2(650, 365));
     EXPECT_EQ(back.size(), 2u);
@@ -119,7 +119,7 @@ TEST_F(WidgetTest, FrontButtonSwallowsTheTouch) {
 TEST_F(WidgetTest, TouchEnabledPanelBlocksWhatLiesBeneath) {
     std::vector<Type> events;
     addButton(Vec2(640, 360), events);
-    Layout* modal = Layout::create();
+    Panel* modal = Panel::create();
     modal->setContentSize(Size(1280, 720));
     modal->setTouchEnabled(true);
     scene()->addChild(modal);
@@ -132,7 +132,7 @@ TEST_F(WidgetTest, HandlerMayDisableAndRemoveTheButton) {
     std::vector<Type> events;
     Button* b = addButton(Vec2(640, 360), events);
     int handled = 0;
-    b->addTouchEventListener([&](Ref* sender, Type t) {
+    b->onTouch([&](RefCounted* sender, Type t) {
         if (t != Type::ENDED) return;
         ++handled;
         auto* button = static_cast<Button*>(sender);
@@ -176,10 +176,10 @@ TEST_F(WidgetTest, TextSizeFollowsItsString) {
 }
 
 TEST_F(WidgetTest, CloneCopiesTheSubtreeButNotTheCallbacks) {
-    Layout* row = Layout::create();
+    Panel* row = Panel::create();
     row->setName("row");
     row->setContentSize(Size(300, 100));
-    row->setBackGroundColor(Color3B(10, 20, 30));
+    row->setBackgroundColor(Rgb(10, 20, 30));
     Text* title = Text::create("title", "", 24);
     title->setName("tile");
     title->setPosition(Vec2(100, 50));
@@ -192,14 +192,14 @@ TEST_F(WidgetTest, CloneCopiesTheSubtreeButNotTheCallbacks) {
     Button* b = Button::create("btn_normal.png");
     b->setName("button");
     b->setTitleText("Buy");
-    b->addTouchEventListener([&](Ref*, Type t) { events.push_back(t); });
+    b->onTouch([&](RefCounted*, Type t) { events.push_back(t); });
     row->addChild(b);
 
-    auto* copy = dynamic_cast<Layout*>(row->clone());
+    auto* copy = dynamic_cast<Panel*>(row->clone());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getName(), "row");
     EXPECT_EQ(copy->getContentSize(), Size(300, 100));
-    EXPECT_EQ(copy->getBackGroundColor(), Color3B(10, 20, 30));
+    EXPECT_EQ(copy->getBackgroundColor(), Rgb(10, 20, 30));
     auto* t2 = copy->getChildByName<Text*>("tile");
     ASSERT_NE(t2, nullptr);
     EXPECT_EQ(t2->getString(), "title");
@@ -207,7 +207,7 @@ TEST_F(WidgetTest, CloneCopiesTheSubtreeButNotTheCallbacks) {
     auto* c2 = copy->getChildByName<Sprite*>("check");
     ASSERT_NE(c2, nullptr);
     EXPECT_FALSE(c2->isVisible());
-    EXPECT_EQ(c2->getLocalZOrder(), 2);
+    EXPECT_EQ(c2->getDepth(), 2);
     EXPECT_EQ(c2->getContentSize(), Size(32, 24));
     auto* b2 = copy->getChildByName<Button*>("button");
     ASSERT_NE(b2, nullptr);
@@ -219,7 +219,7 @@ TEST_F(WidgetTest, CloneCopiesTheSubtreeButNotTheCallbacks) {
     // The copy is a working button of its own.
     copy->setPosition(Vec2(0, 0));
     scene()->addChild(copy);
-    Vec2 centre = b2->convertToWorldSpace(Vec2(50, 20));
+    Vec2 centre = b2->toWorld(Vec2(50, 20));
     touchDown(centre);
     touchUp(centre);
     EXPECT_TRUE(events.empty());
@@ -229,8 +229,8 @@ TEST_F(WidgetTest, ImageViewFromFileOrFrame) {
     ImageView* iv = ImageView::create("icon.png");
     EXPECT_EQ(iv->getContentSize(), Size(32, 24));
     logs.clear();
-    iv->loadTexture("nothing.png", Widget::TextureResType::PLIST);
-    EXPECT_EQ(iv->getTextureName(), "icon.png"); // kept
+    iv->setPicture("nothing.png", Widget::ImageSource::SPRITE_FRAME);
+    EXPECT_EQ(iv->getPictureName(), "icon.png"); // kept
     EXPECT_FALSE(logs.empty());
 }
 
@@ -239,7 +239,7 @@ TEST_F(WidgetTest, ImageViewFromFileOrFrame) {
 namespace {
 
 TEST_F(WidgetTest, BitmapFontTextLaysOutItsGlyphs) {
-    TextBMFont* t = TextBMFont::create("12", "digits.fnt");
+    BitmapText* t = BitmapText::create("12", "digits.fnt");
     ASSERT_TRUE(t->hasBitmapFont());
     EXPECT_EQ(t->getContentSize(), Size(24, 24)); // two advances of 12, one line of 24
     t->setString("1\n234");
@@ -249,15 +249,15 @@ TEST_F(WidgetTest, BitmapFontTextLaysOutItsGlyphs) {
     ASSERT_EQ(r.textures.size(), 4u);
     // "1" sits on the top line: 1 right of the pen, its top 2 below the line's top.
     EXPECT_EQ(r.textures[0].source, Rect(10, 0, 10, 20));
-    EXPECT_TRUE(r.textures[0].corner(0, 0).fuzzyEquals(Vec2(1, 48 - 2 - 20), 1e-4f));
+    EXPECT_TRUE(r.textures[0].corner(0, 0).nearlyEquals(Vec2(1, 48 - 2 - 20), 1e-4f));
     // A font file that is missing falls back to the TrueType font.
     logs.clear();
-    TextBMFont* plain = TextBMFont::create("12", "none.fnt");
+    BitmapText* plain = BitmapText::create("12", "none.fnt");
     EXPECT_FALSE(plain->hasBitmapFont());
     EXPECT_GT(plain->getContentSize().width, 0);
     EXPECT_FALSE(logs.empty());
     // Clones keep the font.
-    auto* copy = dynamic_cast<TextBMFont*>(t->clone());
+    auto* copy = dynamic_cast<BitmapText*>(t->clone());
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->hasBitmapFont());
     EXPECT_EQ(copy->getString(), "1\n234");

@@ -4,7 +4,7 @@
 
 #include "../persistence/PersistFixture.h"
 #include "assets/Factory.h"
-#include "engine/ui/ActionTimeline.h"
+#include "ui/Timeline.h"
 
 using namespace tarbo::test;
 
@@ -18,7 +18,7 @@ protected:
         // The layout lives in this test's own folder, so that it can be changed and removed.
         std::filesystem::create_directories(writable().file("cos"));
         writeBytes(layout(), readBytes(fixture("cos/dialog.csb")));
-        engine::FileUtils::getInstance()->setResourceRoot(writable().path());
+        engine::Files::getInstance()->setResourceRoot(writable().path());
     }
     void TearDown() override {
         Factory::share()->purge();
@@ -26,8 +26,8 @@ protected:
         PersistFixture::TearDown();
     }
     std::string layout() const { return writable().file("cos/dialog.csb"); }
-    static engine::ActionTimeline* timelineOf(engine::Node* node) {
-        return dynamic_cast<engine::ActionTimeline*>(node->getUserObject());
+    static engine::Timeline* timelineOf(engine::Node* node) {
+        return dynamic_cast<engine::Timeline*>(node->getUserObject());
     }
 };
 
@@ -36,9 +36,9 @@ TEST_F(FactoryTest, BuildsAFreshNodeWithItsTimelineEveryTime) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->getParent(), nullptr);
     ASSERT_NE(a->getChildByName("title"), nullptr);
-    engine::ActionTimeline* timeline = timelineOf(a);
+    engine::Timeline* timeline = timelineOf(a);
     ASSERT_NE(timeline, nullptr);
-    EXPECT_EQ(timeline->getAnimationInfo("out").endIndex, 40);
+    EXPECT_EQ(timeline->findAnimation("out").endIndex, 40);
 
     // The timeline runs on its node: playing "in" moves the layout once the node is on screen.
     scene()->addChild(a);

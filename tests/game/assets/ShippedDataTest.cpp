@@ -18,8 +18,8 @@ class ShippedDataTest : public PersistFixture {
 protected:
     void SetUp() override {
         PersistFixture::SetUp();
-        engine::FileUtils::getInstance()->setResourceRoot(TARBO_DATA_DIR);
-        engine::FileUtils::getInstance()->setSearchPaths({"res", "cos", "spine"});
+        engine::Files::getInstance()->setResourceRoot(TARBO_DATA_DIR);
+        engine::Files::getInstance()->setSearchPaths({"res", "cos", "spine"});
     }
     void TearDown() override {
         TmxGidData::share()->load("");
@@ -29,7 +29,7 @@ protected:
         engine::ReleasePool::getInstance().clear();
         PersistFixture::TearDown();
     }
-    static bool missing(const std::string& name) { return !engine::FileUtils::getInstance()->isFileExist(name); }
+    static bool missing(const std::string& name) { return !engine::Files::getInstance()->exists(name); }
 };
 
 TEST_F(ShippedDataTest, TileGidTable) {
@@ -69,7 +69,7 @@ TEST_F(ShippedDataTest, SoundListNamesFilesThatExist) {
     Sound::PreloadSound("sound.json");
     EXPECT_FALSE(Sound::_datSound.empty());
     for (const auto& [name, file] : Sound::_datSound)
-        EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(file)) << name << " → " << file;
+        EXPECT_TRUE(engine::Files::getInstance()->exists(file)) << name << " → " << file;
     EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
 }
 

@@ -2,7 +2,7 @@
 
 #include "../persistence/PersistFixture.h"
 #include "assets/SkeletonRendererCache.h"
-#include "engine/physics/PhysicsBody.h"
+#include "physics/PhysicsBody.h"
 
 using namespace tarbo::test;
 
@@ -12,7 +12,7 @@ class SkeletonCacheTest : public PersistFixture {
 protected:
     void SetUp() override {
         PersistFixture::SetUp();
-        engine::FileUtils::getInstance()->setResourceRoot(std::string(TARBO_TEST_FIXTURES) + "/persist");
+        engine::Files::getInstance()->setResourceRoot(std::string(TARBO_TEST_FIXTURES) + "/persist");
         cache = SkeletonRendererCache::share();
         cache->purge();
     }
@@ -65,8 +65,8 @@ TEST_F(SkeletonCacheTest, NewNodeShowsTheSetupPose) {
 // back and then a brand-new node.
 TEST_F(SkeletonCacheTest, KeepsOneIdleNodePerName) {
     cache->setPath("spine/");
-    engine::RefPtr<engine::SkeletonAnimation> first(take("tien"));
-    engine::RefPtr<engine::SkeletonAnimation> second(take("tien"));
+    engine::Retained<engine::SkeletonAnimation> first(take("tien"));
+    engine::Retained<engine::SkeletonAnimation> second(take("tien"));
     cache->pushSkeletonAnimation("tien", first.get());
     cache->pushSkeletonAnimation("tien", second.get());
     engine::ReleasePool::getInstance().clear();
@@ -92,9 +92,9 @@ TEST_F(SkeletonCacheTest, PushDetachesShowsAndDropsTheBody) {
     node->setPhysicsBody(body);
     body->release();
     bool actionRan = false;
-    node->runAction(engine::Sequence::create(engine::DelayTime::create(0.05f),
-                                             engine::CallFunc::create([&] { actionRan = true; })));
-    engine::RefPtr<engine::SkeletonAnimation> keep(node);
+    node->runAction(
+        engine::Sequence::create(engine::Delay::create(0.05f), engine::Call::create([&] { actionRan = true; })));
+    engine::Retained<engine::SkeletonAnimation> keep(node);
 
     cache->pushSkeletonAnimation("tien", node);
     EXPECT_EQ(node->getParent(), nullptr);
@@ -111,11 +111,11 @@ TEST_F(SkeletonCacheTest, ReusedNodeForgetsItsPreviousOwner) {
     cache->setPath("spine/");
     engine::SkeletonAnimation* node = take("tien");
     int oldCalls = 0;
-    engine::TrackEntry* entry = node->setAnimation(0, "idle", true);
+    engine::Clip* entry = node->setAnimation(0, "idle", true);
     ASSERT_NE(entry, nullptr);
-    node->setTrackEndListener(entry, [&](engine::TrackEntry*) { ++oldCalls; });
-    node->setTrackEventListener(entry, [&](engine::TrackEntry*, const engine::SkeletonEvent&) { ++oldCalls; });
-    node->setCompleteListener([&](engine::TrackEntry*) { ++oldCalls; });
+    node->setTrackEndListener(entry, [&](engine::Clip*) { ++oldCalls; });
+    node->setTrackEventListener(entry, [&](engine::Clip*, const engine::SkeletonEvent&) { ++oldCalls; });
+    node->setCompleteListener([&](engine::Clip*) { ++oldCalls; });
     frames(20);
     EXPECT_GT(oldCalls, 0);
     oldCalls = 0;
@@ -126,9 +126,9 @@ TEST_F(SkeletonCacheTest, ReusedNodeForgetsItsPreviousOwner) {
     EXPECT_EQ(reused->getCurrent(0), nullptr);
     EXPECT_EQ(reused->getBonePosition("coin"), engine::Vec2(3, 8));
     int newCalls = 0;
-    engine::TrackEntry* next = reused->setAnimation(0, "collect", false);
+    engine::Clip* next = reused->setAnimation(0, "collect", false);
     ASSERT_NE(next, nullptr);
-    reused->setTrackCompleteListener(next, [&](engine::TrackEntry*) { ++newCalls; });
+    reused->setTrackCompleteListener(next, [&](engine::Clip*) { ++newCalls; });
     frames(30);
     EXPECT_EQ(oldCalls, 0);
     EXPECT_EQ(newCalls, 1);
@@ -143,11 +143,11 @@ TEST_F(SkeletonCacheTest, NodeCanBeGivenBackFromItsOwnCompletion) {
         engine::SkeletonAnimation* node = take("tien");
         const std::string owner(64, 'x'); // long enough to live on the heap inside the closure
         size_t afterPush = 0;
-        auto listener = [this, node, owner, &afterPush](engine::TrackEntry*) {
+        auto listener = [this, node, owner, &afterPush](engine::Clip*) {
             cache->pushSkeletonAnimation("tien", node);
             afterPush += owner.size();
         };
-        engine::TrackEntry* entry = node->setAnimation(0, "collect", false);
+        engine::Clip* entry = node->setAnimation(0, "collect", false);
         ASSERT_NE(entry, nullptr);
         if (nodeListener)
             node->setCompleteListener(listener);

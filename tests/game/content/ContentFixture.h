@@ -65,8 +65,8 @@ class ContentFixture : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        engine::FileUtils::getInstance()->setResourceRoot(TARBO_DATA_DIR);
-        engine::FileUtils::getInstance()->setSearchPaths({"res", "cos", "spine"});
+        engine::Files::getInstance()->setResourceRoot(TARBO_DATA_DIR);
+        engine::Files::getInstance()->setSearchPaths({"res", "cos", "spine"});
         engine::setLogSink([this](const std::string& line) { logs.push_back(line); });
     }
     void TearDown() override {

@@ -10,14 +10,14 @@
 #include <set>
 
 #include "ContentFixture.h"
-#include "engine/audio/AudioFileInfo.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/skeleton/SkeletonData.h"
-#include "engine/tilemap/TMXObjectGroup.h"
-#include "engine/tilemap/TMXTiledMap.h"
-#include "engine/ui/ActionTimeline.h"
-#include "engine/ui/LayoutLoader.h"
-#include "engine/ui/PageView.h"
+#include "audio/AudioFileInfo.h"
+#include "scene/SpriteFrameCache.h"
+#include "skeleton/SkeletonData.h"
+#include "tilemap/ObjectGroup.h"
+#include "tilemap/TileMap.h"
+#include "ui/LayoutLoader.h"
+#include "ui/PageView.h"
+#include "ui/Timeline.h"
 
 using namespace tarbo::test;
 
@@ -425,7 +425,7 @@ TEST_F(ContentLoads, EverySkeletonLoadsWithItsAnimationsSkinsAndEvents) {
     for (const auto& s : allSkeletonNames()) {
         SCOPED_TRACE(s.name);
         logs.clear();
-        engine::RefPtr<engine::SkeletonData> data(
+        engine::Retained<engine::SkeletonData> data(
             engine::SkeletonData::createWithFiles(folder + s.name + ".skel", folder + s.name + ".atlas", 1));
         ASSERT_NE(data.get(), nullptr) << ::testing::PrintToString(logs);
         EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
@@ -531,20 +531,20 @@ TEST(ContentLayouts, EveryButtonFitsTheDesignScreen) {
 }
 
 TEST_F(ContentLoads, EveryLayoutLoadsWithItsChildrenAndTimelines) {
-    ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("tiles.plist"));
+    ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSheet("tiles.plist"));
     for (const auto& l : layouts()) {
         SCOPED_TRACE(l.file);
         logs.clear();
-        engine::RefPtr<engine::Node> root(engine::LayoutLoader::createNodeWithTimeline(l.file));
+        engine::Retained<engine::Node> root(engine::LayoutLoader::createNodeWithTimeline(l.file));
         ASSERT_NE(root.get(), nullptr) << ::testing::PrintToString(logs);
         for (const auto& entry : l.children) {
             auto path = splitType(entry).first;
             EXPECT_NE(engine::LayoutLoader::findNodeByPath(root.get(), path), nullptr) << path;
         }
-        auto* timeline = dynamic_cast<engine::ActionTimeline*>(root->getUserObject());
+        auto* timeline = dynamic_cast<engine::Timeline*>(root->getUserObject());
         ASSERT_NE(timeline, nullptr);
         for (const auto& a : l.animations) {
-            EXPECT_TRUE(timeline->isAnimationInfoExists(a)) << a;
+            EXPECT_TRUE(timeline->hasAnimation(a)) << a;
             EXPECT_GT(timeline->getAnimationDuration(a), 0.f) << a;
         }
         EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
@@ -553,9 +553,8 @@ TEST_F(ContentLoads, EveryLayoutLoadsWithItsChildrenAndTimelines) {
 }
 
 TEST_F(ContentLoads, TheSpriteSheetLoadsEveryFrame) {
-    ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("tiles.plist"));
-    for (const auto& f : plistFrames())
-        EXPECT_NE(engine::SpriteFrameCache::getInstance()->findSpriteFrame(f), nullptr) << f;
+    ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSheet("tiles.plist"));
+    for (const auto& f : plistFrames()) EXPECT_NE(engine::SpriteFrameCache::getInstance()->findFrame(f), nullptr) << f;
     EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
     engine::SpriteFrameCache::destroyInstance();
 }
@@ -599,7 +598,7 @@ TEST_F(ContentLoads, EveryLevelLoadsWithWhatALevelNeeds) {
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         logs.clear();
-        engine::RefPtr<engine::TMXTiledMap> map(engine::TMXTiledMap::create("map/lv_" + std::to_string(n) + ".tmx"));
+        engine::Retained<engine::TileMap> map(engine::TileMap::create("map/lv_" + std::to_string(n) + ".tmx"));
         ASSERT_NE(map.get(), nullptr) << ::testing::PrintToString(logs);
         EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
         EXPECT_EQ(map->getTileSize().width, 72);
@@ -636,7 +635,7 @@ TEST_F(ContentLoads, EveryLevelLoadsWithWhatALevelNeeds) {
         ASSERT_NE(items, nullptr);
         for (int c = 0; c < int(map->getMapSize().width); ++c)
             for (int r = 0; r < int(map->getMapSize().height); ++r) {
-                const int gid = items->getTileGIDAt(c, r);
+                const int gid = items->getGid(c, r);
                 if (gid <= 0) continue;
                 ASSERT_TRUE(table.count(gid - 1)) << "item gid " << gid;
                 f.stars += table[gid - 1]["name"] == "bao_cake";
@@ -660,17 +659,17 @@ TEST_F(ContentLoads, EveryLevelLoadsWithWhatALevelNeeds) {
 }
 
 TEST_F(ContentLoads, TheTablesLoadThroughTheirReaders) {
-    engine::RefPtr<engine::TMXTiledMap> map(engine::TMXTiledMap::create("map/lv_1.tmx"));
+    engine::Retained<engine::TileMap> map(engine::TileMap::create("map/lv_1.tmx"));
     ASSERT_NE(map.get(), nullptr);
     // every gid any level uses has an entry, terrain included
     auto table = readNumberedTable("res/tmx_data.xml");
     for (int n = 1; n <= 3; ++n) {
-        engine::RefPtr<engine::TMXTiledMap> m(engine::TMXTiledMap::create("map/lv_" + std::to_string(n) + ".tmx"));
+        engine::Retained<engine::TileMap> m(engine::TileMap::create("map/lv_" + std::to_string(n) + ".tmx"));
         ASSERT_NE(m.get(), nullptr);
         for (auto* layer : m->getLayers())
             for (int c = 0; c < int(m->getMapSize().width); ++c)
                 for (int r = 0; r < int(m->getMapSize().height); ++r) {
-                    const int gid = layer->getTileGIDAt(c, r);
+                    const int gid = layer->getGid(c, r);
                     if (gid > 0) {
                         EXPECT_TRUE(table.count(gid - 1)) << layer->getLayerName() << " gid " << gid;
                     }

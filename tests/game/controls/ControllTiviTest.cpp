@@ -74,7 +74,7 @@ TEST_F(ControllTiviTest, FocusOperationsChangeNothingAndPressNothing) {
     int pressed = 0;
     auto* button = engine::Node::create();
     scene()->addChild(button);
-    tivi->pushButton(0, button, [&](engine::Ref*, int) { ++pressed; });
+    tivi->pushButton(0, button, [&](engine::RefCounted*, int) { ++pressed; });
     tivi->pushButton(1, button, [&] { ++pressed; });
     tivi->setCurrentButton(button);
     tivi->selectButtonTop();

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "EngineFixture.h"
-#include "engine/core/Log.h"
-#include "engine/platform/JniHelper.h"
+#include "core/Log.h"
+#include "platform/Jni.h"
 #include "services/AnalyticsManager.h"
 #include "services/FbRemoteConfig.h"
 #include "services/NDKHelper.h"
@@ -32,11 +32,11 @@
 #if TARBO_HAVE_JNI
 #include <jni.h>
 
-#include "engine/platform/JniJvmBackend.h"
+#include "platform/JniJvmBackend.h"
 #include "services/NDKHelperJni.h"
 #endif
 
-using engine::JniHelper;
+using engine::Jni;
 using engine::Value;
 using engine::ValueMap;
 using engine::ValueVector;
@@ -115,7 +115,7 @@ protected:
         NDKHelper::clearSelectors();
         Orvlog::setEnabled(true);
         Utils::setClock(nullptr);
-        ASSERT_TRUE(JniHelper::callStaticVoidMethod(kHost, "reset", "()V"));
+        ASSERT_TRUE(Jni::callVoid(kHost, "reset", "()V"));
         for (const char* key : {"rewardedVideo.loadDelay", "rewardedVideo.duration", "interstitial.loadDelay",
                                 "interstitial.duration", "remoteConfig.fetchDelay", "facebook.delay"}) {
             configure(key, "0");
@@ -129,20 +129,18 @@ protected:
         OrvAdsManager::destroyInstance();
         OrvFacebook::destroyInstance();
         Utils::setClock(nullptr);
-        JniHelper::setBackend(nullptr);
+        Jni::setBackend(nullptr);
         EngineFixture::TearDown();
     }
 
     void configure(const char* key, const char* value) {
-        ASSERT_TRUE(JniHelper::callStaticBooleanMethod(kHost, "configure", "(Ljava/lang/String;Ljava/lang/String;)Z",
-                                                       key, value))
-            << key;
+        ASSERT_TRUE(Jni::callBool(kHost, "configure", "(Ljava/lang/String;Ljava/lang/String;)Z", key, value)) << key;
     }
     /// Waits for the Java side's worker to hand every answer over (they queue for the main thread).
-    void awaitJava() { ASSERT_TRUE(JniHelper::callStaticBooleanMethod(kHost, "awaitIdle", "(I)Z", 10000)); }
+    void awaitJava() { ASSERT_TRUE(Jni::callBool(kHost, "awaitIdle", "(I)Z", 10000)); }
     /// The request texts Java received, in order.
     std::vector<std::string> received() {
-        std::string all = JniHelper::callStaticStringMethod(kHost, "received", "()Ljava/lang/String;");
+        std::string all = Jni::callString(kHost, "received", "()Ljava/lang/String;");
         std::vector<std::string> lines;
         std::istringstream in(all);
         for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -223,7 +221,7 @@ TEST_F(JvmBridgeTest, RemoteValuesAreReadThroughGetDouble) {
 TEST_F(JvmBridgeTest, ReminderIsScheduledWithTextDelayAndId) {
     Utils::setClock([] { return Utils::LocalTime{1700000000, 17 * 3600}; });
     Utils::checkAndSetNotificationOffline();
-    std::string n = JniHelper::callStaticStringMethod(kHost, "notification", "(I)Ljava/lang/String;", 115789);
+    std::string n = Jni::callString(kHost, "notification", "(I)Ljava/lang/String;", 115789);
     EXPECT_TRUE(n == "Your adventure begin!|3600" || n == "Time to relax today!|3600") << n;
 }
 
@@ -258,7 +256,7 @@ TEST_F(JvmBridgeTest, LogAndAnalyticsArriveAsCompactAsciiJson) {
     EXPECT_EQ(
         lines[1],
         R"({"calling_method_name":"logEvent","calling_method_params":{"eventName":"MISSION_START","vMap":{"mission_id":12},"valueToSum":0.0}})");
-    EXPECT_EQ(JniHelper::callStaticIntMethod(kHost, "bestScore", "(Ljava/lang/String;)I", "com_tarbo_highscore"), 1200);
+    EXPECT_EQ(Jni::callInt(kHost, "bestScore", "(Ljava/lang/String;)I", "com_tarbo_highscore"), 1200);
 }
 
 TEST_F(JvmBridgeTest, AMessageFromTheMainThreadIsHandledAtOnceWithItsText) {
@@ -268,28 +266,27 @@ TEST_F(JvmBridgeTest, AMessageFromTheMainThreadIsHandledAtOnceWithItsText) {
     // Raw (unescaped) non-ASCII text in the Java string: UTF-16 there, UTF-8 here.
     const std::string text =
         "{\"calling_method_name\":\"echo\",\"calling_method_params\":\"\xc3\xa9\xf0\x9f\x98\x80\"}";
-    JniHelper::callStaticVoidMethod("com/orvik/ndkwrapper/AndroidNDKHelper", "sendRawToNative", "(Ljava/lang/String;)V",
-                                    text);
+    Jni::callVoid("com/orvik/ndkwrapper/AndroidNDKHelper", "sendRawToNative", "(Ljava/lang/String;)V", text);
     ASSERT_EQ(got.size(), 1u); // synchronous: no frame needed
     EXPECT_EQ(got[0], Value("\xc3\xa9\xf0\x9f\x98\x80"));
 
     std::vector<std::string> errors;
     NDKHelper::setParseErrorSink([&](const std::string& line) { errors.push_back(line); });
-    JniHelper::callStaticVoidMethod("com/orvik/ndkwrapper/AndroidNDKHelper", "sendRawToNative", "(Ljava/lang/String;)V",
-                                    std::string("{oops"));
+    Jni::callVoid("com/orvik/ndkwrapper/AndroidNDKHelper", "sendRawToNative", "(Ljava/lang/String;)V",
+                  std::string("{oops"));
     EXPECT_EQ(got.size(), 1u);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("error: on line 1: ", 0), 0u);
 }
 
 TEST_F(JvmBridgeTest, MissingMethodsAndJavaExceptionsGiveDefaults) {
-    EXPECT_FALSE(JniHelper::callStaticBooleanMethod("com/orvik/lib/OrvUtils", "noSuchMethod", "()Z"));
-    EXPECT_FALSE(JniHelper::callStaticBooleanMethod("com/orvik/lib/NoSuchClass", "isRewardAdReady", "()Z"));
-    EXPECT_FALSE(JniHelper::hasStaticMethod("com/orvik/lib/OrvUtils", "isRewardAdReady", "()I"));
-    EXPECT_TRUE(JniHelper::hasStaticMethod("com/orvik/lib/OrvUtils", "isRewardAdReady", "()Z"));
-    EXPECT_EQ(JniHelper::callStaticIntMethod("java/lang/Integer", "parseInt", "(Ljava/lang/String;)I", "42"), 42);
-    EXPECT_EQ(JniHelper::callStaticIntMethod("java/lang/Integer", "parseInt", "(Ljava/lang/String;)I", "x"), 0);
-    EXPECT_DOUBLE_EQ(JniHelper::callStaticDoubleMethod("java/lang/Math", "sqrt", "(D)D", 2.25), 1.5);
+    EXPECT_FALSE(Jni::callBool("com/orvik/lib/OrvUtils", "noSuchMethod", "()Z"));
+    EXPECT_FALSE(Jni::callBool("com/orvik/lib/NoSuchClass", "isRewardAdReady", "()Z"));
+    EXPECT_FALSE(Jni::hasMethod("com/orvik/lib/OrvUtils", "isRewardAdReady", "()I"));
+    EXPECT_TRUE(Jni::hasMethod("com/orvik/lib/OrvUtils", "isRewardAdReady", "()Z"));
+    EXPECT_EQ(Jni::callInt("java/lang/Integer", "parseInt", "(Ljava/lang/String;)I", "42"), 42);
+    EXPECT_EQ(Jni::callInt("java/lang/Integer", "parseInt", "(Ljava/lang/String;)I", "x"), 0);
+    EXPECT_DOUBLE_EQ(Jni::callDouble("java/lang/Math", "sqrt", "(D)D", 2.25), 1.5);
     // After all of that the VM is still usable.
     EXPECT_FALSE(OrvPlatform::getInstance()->isRewardAdReady());
 }

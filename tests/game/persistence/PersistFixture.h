@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "persistence/SaveXml.h"
 
 namespace tarbo::test {

@@ -236,12 +236,12 @@ TEST_F(SaveXmlTest, FailedWriteLeavesTheOldFile) {
 TEST_F(SaveXmlTest, NoInstanceWhileTheFileCannotBeCreated) {
     const std::string blocker = writable().file("blocker");
     writeBytes(blocker, "a file, not a folder");
-    engine::FileUtils::getInstance()->setWritablePath(blocker + "/saves");
+    engine::Files::getInstance()->setWritablePath(blocker + "/saves");
     EXPECT_EQ(SaveXml::getInstance(), nullptr);
     EXPECT_EQ(SaveXml::getInstance(), nullptr); // tries again, still nothing
 
     restart();
-    engine::FileUtils::getInstance()->setWritablePath(writable().path());
+    engine::Files::getInstance()->setWritablePath(writable().path());
     EXPECT_NE(SaveXml::getInstance(), nullptr);
     EXPECT_TRUE(fs::exists(savePath()));
 }

@@ -225,14 +225,14 @@ TEST_F(UserDataTest, TotalsCountCompletedLevelsOnly) {
 TEST_F(UserDataTest, SaveWithoutAFileKeepsChangesPending) {
     const std::string blocker = writable().file("blocker");
     writeBytes(blocker, "a file, not a folder");
-    engine::FileUtils::getInstance()->setWritablePath(blocker + "/saves");
+    engine::Files::getInstance()->setWritablePath(blocker + "/saves");
     restart();
     user->setCoin(70);
     user->save();
     EXPECT_EQ(logsWith("progress is kept in memory"), 1);
     EXPECT_EQ(user->getCoin(), 70);
 
-    engine::FileUtils::getInstance()->setWritablePath(writable().path());
+    engine::Files::getInstance()->setWritablePath(writable().path());
     SaveXml::destroyInstance();
     user->save();
     EXPECT_EQ(saveText(), saveFileText({{"dfsdsss654dffsdf", "70"}}));

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "ServicesFixture.h"
-#include "engine/platform/JniHelper.h"
+#include "platform/Jni.h"
 #include "services/NDKHelper.h"
 
 using engine::Value;
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"calling_method_name":"x","calling_method_params":{"i":3}})"},
         OutCase{"float_top_level_no_params", "x", Value(2.5f), R"({"calling_method_name":"x"})"},
         OutCase{"unsigned_and_byte_dropped", "x",
-                Value(ValueVector{Value(7u), Value((unsigned char)3), Value(true), Value(engine::ValueMapIntKey{})}),
+                Value(ValueVector{Value(7u), Value((unsigned char)3), Value(true), Value(engine::ValueIntMap{})}),
                 R"({"calling_method_name":"x","calling_method_params":[true]})"},
         OutCase{"non_ascii_escaped", "myLog", mapOf({{"m", Value("h\xc3\xa9llo \xe2\x82\xac\xf0\x9f\x98\x80")}}),
                 R"({"calling_method_name":"myLog","calling_method_params":{"m":"h\u00E9llo \u20AC\uD83D\uDE00"}})"},

@@ -14,13 +14,13 @@ namespace {
 using desktop::DesktopHost;
 using desktop::DesktopHostSettings;
 
-std::string readFile(const std::string& path) { return engine::FileUtils::getInstance()->getStringFromFile(path); }
+std::string readFile(const std::string& path) { return engine::Files::getInstance()->readText(path); }
 
 class DesktopHostTest : public ServicesFixture {};
 
 TEST_F(DesktopHostTest, FirstInstallWritesTheDefaultSettings) {
     const std::string path = DesktopHost::pathOf(DesktopHost::SETTINGS_FILE);
-    ASSERT_TRUE(engine::FileUtils::getInstance()->isFileExist(path));
+    ASSERT_TRUE(engine::Files::getInstance()->exists(path));
     auto read = DesktopHostSettings::load(path);
     EXPECT_EQ(read.toJson(), DesktopHostSettings::defaults().toJson());
 }

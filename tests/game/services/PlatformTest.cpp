@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "ServicesFixture.h"
-#include "engine/platform/JniDesktopBackend.h"
-#include "engine/platform/JniHelper.h"
+#include "platform/Jni.h"
+#include "platform/JniDesktopBackend.h"
 #include "services/NDKHelper.h"
 #include "services/OrvAnalytics.h"
 #include "services/OrvPlatform.h"
@@ -85,9 +85,9 @@ TEST_F(PlatformTest, DirectCallsFallBackWithoutTheJavaSide) {
 
 TEST_F(PlatformTest, AMissingMethodOnAPresentJavaSideFallsBack) {
     auto backend = std::make_shared<engine::JniDesktopBackend>();
-    backend->registerStaticMethod("com/orvik/lib/OrvFireBase", "isLoadedSuccess", "()Z",
-                                  [](const std::vector<engine::JniValue>&) { return engine::JniValue(true); });
-    engine::JniHelper::setBackend(backend);
+    backend->registerMethod("com/orvik/lib/OrvFireBase", "isLoadedSuccess", "()Z",
+                            [](const std::vector<engine::JniValue>&) { return engine::JniValue(true); });
+    engine::Jni::setBackend(backend);
     EXPECT_TRUE(OrvPlatform::getInstance()->fbremote_isLoadedSuccess());
     EXPECT_FALSE(OrvPlatform::getInstance()->isRewardAdReady());
     EXPECT_EQ(OrvPlatform::getInstance()->fbremote_getDouble("k"), 0.0);

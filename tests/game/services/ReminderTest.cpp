@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "ServicesFixture.h"
-#include "engine/core/Random.h"
-#include "engine/core/UserDefault.h"
+#include "core/Preferences.h"
+#include "core/Random.h"
 #include "services/Utils.h"
 
 namespace tarbo::test {
@@ -20,7 +20,7 @@ protected:
         const int64_t now = kMidnight + dayOffset * kDay + sod;
         Utils::setClock([now, sod] { return Utils::LocalTime{now, sod}; });
     }
-    int stored() const { return engine::UserDefault::getInstance()->getIntegerForKey(Utils::REMINDER_KEY, 0); }
+    int stored() const { return engine::Preferences::getInstance()->getIntegerForKey(Utils::REMINDER_KEY, 0); }
 };
 
 struct Step {
@@ -88,7 +88,7 @@ TEST_F(ReminderTest, TextFollowsTheSharedRandomGenerator) {
 TEST_F(ReminderTest, StoredTimeSurvivesARestart) {
     at(0, 9, 0, 0);
     Utils::checkAndSetNotificationOffline();
-    engine::UserDefault::destroyInstance(); // the next run reads the file
+    engine::Preferences::destroyInstance(); // the next run reads the file
     host().clearNotifications();
     at(0, 10, 0, 0);
     Utils::checkAndSetNotificationOffline();

@@ -153,8 +153,8 @@ TEST_F(ServicesFixture, MissionStartWireTextAndAnalyticsLog) {
     EXPECT_EQ(
         host().getReceivedMessages().at(0),
         R"({"calling_method_name":"logEvent","calling_method_params":{"eventName":"MISSION_START","vMap":{"mission_id":12},"valueToSum":0.0}})");
-    std::string log = engine::FileUtils::getInstance()->getStringFromFile(
-        desktop::DesktopHost::pathOf(desktop::DesktopHost::ANALYTICS_LOG));
+    std::string log =
+        engine::Files::getInstance()->readText(desktop::DesktopHost::pathOf(desktop::DesktopHost::ANALYTICS_LOG));
     EXPECT_NE(log.find(R"({"eventName":"MISSION_START","vMap":{"mission_id":12},"valueToSum":0.0})"), std::string::npos)
         << log;
 }

@@ -138,7 +138,7 @@ TEST_F(SocialTest, SecondInviteReplacesThePendingCompletion) {
 }
 
 TEST_F(SocialTest, WithoutARunningSceneNothingIsSent) {
-    engine::Director::destroyInstance();
+    engine::Stage::destroyInstance();
     int calls = 0;
     OrvFacebook::getInstance()->sendRequest(invite(), nullptr, [&](const ValueMap&) { ++calls; });
     EXPECT_EQ(bridgeRequestsOnly(), std::vector<std::string>{});

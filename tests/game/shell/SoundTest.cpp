@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "../persistence/PersistFixture.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/core/UserDefault.h"
+#include "audio/AudioPlayer.h"
+#include "core/Preferences.h"
 #include "shell/Sound.h"
 
 using namespace tarbo::test;
-using engine::AudioEngine;
-using State = engine::AudioEngine::AudioState;
+using engine::AudioPlayer;
+using State = engine::AudioPlayer::SoundState;
 
 namespace {
 
@@ -15,30 +15,30 @@ class SoundTest : public PersistFixture {
 protected:
     void SetUp() override {
         PersistFixture::SetUp();
-        AudioEngine::end(); // the silent backend, no ids
+        AudioPlayer::end(); // the silent backend, no ids
         Sound::destroyInstance();
         Sound::_datSound.clear();
-        engine::FileUtils::getInstance()->setResourceRoot(std::string(TARBO_TEST_FIXTURES) + "/persist");
+        engine::Files::getInstance()->setResourceRoot(std::string(TARBO_TEST_FIXTURES) + "/persist");
     }
     void TearDown() override {
         Sound::destroyInstance();
         Sound::_datSound.clear();
-        AudioEngine::end();
+        AudioPlayer::end();
         PersistFixture::TearDown();
     }
     /// Stores a switch as an earlier run would have.
     void stored(const char* key, bool value) {
-        engine::UserDefault::getInstance()->setBoolForKey(key, value);
-        engine::UserDefault::getInstance()->flush();
+        engine::Preferences::getInstance()->setBoolForKey(key, value);
+        engine::Preferences::getInstance()->flush();
     }
     /// A new run: the store and the singleton are read again from disk.
     void newRun() {
         Sound::destroyInstance();
-        engine::UserDefault::destroyInstance();
+        engine::Preferences::destroyInstance();
     }
     bool storedValue(const char* key) {
-        engine::UserDefault::destroyInstance(); // read what reached the file
-        return engine::UserDefault::getInstance()->getBoolForKey(key, false);
+        engine::Preferences::destroyInstance(); // read what reached the file
+        return engine::Preferences::getInstance()->getBoolForKey(key, false);
     }
 };
 
@@ -70,10 +70,10 @@ TEST_F(SoundTest, EffectsPlayForTheirLengthWithDistinctIds) {
     ASSERT_NE(a, -1);
     ASSERT_NE(b, -1);
     EXPECT_NE(a, b);
-    EXPECT_FLOAT_EQ(AudioEngine::getVolume(a), 0.5f);
+    EXPECT_FLOAT_EQ(AudioPlayer::getVolume(a), 0.5f);
     frames(7); // 0.1 s of click, and a little more
-    EXPECT_EQ(AudioEngine::getState(a), State::ERROR);
-    EXPECT_EQ(AudioEngine::getState(b), State::PLAYING);
+    EXPECT_EQ(AudioPlayer::getState(a), State::ERROR);
+    EXPECT_EQ(AudioPlayer::getState(b), State::PLAYING);
 
     // A name that is not listed plays as a file path; one that is no file gives the failure id.
     EXPECT_NE(Sound::PlaySoundEffect("sound/level.wav", false), -1);
@@ -86,7 +86,7 @@ TEST_F(SoundTest, EffectsOffPlayNothingButStillLearnTheName) {
     stored("mlksgghdfds", false);
     EXPECT_EQ(Sound::PlaySoundEffect("sfx/sfx_collect_coin.mp3", false), -1);
     EXPECT_EQ(Sound::_datSound.count("sfx/sfx_collect_coin.mp3"), 1u);
-    EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
+    EXPECT_EQ(AudioPlayer::getSoundCount(), 0);
 }
 
 TEST_F(SoundTest, SameMusicKeepsPlayingAndAnotherReplacesIt) {
@@ -96,14 +96,14 @@ TEST_F(SoundTest, SameMusicKeepsPlayingAndAnotherReplacesIt) {
     frames(30);
     Sound::PlayMusicF("bg_music_menu", true);
     EXPECT_EQ(Sound::share()->getMusicIds(), std::vector<int>{menu});
-    EXPECT_GT(AudioEngine::getCurrentTime(menu), 0.4f); // undisturbed, not restarted
+    EXPECT_GT(AudioPlayer::getCurrentTime(menu), 0.4f); // undisturbed, not restarted
 
     Sound::PlayMusicF("bg_music_level", true);
     int level = Sound::share()->getMusicId("bg_music_level");
-    EXPECT_EQ(AudioEngine::getState(menu), State::ERROR);
-    EXPECT_EQ(AudioEngine::getState(level), State::PLAYING);
+    EXPECT_EQ(AudioPlayer::getState(menu), State::ERROR);
+    EXPECT_EQ(AudioPlayer::getState(level), State::PLAYING);
     EXPECT_EQ(Sound::share()->getMusicIds(), (std::vector<int>{menu, level}));
-    EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 1);
+    EXPECT_EQ(AudioPlayer::getSoundCount(), 1);
 
     // The same name whose music ended on its own starts again.
     Sound::PlayMusicF("bg_music_menu", false);
@@ -119,13 +119,13 @@ TEST_F(SoundTest, MusicOffStopsTheCurrentMusicAndStartsNothing) {
     int menu = Sound::share()->getMusicId("bg_music_menu");
     Sound::MusicOnOff();
     Sound::PlayMusicF("bg_music_level", true);
-    EXPECT_EQ(AudioEngine::getState(menu), State::ERROR);
+    EXPECT_EQ(AudioPlayer::getState(menu), State::ERROR);
     EXPECT_EQ(Sound::share()->getMusicId("bg_music_level"), -1);
-    EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
+    EXPECT_EQ(AudioPlayer::getSoundCount(), 0);
 
     // Switched on again, the music asked for meanwhile starts.
     Sound::MusicOnOff();
-    EXPECT_EQ(AudioEngine::getState(Sound::share()->getMusicId("bg_music_level")), State::PLAYING);
+    EXPECT_EQ(AudioPlayer::getState(Sound::share()->getMusicId("bg_music_level")), State::PLAYING);
 }
 
 TEST_F(SoundTest, MusicOnOffPausesThenResumesTheSameMusic) {
@@ -133,15 +133,15 @@ TEST_F(SoundTest, MusicOnOffPausesThenResumesTheSameMusic) {
     Sound::PlayMusicF("bg_music_menu", true);
     int menu = Sound::share()->getMusicId("bg_music_menu");
     Sound::MusicOnOff();
-    EXPECT_EQ(AudioEngine::getState(menu), State::PAUSED);
+    EXPECT_EQ(AudioPlayer::getState(menu), State::PAUSED);
     EXPECT_FALSE(storedValue("jkhjkh2456j"));
     // Coming back from the background does not bring back music the player switched off.
     Sound::pauseMusic();
     Sound::resumeMusic();
-    EXPECT_EQ(AudioEngine::getState(menu), State::PAUSED);
+    EXPECT_EQ(AudioPlayer::getState(menu), State::PAUSED);
 
     Sound::MusicOnOff();
-    EXPECT_EQ(AudioEngine::getState(menu), State::PLAYING);
+    EXPECT_EQ(AudioPlayer::getState(menu), State::PLAYING);
     EXPECT_TRUE(storedValue("jkhjkh2456j"));
     EXPECT_EQ(Sound::share()->getMusicIds(), std::vector<int>{menu});
 }
@@ -151,11 +151,11 @@ TEST_F(SoundTest, BackgroundPausesAndForegroundResumes) {
     Sound::PlayMusicF("bg_music_menu", true);
     int menu = Sound::share()->getMusicId("bg_music_menu");
     Sound::pauseMusic();
-    EXPECT_EQ(AudioEngine::getState(menu), State::PAUSED);
+    EXPECT_EQ(AudioPlayer::getState(menu), State::PAUSED);
     Sound::resumeMusic();
-    EXPECT_EQ(AudioEngine::getState(menu), State::PLAYING);
+    EXPECT_EQ(AudioPlayer::getState(menu), State::PLAYING);
     Sound::StopMusic();
-    EXPECT_EQ(AudioEngine::getState(menu), State::ERROR);
+    EXPECT_EQ(AudioPlayer::getState(menu), State::ERROR);
 }
 
 TEST_F(SoundTest, VolumesApplyAndAreStoredAsAudible) {
@@ -163,18 +163,18 @@ TEST_F(SoundTest, VolumesApplyAndAreStoredAsAudible) {
     Sound::PlayMusicF("bg_music_menu", true);
     Sound::PlayMusicF("bg_music_level", true);
     int level = Sound::share()->getMusicId("bg_music_level");
-    EXPECT_FLOAT_EQ(AudioEngine::getVolume(level), 0.5f);
+    EXPECT_FLOAT_EQ(AudioPlayer::getVolume(level), 0.5f);
     Sound::setMusicVolume(0);
-    EXPECT_FLOAT_EQ(AudioEngine::getVolume(level), 0.0f);
+    EXPECT_FLOAT_EQ(AudioPlayer::getVolume(level), 0.0f);
     EXPECT_FALSE(storedValue("jkhjkh2456j2222"));
     Sound::setMusicVolume(1);
-    EXPECT_FLOAT_EQ(AudioEngine::getVolume(level), 1.0f);
+    EXPECT_FLOAT_EQ(AudioPlayer::getVolume(level), 1.0f);
     EXPECT_TRUE(storedValue("jkhjkh2456j2222"));
 
     Sound::setSoundVolume(0);
     EXPECT_FALSE(storedValue("jkhjkh2456j33333"));
     int quiet = Sound::PlaySoundEffect("click", false);
-    EXPECT_FLOAT_EQ(AudioEngine::getVolume(quiet), 0.0f);
+    EXPECT_FLOAT_EQ(AudioPlayer::getVolume(quiet), 0.0f);
 }
 
 // Both switches are read once per run; the volumes start at 0.5 in every run whatever was stored.

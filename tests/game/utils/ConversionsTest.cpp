@@ -13,9 +13,9 @@
 #include "utils/Conversions.h"
 
 using engine::BlendFunc;
-using engine::Color3B;
-using engine::Color4B;
 using engine::Rect;
+using engine::Rgb;
+using engine::Rgba;
 using engine::Size;
 using engine::Vec2;
 
@@ -138,10 +138,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, StrToPointTest,
                                            PointCase{"Top:1x1", {0, 1}}, PointCase{"top:", {0, 720}}));
 
 TEST(StrToPoint, PrefixesAddNothingWithoutAScreen) {
-    engine::Director::destroyInstance();
+    engine::Stage::destroyInstance();
     EXPECT_EQ(strToPoint("top:10x-5"), Vec2(10, -5));
     EXPECT_EQ(strToPoint("frame:0.5x0.5"), Vec2(0, 0));
-    EXPECT_EQ(engine::Director::getInstanceIfExists(), nullptr) << "reading a text must not make a director";
+    EXPECT_EQ(engine::Stage::findInstance(), nullptr) << "reading a text must not make a stage";
 }
 
 TEST(StrToPoint, LongPrefixChainsFromBrokenFilesAreCheap) {
@@ -182,27 +182,27 @@ INSTANTIATE_TEST_SUITE_P(Texts, StrToRectTest,
 // ---- colours and blend functions ---------------------------------------------------------------
 
 TEST(StrToColor, HexadecimalPairs) {
-    EXPECT_EQ(strTo<Color3B>("FF8000"), Color3B(255, 128, 0));
-    EXPECT_EQ(strTo<Color3B>("0a0B0c"), Color3B(10, 11, 12));
-    EXPECT_EQ(strTo<Color3B>("112233FF"), Color3B(0x11, 0x22, 0x33)); // extra digits are not read
-    EXPECT_EQ(strTo<Color3B>("zz00g0"), Color3B(0, 0, 0));            // like "%x": no digit → 0
-    EXPECT_EQ(strTo<Color4B>("11223344"), Color4B(0x11, 0x22, 0x33, 0x44));
-    EXPECT_EQ(strTo<Color4B>("FFFFFF00"), Color4B(255, 255, 255, 0));
+    EXPECT_EQ(strTo<Rgb>("FF8000"), Rgb(255, 128, 0));
+    EXPECT_EQ(strTo<Rgb>("0a0B0c"), Rgb(10, 11, 12));
+    EXPECT_EQ(strTo<Rgb>("112233FF"), Rgb(0x11, 0x22, 0x33)); // extra digits are not read
+    EXPECT_EQ(strTo<Rgb>("zz00g0"), Rgb(0, 0, 0));            // like "%x": no digit → 0
+    EXPECT_EQ(strTo<Rgba>("11223344"), Rgba(0x11, 0x22, 0x33, 0x44));
+    EXPECT_EQ(strTo<Rgba>("FFFFFF00"), Rgba(255, 255, 255, 0));
 }
 
 TEST(StrToColor, EmptyTextIsWhite) {
     LogCapture log;
-    EXPECT_EQ(strToColor3B(""), Color3B::WHITE);
-    EXPECT_EQ(strToColor4B(""), Color4B::WHITE);
+    EXPECT_EQ(strToColor3B(""), Rgb::WHITE);
+    EXPECT_EQ(strToColor4B(""), Rgba::WHITE);
     EXPECT_TRUE(log.lines.empty()) << "an empty colour is valid";
 }
 
 TEST(StrToColor, ShortTextIsRefusedWithALogLineAndWhite) {
     LogCapture log;
-    EXPECT_EQ(strToColor3B("FFF"), Color3B::WHITE);
+    EXPECT_EQ(strToColor3B("FFF"), Rgb::WHITE);
     EXPECT_TRUE(log.has("\"FFF\""));
-    EXPECT_EQ(strToColor3B("00000"), Color3B::WHITE);
-    EXPECT_EQ(strToColor4B("000000"), Color4B::WHITE); // six digits are short for four parts
+    EXPECT_EQ(strToColor3B("00000"), Rgb::WHITE);
+    EXPECT_EQ(strToColor4B("000000"), Rgba::WHITE); // six digits are short for four parts
     EXPECT_TRUE(log.has("\"000000\""));
     EXPECT_EQ(log.lines.size(), 3u);
 }

@@ -40,7 +40,7 @@ TEST(GeometryUtils, PointsOnACircle) {
     computePointsByRadius(out, 10, 4, 90);
     ASSERT_EQ(out.size(), 4u);
     const Vec2 expected[] = {{0, 10}, {-10, 0}, {0, -10}, {10, 0}};
-    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(out[i].fuzzyEquals(expected[i], 1e-4f)) << i;
+    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(out[i].nearlyEquals(expected[i], 1e-4f)) << i;
     computePointsByRadius(out, 10, 0, 0);
     EXPECT_TRUE(out.empty());
     computePointsByRadius(out, 10, -3, 0);
@@ -74,7 +74,7 @@ TEST_F(RouteAction, MovesThroughThePointsAtTheSpeed) {
     EXPECT_EQ(node->getPositionY(), 0);
     frames(100);
     EXPECT_EQ(node->getPosition(), Vec2(60, 30));
-    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node->countRunningActions(), 0u);
 }
 
 TEST_F(RouteAction, DegenerateRoutesEndAtOnce) {

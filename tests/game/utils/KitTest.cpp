@@ -8,8 +8,8 @@
 
 #include "EngineFixture.h"
 #include "LogCapture.h"
-#include "engine/render/TextureCache.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "render/TextureCache.h"
+#include "scene/SpriteFrameCache.h"
 #include "utils/Kit.h"
 
 using engine::Rect;
@@ -100,12 +100,12 @@ TEST_F(KitStore, SavedValuesAreOnDiskAtOnce) {
     Kit::saveInteger("reminder_hour", 19);
     Kit::saveInteger("negative", -5);
     // A fresh store reads the file: the saves must have been flushed without anyone asking.
-    engine::UserDefault::destroyInstance();
+    engine::Preferences::destroyInstance();
     EXPECT_FALSE(Kit::loadBool("music_on", true));
     EXPECT_EQ(Kit::loadInteger("reminder_hour"), 19);
     EXPECT_EQ(Kit::loadInteger("negative"), -5);
     Kit::saveBool("music_on", true);
-    engine::UserDefault::destroyInstance();
+    engine::Preferences::destroyInstance();
     EXPECT_TRUE(Kit::loadBool("music_on", false));
 }
 
@@ -194,8 +194,8 @@ void PrintTo(const RatioCase& c, std::ostream* os) { *os << c.frameW << "x" << c
 class GetRatioTest : public tarbo::test::EngineFixture, public ::testing::WithParamInterface<RatioCase> {};
 TEST_P(GetRatioTest, SnapsToTheCommonAspects) {
     auto view = std::make_shared<engine::View>("ratio", engine::Size(GetParam().frameW, GetParam().frameH));
-    view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
-    engine::Director::getInstance()->setOpenGLView(view);
+    view->setDesignSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
+    engine::Stage::getInstance()->setView(view);
     EXPECT_NEAR(Kit::getRatio(), GetParam().expected, 1e-3) << GetParam().frameW << "x" << GetParam().frameH;
 }
 INSTANTIATE_TEST_SUITE_P(Views, GetRatioTest,
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Views, GetRatioTest,
                                            RatioCase{720, 1280, 1.777f})); // portrait
 
 TEST(GetRatio, NoScreenNoRatio) {
-    engine::Director::destroyInstance();
+    engine::Stage::destroyInstance();
     EXPECT_EQ(Kit::getRatio(), 0);
 }
 
@@ -289,7 +289,7 @@ TEST_F(ResourceList, BrokenFilesAreLoggedAndGiveNothing) {
 }
 
 TEST_F(ResourceList, LoadResourceLoadsEveryListedSheet) {
-    engine::FileUtils::getInstance()->setSearchPaths({std::string(TARBO_TEST_FIXTURES) + "/sprites"});
+    engine::Files::getInstance()->setSearchPaths({std::string(TARBO_TEST_FIXTURES) + "/sprites"});
     std::string path = write(R"({"plish": ["missing.plist", "sheet.plist"]})");
     {
         LogCapture log;
@@ -297,8 +297,8 @@ TEST_F(ResourceList, LoadResourceLoadsEveryListedSheet) {
         EXPECT_TRUE(log.has("missing.plist")) << "a missing sheet is named, the rest still load";
     }
     auto* cache = engine::SpriteFrameCache::getInstance();
-    EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded("sheet.plist"));
-    EXPECT_NE(cache->findSpriteFrame("whole.png"), nullptr);
+    EXPECT_TRUE(cache->hasSheet("sheet.plist"));
+    EXPECT_NE(cache->findFrame("whole.png"), nullptr);
     engine::SpriteFrameCache::destroyInstance();
     engine::TextureCache::destroyInstance();
 }

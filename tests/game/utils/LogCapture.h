@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 class LogCapture {
 public:

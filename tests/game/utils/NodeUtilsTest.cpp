@@ -107,8 +107,7 @@ TEST_F(PointInNode, TheWorldPointIsTakenIntoTheParentsSpace) {
     EXPECT_TRUE(checkPointInNode(box, {450, 250}));
     EXPECT_FALSE(checkPointInNode(box, {125, 125}));
     box->setRotation(45); // the axis-aligned box grows around the rotated content
-    Vec2 corner =
-        parent->convertToWorldSpace(Vec2(box->getBoundingBox().getMinX() + 1, box->getBoundingBox().getMidY()));
+    Vec2 corner = parent->toWorld(Vec2(box->getBoundingBox().getMinX() + 1, box->getBoundingBox().getMidY()));
     EXPECT_TRUE(checkPointInNode(box, corner));
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
-#include "engine/skeleton/SkeletonAnimation.h"
+#include "skeleton/SkeletonAnimation.h"
 #include "utils/UtilsAni.h"
 
 using namespace engine;
@@ -13,7 +13,7 @@ class UtilsAniTest : public tarbo::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        FileUtils::getInstance()->setSearchPaths({std::string(TARBO_TEST_FIXTURES) + "/skeleton"});
+        Files::getInstance()->setSearchPaths({std::string(TARBO_TEST_FIXTURES) + "/skeleton"});
     }
 };
 
@@ -23,8 +23,8 @@ TEST_F(UtilsAniTest, LoadsNameDotSkelAndDotAtlasAtTheScale) {
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a->getSkeletonData(), b->getSkeletonData()); // no caching: data of its own
-    EXPECT_TRUE(a->getBonePosition("arm").fuzzyEquals(Vec2(12, 50), 1e-4f));
-    EXPECT_TRUE(b->getBonePosition("arm").fuzzyEquals(Vec2(6, 25), 1e-4f));
+    EXPECT_TRUE(a->getBonePosition("arm").nearlyEquals(Vec2(12, 50), 1e-4f));
+    EXPECT_TRUE(b->getBonePosition("arm").nearlyEquals(Vec2(6, 25), 1e-4f));
     EXPECT_NE(a->setAnimation(0, "move", true), nullptr);
 }
 

@@ -13,8 +13,8 @@ protected:
     /// A new view of `w` × `h` pixels on the fixed-width 1280 × 720 design.
     static void useView(float w, float h) {
         auto view = std::make_shared<engine::View>("test", engine::Size(w, h));
-        view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
-        engine::Director::getInstance()->setOpenGLView(view);
+        view->setDesignSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
+        engine::Stage::getInstance()->setView(view);
         VisibleRect::resetCache();
     }
 };
@@ -51,17 +51,17 @@ TEST_F(VisibleRectTest, OnATallerScreenTheWidthStaysAndTheHeightGrows) {
 TEST_F(VisibleRectTest, TheRectangleIsCachedOnceThereIsOne) {
     EXPECT_EQ(VisibleRect::getVisibleHeight(), 720);
     auto view = std::make_shared<engine::View>("other", engine::Size(1024, 768));
-    view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
-    engine::Director::getInstance()->setOpenGLView(view);
+    view->setDesignSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
+    engine::Stage::getInstance()->setView(view);
     EXPECT_EQ(VisibleRect::getVisibleHeight(), 720) << "kept until the cache is reset";
     VisibleRect::resetCache();
     EXPECT_EQ(VisibleRect::getVisibleHeight(), 960);
 }
 
 TEST_F(VisibleRectTest, AskedBeforeThereIsAViewItAsksAgainLater) {
-    engine::Director::destroyInstance();
+    engine::Stage::destroyInstance();
     EXPECT_EQ(VisibleRect::getVisibleRect(), Rect::ZERO);
-    EXPECT_EQ(engine::Director::getInstanceIfExists(), nullptr);
+    EXPECT_EQ(engine::Stage::findInstance(), nullptr);
     useView(1280, 720);
     EXPECT_EQ(VisibleRect::right(), Vec2(1280, 360)); // the empty cache (right edge 0) is refilled
 }

@@ -1,0 +1,41 @@
+#pragma once
+// A small persistent key–value store in the writable path ("Preferences.xml").
+
+#include <map>
+#include <string>
+
+namespace engine {
+
+class Preferences {
+public:
+    /// The store, loaded from its file on first use.
+    static Preferences* getInstance();
+    /// Forgets the instance (tests: the next getInstance() reads the file again).
+    static void destroyInstance();
+
+    bool getBoolForKey(const char* key, bool defaultValue = false) const;
+    int getIntegerForKey(const char* key, int defaultValue = 0) const;
+    float getFloatForKey(const char* key, float defaultValue = 0) const;
+    double getDoubleForKey(const char* key, double defaultValue = 0) const;
+    std::string getStringForKey(const char* key, const std::string& defaultValue = "") const;
+    bool hasKey(const char* key) const { return _values.count(key) != 0; }
+
+    void setBoolForKey(const char* key, bool value);
+    void setIntegerForKey(const char* key, int value);
+    void setFloatForKey(const char* key, float value);
+    void setDoubleForKey(const char* key, double value);
+    void setStringForKey(const char* key, const std::string& value);
+    void deleteValueForKey(const char* key);
+
+    /// Writes the store to its file (atomically: never a half-written file).
+    bool flush();
+    /// The file's full path.
+    std::string getFilePath() const;
+
+private:
+    Preferences();
+    void load();
+    std::map<std::string, std::string> _values;
+};
+
+} // namespace engine

@@ -1,0 +1,87 @@
+#include "render/Texture.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include "core/Log.h"
+
+namespace engine {
+
+namespace {
+bool g_keepPixels = false;
+uint32_t g_textureKey[4] = {0, 0, 0, 0};
+bool g_compressedPremultiplied = false;
+bool g_pngPremultiplied = true;
+uint64_t g_nextId = 0;
+
+void premultiply(std::vector<uint8_t>& px) {
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+        unsigned a = px[i + 3];
+        px[i] = uint8_t(px[i] * a / 255);
+        px[i + 1] = uint8_t(px[i + 1] * a / 255);
+        px[i + 2] = uint8_t(px[i + 2] * a / 255);
+    }
+}
+} // namespace
+
+Texture::Texture() : _id(++g_nextId) {}
+
+void Texture::setKeepPixels(bool keep) { g_keepPixels = keep; }
+
+void Texture::setCompressedTextureKeyPart(int part, uint32_t value) {
+    if (part >= 0 && part < 4) g_textureKey[part] = value;
+}
+uint32_t Texture::getCompressedTextureKeyPart(int part) { return part >= 0 && part < 4 ? g_textureKey[part] : 0; }
+void Texture::setCompressedTexturesPremultiplied(bool on) { g_compressedPremultiplied = on; }
+bool Texture::isCompressedTexturesPremultiplied() { return g_compressedPremultiplied; }
+void Texture::setPNGPremultipliedAlpha(bool on) { g_pngPremultiplied = on; }
+bool Texture::isPNGPremultipliedAlpha() { return g_pngPremultiplied; }
+bool Texture::getKeepPixels() { return g_keepPixels; }
+
+Texture* Texture::createWithFile(const std::string& fullPath) {
+    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    if (!loaded) {
+        log("texture: %s: cannot load (%s)", fullPath.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        log("texture: %s: cannot convert to RGBA (%s)", fullPath.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    auto* t = new Texture();
+    t->_width = rgba->w;
+    t->_height = rgba->h;
+    t->_path = fullPath;
+    if (g_keepPixels) {
+        t->_pixels.resize(size_t(rgba->w) * size_t(rgba->h) * 4);
+        SDL_LockSurface(rgba);
+        for (int y = 0; y < rgba->h; ++y)
+            SDL_memcpy(t->_pixels.data() + size_t(y) * size_t(rgba->w) * 4,
+                       static_cast<uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(rgba->w) * 4);
+        SDL_UnlockSurface(rgba);
+        t->_premultiplied = g_pngPremultiplied;
+        if (t->_premultiplied) premultiply(t->_pixels);
+    }
+    SDL_FreeSurface(rgba);
+    t->releaseLater();
+    return t;
+}
+
+Texture* Texture::createWithRGBA(int width, int height, std::vector<uint8_t> rgba, const std::string& name) {
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
+        log("texture: %s: pixel buffer does not match %d x %d", name.c_str(), width, height);
+        return nullptr;
+    }
+    auto* t = new Texture();
+    t->_width = width;
+    t->_height = height;
+    t->_path = name;
+    t->_pixels = std::move(rgba);
+    premultiply(t->_pixels);
+    t->releaseLater();
+    return t;
+}
+
+} // namespace engine

@@ -1,0 +1,37 @@
+#include "scene/ColorLayer.h"
+
+#include <new>
+
+#include "render/Renderer.h"
+#include "stage/Stage.h"
+
+namespace engine {
+
+ColorLayer* ColorLayer::create(const Rgba& color) {
+    Size s = Stage::getInstance()->getVisibleSize();
+    return create(color, s.width, s.height);
+}
+
+ColorLayer* ColorLayer::create(const Rgba& color, float width, float height) {
+    auto* layer = new (std::nothrow) ColorLayer();
+    if (layer && layer->initWithColor(color, width, height)) {
+        layer->releaseLater();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool ColorLayer::initWithColor(const Rgba& color, float width, float height) {
+    setContentSize(Size(width, height));
+    setColor(Rgb(color.r, color.g, color.b));
+    setOpacity(color.a);
+    return true;
+}
+
+void ColorLayer::draw(Renderer& renderer, const AffineTransform& worldTransform) const {
+    Rgb c = getDisplayedColor();
+    renderer.drawRect(worldTransform, getContentSize(), Rgba(c.r, c.g, c.b, getDisplayedOpacity()));
+}
+
+} // namespace engine
