@@ -123,7 +123,7 @@ struct LayerWorld {
             return c.getShapeA()->getTag() != kItemTag && c.getShapeB()->getTag() != kItemTag;
         };
         listener->onContactSeparate = [this](PhysicsContact&) { ++separates; };
-        Stage::getInstance()->getEventDispatcher()->addListenerForNode(listener, map);
+        map->getScene()->getPhysicsWorld()->addContactListener(listener, map);
         ReleasePool::getInstance().clear();
         for (int i = 0; i < kWarmUpFrames; ++i) step();
     }

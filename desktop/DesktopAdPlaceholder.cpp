@@ -37,7 +37,7 @@ bool DesktopAdPlaceholder::initWithKind(Kind kind, std::function<void()> onTap) 
             tap();
         }
     };
-    stage->getEventDispatcher()->addListenerForNode(listener, this);
+    engine::EventDispatcher::getInstance()->addListenerForNode(listener, this);
     return true;
 }
 

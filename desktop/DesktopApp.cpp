@@ -175,7 +175,7 @@ bool DesktopApp::writeOffScreenScreenshot(const std::string& path) const {
 
 int DesktopApp::run() {
     int rc = _options.headless ? runHeadless() : runWindow();
-    engine::AudioPlayer::end();
+    engine::AudioPlayer::shutdown();
     engine::Stage::destroyInstance();
     closeWindow();
     return rc;
@@ -196,7 +196,7 @@ int DesktopApp::runHeadless() {
     int frame = 0;
     while (frame < _options.frames) {
         ++frame;
-        _input.flush(*stage->getEventDispatcher());
+        _input.flush(*engine::EventDispatcher::getInstance());
         stage->runFrame(dt);
         if (!_options.screenshot.empty() && frame == _options.atFrame) {
             shot = true;
@@ -329,7 +329,7 @@ int DesktopApp::runWindow() {
         double dt = clampFrameTime(double(now - last) / freq);
         last = now;
         ++frame;
-        _input.flush(*stage->getEventDispatcher());
+        _input.flush(*engine::EventDispatcher::getInstance());
         bool capture = !_options.screenshot.empty() && frame == _options.atFrame;
         if (capture) _windowRenderer->captureNextFrame();
         stage->runFrame(float(dt));

@@ -53,7 +53,7 @@ DesktopHost::DesktopHost(DesktopHostSettings settings) : _settings(std::move(set
 }
 
 DesktopHost::~DesktopHost() {
-    if (auto* stage = engine::Stage::findInstance()) stage->getScheduler()->unscheduleAllForTarget(this);
+    if (auto* scheduler = engine::Scheduler::findInstance()) scheduler->unscheduleAllForTarget(this);
     if (_placeholder) _placeholder->removeFromParent();
 }
 
@@ -101,7 +101,7 @@ void DesktopHost::registerWith(engine::JniDesktopBackend& backend) {
 
 std::string DesktopHost::after(double seconds, std::function<void()> fn) {
     std::string key = "desktop_host_" + std::to_string(_nextTimer++);
-    engine::Stage::getInstance()->getScheduler()->schedule([fn = std::move(fn)](float) { fn(); }, this, 0, 0,
+    engine::Scheduler::getInstance()->schedule([fn = std::move(fn)](float) { fn(); }, this, 0, 0,
                                                            float(seconds), false, key);
     return key;
 }
@@ -227,7 +227,7 @@ void DesktopHost::finishAd(bool closedEarly) {
     if (_adOnScreen == AdOnScreen::NONE) return;
     const AdOnScreen kind = _adOnScreen;
     _adOnScreen = AdOnScreen::NONE;
-    if (auto* stage = engine::Stage::findInstance()) stage->getScheduler()->unschedule(_adTimerKey, this);
+    if (auto* scheduler = engine::Scheduler::findInstance()) scheduler->unschedule(_adTimerKey, this);
     if (_placeholder) {
         _placeholder->removeFromParent();
         _placeholder.reset();

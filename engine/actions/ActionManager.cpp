@@ -7,6 +7,23 @@
 
 namespace engine {
 
+namespace {
+ActionManager* g_actionManager = nullptr;
+}
+
+ActionManager* ActionManager::getInstance() {
+    if (!g_actionManager) g_actionManager = new ActionManager();
+    return g_actionManager;
+}
+
+ActionManager* ActionManager::findInstance() { return g_actionManager; }
+
+void ActionManager::destroyInstance() {
+    ActionManager* gone = g_actionManager;
+    g_actionManager = nullptr;
+    delete gone;
+}
+
 ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::Entry* ActionManager::find(const Node* target) {

@@ -11,6 +11,13 @@ class Node;
 
 class ActionManager {
 public:
+    /// The process-wide action manager, made on first use.
+    static ActionManager* getInstance();
+    /// The action manager if it exists (destructors use this so that they never make one).
+    static ActionManager* findInstance();
+    /// Drops the action manager and what it holds (tests; the next getInstance() makes a new one).
+    static void destroyInstance();
+
     ~ActionManager();
     /// Starts `action` on `target`; both are retained while the action runs.
     void addAction(Action* action, Node* target, bool paused);

@@ -23,8 +23,8 @@ public:
     /// Reads a file ahead of its first play (a full path).
     virtual void preload(const std::string& fullPath) { (void)fullPath; }
     /// Forgets what was read for a file (no sound of it is playing any more).
-    virtual void uncache(const std::string& fullPath) { (void)fullPath; }
-    virtual void uncacheAll() {}
+    virtual void unload(const std::string& fullPath) { (void)fullPath; }
+    virtual void unloadAll() {}
     /// A short name for log lines ("silent", "SDL_mixer").
     virtual const char* name() const = 0;
 };

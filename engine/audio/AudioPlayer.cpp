@@ -9,7 +9,6 @@
 #include "core/Files.h"
 #include "core/Log.h"
 #include "core/Scheduler.h"
-#include "stage/Stage.h"
 
 namespace engine {
 
@@ -45,9 +44,7 @@ float clampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f)
 // The clock ticks with the running Stage's frames; after a new Stage (tests make one per
 // case) it is registered again on the first call that needs it.
 void ensureClock() {
-    Stage* stage = Stage::findInstance();
-    if (!stage) return;
-    Scheduler* scheduler = stage->getScheduler();
+    Scheduler* scheduler = Scheduler::getInstance();
     if (scheduler->isScheduled(kClockKey, &kClockTarget)) return;
     scheduler->schedule([](float dt) { AudioPlayer::update(dt); }, &kClockTarget, 0, Scheduler::REPEAT_FOREVER, 0,
                         false, kClockKey);
@@ -74,16 +71,16 @@ AudioBackend* AudioPlayer::getBackend() {
     return s.backend.get();
 }
 
-void AudioPlayer::end() {
+void AudioPlayer::shutdown() {
     State& s = state();
     if (s.backend) {
         for (auto& [id, sound] : s.sounds) s.backend->stop(id);
-        s.backend->uncacheAll();
+        s.backend->unloadAll();
     }
     s.sounds.clear();
     s.backend.reset();
     s.nextId = 0;
-    if (Stage* d = Stage::findInstance()) d->getScheduler()->unschedule(kClockKey, &kClockTarget);
+    if (Scheduler* scheduler = Scheduler::findInstance()) scheduler->unschedule(kClockKey, &kClockTarget);
 }
 
 int AudioPlayer::play(const std::string& filePath, bool loop, float volume) {
@@ -199,18 +196,18 @@ void AudioPlayer::preload(const std::string& filePath) {
     getBackend()->preload(fullPath);
 }
 
-void AudioPlayer::uncache(const std::string& filePath) {
+void AudioPlayer::unload(const std::string& filePath) {
     std::string fullPath = Files::getInstance()->fullPath(filePath);
     std::vector<int> ids;
     for (auto& [id, sound] : state().sounds)
         if (sound.fullPath == fullPath) ids.push_back(id);
     for (int id : ids) stop(id);
-    if (!fullPath.empty()) getBackend()->uncache(fullPath);
+    if (!fullPath.empty()) getBackend()->unload(fullPath);
 }
 
-void AudioPlayer::uncacheAll() {
+void AudioPlayer::unloadAll() {
     stopAll();
-    getBackend()->uncacheAll();
+    getBackend()->unloadAll();
 }
 
 void AudioPlayer::update(float dt) {

@@ -25,7 +25,7 @@ public:
     /// The backend in use; the silent one unless another was set.
     static AudioBackend* getBackend();
     /// Stops every sound and drops the backend and every id (shutdown; tests between cases).
-    static void end();
+    static void shutdown();
 
     /// Starts a sound file (resolved through Files) at `volume` 0..1; returns its id, or
     /// INVALID_ID after a log line when nothing could be played.
@@ -55,10 +55,10 @@ public:
     /// Number of sounds playing or paused.
     static int getSoundCount();
 
-    /// Reads a file ahead of its first play; uncache forgets it (stopping its sounds).
+    /// Reads a file ahead of its first play; unload forgets it (stopping its sounds).
     static void preload(const std::string& filePath);
-    static void uncache(const std::string& filePath);
-    static void uncacheAll();
+    static void unload(const std::string& filePath);
+    static void unloadAll();
 
     /// Advances the audio clock by dt seconds and ends sounds that have run out. The running
     /// Stage calls it once a frame; hosts without one may call it themselves.

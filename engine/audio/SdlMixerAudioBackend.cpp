@@ -44,7 +44,7 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::create() {
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
     Mix_HaltChannel(-1);
-    uncacheAll();
+    unloadAll();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -129,7 +129,7 @@ bool SdlMixerAudioBackend::hasFinished(int id, double) const {
     return channel < 0 || !Mix_Playing(channel);
 }
 
-void SdlMixerAudioBackend::uncache(const std::string& fullPath) {
+void SdlMixerAudioBackend::unload(const std::string& fullPath) {
     auto it = _chunks.find(fullPath);
     if (it == _chunks.end()) return;
     // A chunk must not be freed while a channel still plays it.
@@ -143,7 +143,7 @@ void SdlMixerAudioBackend::uncache(const std::string& fullPath) {
     _chunks.erase(it);
 }
 
-void SdlMixerAudioBackend::uncacheAll() {
+void SdlMixerAudioBackend::unloadAll() {
     Mix_HaltChannel(-1);
     for (auto& [path, chunk] : _chunks) Mix_FreeChunk(chunk);
     _chunks.clear();

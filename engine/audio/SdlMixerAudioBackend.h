@@ -26,8 +26,8 @@ public:
     void setVolume(int id, float volume) override;
     bool hasFinished(int id, double elapsed) const override;
     void preload(const std::string& fullPath) override { chunkFor(fullPath); }
-    void uncache(const std::string& fullPath) override;
-    void uncacheAll() override;
+    void unload(const std::string& fullPath) override;
+    void unloadAll() override;
     const char* name() const override { return "SDL_mixer"; }
 
 private:

@@ -18,8 +18,8 @@ public:
     void setVolume(int, float) override {}
     bool hasFinished(int id, double elapsed) const override;
     void preload(const std::string& fullPath) override;
-    void uncache(const std::string& fullPath) override { _durations.erase(fullPath); }
-    void uncacheAll() override { _durations.clear(); }
+    void unload(const std::string& fullPath) override { _durations.erase(fullPath); }
+    void unloadAll() override { _durations.clear(); }
     const char* name() const override { return "silent"; }
 
 private:

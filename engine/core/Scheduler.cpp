@@ -7,6 +7,23 @@
 namespace engine {
 
 namespace {
+Scheduler* g_scheduler = nullptr;
+}
+
+Scheduler* Scheduler::getInstance() {
+    if (!g_scheduler) g_scheduler = new Scheduler();
+    return g_scheduler;
+}
+
+Scheduler* Scheduler::findInstance() { return g_scheduler; }
+
+void Scheduler::destroyInstance() {
+    Scheduler* gone = g_scheduler;
+    g_scheduler = nullptr;
+    delete gone;
+}
+
+namespace {
 // Timers compare accumulated frame time against their delay and interval; a sum of sixty 1/60 s
 // steps must count as one second.
 constexpr double kTimeEpsilon = 1e-6;

@@ -12,6 +12,13 @@ class Node;
 
 class Scheduler {
 public:
+    /// The process-wide scheduler, made on first use.
+    static Scheduler* getInstance();
+    /// The scheduler if it exists (destructors use this so that they never make one).
+    static Scheduler* findInstance();
+    /// Drops the scheduler and what it holds (tests; the next getInstance() makes a new one).
+    static void destroyInstance();
+
     using Callback = std::function<void(float dt)>;
     /// A timer with this repeat count fires until it is unscheduled.
     static constexpr unsigned REPEAT_FOREVER = 0xfffffffeu;

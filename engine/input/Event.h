@@ -13,7 +13,7 @@ class Touch;
 
 class Event {
 public:
-    enum class Type { TOUCH, KEYBOARD, CUSTOM };
+    enum class Type { TOUCH, KEY, NAMED };
     explicit Event(Type type) : _type(type) {}
     virtual ~Event() = default;
     Type getType() const { return _type; }
@@ -32,21 +32,21 @@ private:
 
 class TouchEvent : public Event {
 public:
-    enum class EventCode { BEGAN, MOVED, ENDED, CANCELLED };
-    TouchEvent(EventCode code, std::vector<Touch*> touches)
+    enum class Phase { BEGAN, MOVED, ENDED, CANCELLED };
+    TouchEvent(Phase code, std::vector<Touch*> touches)
         : Event(Type::TOUCH), _code(code), _touches(std::move(touches)) {}
-    EventCode getPhase() const { return _code; }
+    Phase getPhase() const { return _code; }
     const std::vector<Touch*>& getTouches() const { return _touches; }
 
 private:
-    EventCode _code;
+    Phase _code;
     std::vector<Touch*> _touches;
 };
 
 class KeyEvent : public Event {
 public:
     using KeyCode = engine::KeyCode;
-    KeyEvent(KeyCode key, bool pressed) : Event(Type::KEYBOARD), _key(key), _pressed(pressed) {}
+    KeyEvent(KeyCode key, bool pressed) : Event(Type::KEY), _key(key), _pressed(pressed) {}
     KeyCode getKeyCode() const { return _key; }
     bool isPressed() const { return _pressed; }
 
@@ -58,7 +58,7 @@ private:
 class NamedEvent : public Event {
 public:
     explicit NamedEvent(std::string name, void* userData = nullptr)
-        : Event(Type::CUSTOM), _name(std::move(name)), _userData(userData) {}
+        : Event(Type::NAMED), _name(std::move(name)), _userData(userData) {}
     const std::string& getEventName() const { return _name; }
     void* getUserData() const { return _userData; }
 

@@ -7,9 +7,25 @@
 #include "input/Touch.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
-#include "stage/Stage.h"
 
 namespace engine {
+
+namespace {
+EventDispatcher* g_dispatcher = nullptr;
+}
+
+EventDispatcher* EventDispatcher::getInstance() {
+    if (!g_dispatcher) g_dispatcher = new EventDispatcher();
+    return g_dispatcher;
+}
+
+EventDispatcher* EventDispatcher::findInstance() { return g_dispatcher; }
+
+void EventDispatcher::destroyInstance() {
+    EventDispatcher* gone = g_dispatcher;
+    g_dispatcher = nullptr;
+    delete gone;
+}
 
 EventDispatcher::~EventDispatcher() {
     removeAllListeners();
@@ -86,7 +102,7 @@ void EventDispatcher::removeListenersOf(Node* node, bool recursive) {
 void EventDispatcher::removeNamedListeners(const std::string& name) {
     std::vector<EventListener*> doomed;
     for (EventListener* l : _listeners)
-        if (l->_type == EventListener::Type::CUSTOM && static_cast<NamedEventListener*>(l)->_eventName == name)
+        if (l->_type == EventListener::Type::NAMED && static_cast<NamedEventListener*>(l)->_eventName == name)
             doomed.push_back(l);
     for (EventListener* l : doomed) removeListener(l);
 }
@@ -149,8 +165,7 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type
     if (!graph.empty()) {
         std::unordered_map<const Node*, size_t> order;
         size_t next = 0;
-        if (Stage* d = Stage::findInstance())
-            if (Scene* s = d->getRunningScene()) drawOrder(s, order, next);
+        if (_sceneRoot) drawOrder(_sceneRoot, order, next);
         auto rank = [&](const EventListener* l) {
             auto it = order.find(l->_node);
             return it == order.end() ? size_t(0) : it->second + 1;
@@ -180,8 +195,8 @@ void EventDispatcher::dispatchEvent(Event* event) {
     if (!_enabled || !event) return;
     switch (event->getType()) {
     case Event::Type::TOUCH: dispatchTouchEvent(static_cast<TouchEvent*>(event)); break;
-    case Event::Type::KEYBOARD: dispatchKeyboardEvent(static_cast<KeyEvent*>(event)); break;
-    case Event::Type::CUSTOM: dispatchCustom(static_cast<NamedEvent*>(event)); break;
+    case Event::Type::KEY: dispatchKeyboardEvent(static_cast<KeyEvent*>(event)); break;
+    case Event::Type::NAMED: dispatchCustom(static_cast<NamedEvent*>(event)); break;
     }
 }
 
@@ -191,7 +206,7 @@ void EventDispatcher::dispatchNamedEvent(const std::string& name, void* userData
 }
 
 void EventDispatcher::dispatchCustom(NamedEvent* event) {
-    auto listeners = sortedListeners(EventListener::Type::CUSTOM);
+    auto listeners = sortedListeners(EventListener::Type::NAMED);
     for (EventListener* l : listeners) {
         auto* c = static_cast<NamedEventListener*>(l);
         if (!isListening(l) || c->_eventName != event->getEventName() || !c->_callback) continue;
@@ -203,7 +218,7 @@ void EventDispatcher::dispatchCustom(NamedEvent* event) {
 }
 
 void EventDispatcher::dispatchKeyboardEvent(KeyEvent* event) {
-    auto listeners = sortedListeners(EventListener::Type::KEYBOARD);
+    auto listeners = sortedListeners(EventListener::Type::KEY);
     for (EventListener* l : listeners) {
         if (!isListening(l)) continue;
         auto* k = static_cast<KeyListener*>(l);
@@ -219,7 +234,7 @@ void EventDispatcher::dispatchKeyboardEvent(KeyEvent* event) {
 }
 
 void EventDispatcher::dispatchTouchEvent(TouchEvent* event) {
-    using Code = TouchEvent::EventCode;
+    using Code = TouchEvent::Phase;
     std::vector<Touch*> remaining = event->getTouches();
 
     auto oneByOne = sortedListeners(EventListener::Type::TOUCH);
@@ -300,19 +315,19 @@ void EventDispatcher::dispatchTouchEvent(TouchEvent* event) {
 // ---- queued input --------------------------------------------------------------------------
 
 void EventDispatcher::queueTouchBegan(int id, const Vec2& p) {
-    _queue.push_back({false, TouchEvent::EventCode::BEGAN, id, p, KeyCode::NONE, false});
+    _queue.push_back({false, TouchEvent::Phase::BEGAN, id, p, KeyCode::NONE, false});
 }
 void EventDispatcher::queueTouchMoved(int id, const Vec2& p) {
-    _queue.push_back({false, TouchEvent::EventCode::MOVED, id, p, KeyCode::NONE, false});
+    _queue.push_back({false, TouchEvent::Phase::MOVED, id, p, KeyCode::NONE, false});
 }
 void EventDispatcher::queueTouchEnded(int id, const Vec2& p) {
-    _queue.push_back({false, TouchEvent::EventCode::ENDED, id, p, KeyCode::NONE, false});
+    _queue.push_back({false, TouchEvent::Phase::ENDED, id, p, KeyCode::NONE, false});
 }
 void EventDispatcher::queueTouchCancelled(int id, const Vec2& p) {
-    _queue.push_back({false, TouchEvent::EventCode::CANCELLED, id, p, KeyCode::NONE, false});
+    _queue.push_back({false, TouchEvent::Phase::CANCELLED, id, p, KeyCode::NONE, false});
 }
 void EventDispatcher::queueKey(KeyCode key, bool pressed) {
-    _queue.push_back({true, TouchEvent::EventCode::BEGAN, 0, {}, key, pressed});
+    _queue.push_back({true, TouchEvent::Phase::BEGAN, 0, {}, key, pressed});
 }
 
 void EventDispatcher::deliverQueuedInput() {
@@ -328,9 +343,9 @@ void EventDispatcher::deliverQueuedInput() {
     }
 }
 
-void EventDispatcher::dispatchTouch(TouchEvent::EventCode code, int id, const Vec2& location) {
+void EventDispatcher::dispatchTouch(TouchEvent::Phase code, int id, const Vec2& location) {
     auto it = std::find_if(_activeTouches.begin(), _activeTouches.end(), [id](Touch* t) { return t->getId() == id; });
-    if (code == TouchEvent::EventCode::BEGAN) {
+    if (code == TouchEvent::Phase::BEGAN) {
         if (it != _activeTouches.end()) {
             log("events: touch %d began twice; the second start is ignored", id);
             return;
@@ -345,7 +360,7 @@ void EventDispatcher::dispatchTouch(TouchEvent::EventCode code, int id, const Ve
     Touch* touch = *it;
     touch->retain();
     touch->moveTo(location);
-    if (code != TouchEvent::EventCode::MOVED) {
+    if (code != TouchEvent::Phase::MOVED) {
         _activeTouches.erase(it);
         touch->release();
     }

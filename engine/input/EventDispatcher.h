@@ -19,6 +19,13 @@ class Touch;
 
 class EventDispatcher {
 public:
+    /// The process-wide event dispatcher, made on first use.
+    static EventDispatcher* getInstance();
+    /// The event dispatcher if it exists (destructors use this so that they never make one).
+    static EventDispatcher* findInstance();
+    /// Drops the event dispatcher and what it holds (tests; the next getInstance() makes a new one).
+    static void destroyInstance();
+
     ~EventDispatcher();
 
     /// Registers a listener that follows `node` (retained until removed).
@@ -53,6 +60,10 @@ public:
     void queueTouchEnded(int id, const Vec2& location);
     void queueTouchCancelled(int id, const Vec2& location);
     void queueKey(KeyCode key, bool pressed);
+    /// The tree whose drawing order ranks scene-graph listeners (the stage sets its running scene;
+    /// nullptr: no listener of a node is asked).
+    void setSceneRoot(const Node* root) { _sceneRoot = root; }
+
     /// Delivers the queued input now (the Stage's first step of a frame).
     void deliverQueuedInput();
     /// Touches that have begun and not ended.
@@ -61,7 +72,7 @@ public:
 private:
     struct QueuedInput {
         bool isKey;
-        TouchEvent::EventCode code;
+        TouchEvent::Phase code;
         int id;
         Vec2 location;
         KeyCode key;
@@ -71,7 +82,7 @@ private:
     /// Listeners of a type in dispatch order, retained (release with releaseAll).
     std::vector<EventListener*> sortedListeners(EventListener::Type type) const;
     static void releaseAll(std::vector<EventListener*>& listeners);
-    void dispatchTouch(TouchEvent::EventCode code, int id, const Vec2& location);
+    void dispatchTouch(TouchEvent::Phase code, int id, const Vec2& location);
     void dispatchTouchEvent(TouchEvent* event);
     void dispatchKeyboardEvent(KeyEvent* event);
     void dispatchCustom(NamedEvent* event);
@@ -80,6 +91,7 @@ private:
     uint64_t _nextOrder = 0;
     bool _enabled = true;
     std::vector<QueuedInput> _queue;
+    const Node* _sceneRoot = nullptr; // not retained: the stage's running scene
     std::vector<Touch*> _activeTouches; // retained
 };
 

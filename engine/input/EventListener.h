@@ -15,14 +15,14 @@ class Touch;
 
 class EventListener : public RefCounted {
 public:
-    enum class Type { TOUCH, MULTI_TOUCH, KEYBOARD, CUSTOM, PHYSICS_CONTACT };
+    enum class Type { TOUCH, MULTI_TOUCH, KEY, NAMED };
     Type getType() const { return _type; }
     /// A disabled listener is skipped.
     void setEnabled(bool on) { _enabled = on; }
     bool isEnabled() const { return _enabled; }
     /// The node it follows (scene-graph priority), or nullptr.
-    Node* getAssociatedNode() const { return _node; }
-    int getFixedPriority() const { return _fixedPriority; }
+    Node* getNode() const { return _node; }
+    int getPriority() const { return _fixedPriority; }
     bool isRegistered() const { return _registered; }
     bool isPaused() const { return _paused; }
 
@@ -79,7 +79,7 @@ public:
     std::function<void(KeyCode, Event*)> onKeyReleased;
 
 private:
-    KeyListener() : EventListener(Type::KEYBOARD) {}
+    KeyListener() : EventListener(Type::KEY) {}
 };
 
 /// Named events sent with EventDispatcher::dispatchNamedEvent.
@@ -89,7 +89,7 @@ public:
     const std::string& getEventName() const { return _eventName; }
 
 private:
-    NamedEventListener() : EventListener(Type::CUSTOM) {}
+    NamedEventListener() : EventListener(Type::NAMED) {}
     friend class EventDispatcher;
     std::string _eventName;
     std::function<void(NamedEvent*)> _callback;

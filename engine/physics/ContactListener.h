@@ -1,16 +1,18 @@
 #pragma once
-// A listener for physics contacts. Register it with the Stage's event dispatcher, usually with
-// a node's scene-graph priority: it then hears the contacts of the world of that node's scene while
-// the node runs and is not paused. A fixed-priority one hears every world that steps.
+// What a physics world calls when two of its shapes touch. A listener is added to one world
+// (PhysicsWorld::addContactListener), usually for a node: it then hears while that node runs and
+// is not paused.
 
 #include <functional>
 
-#include "input/EventListener.h"
+#include "core/RefCounted.h"
 #include "physics/PhysicsContact.h"
 
 namespace engine {
 
-class ContactListener : public EventListener {
+class Node;
+
+class ContactListener : public RefCounted {
 public:
     /// An empty listener (autoreleased); set the callbacks it needs.
     static ContactListener* create();
@@ -25,8 +27,19 @@ public:
     /// The shapes stopped touching, or one of them left the world. Always follows a begin.
     std::function<void(PhysicsContact&)> onContactSeparate;
 
-protected:
-    ContactListener() : EventListener(Type::PHYSICS_CONTACT) {}
+    /// A disabled listener hears nothing (enabled from the start).
+    void setEnabled(bool on) { _enabled = on; }
+    bool isEnabled() const { return _enabled; }
+    /// The node it hears for (not retained), or nullptr for one that always hears.
+    Node* getNode() const { return _node; }
+    /// Whether it would hear a contact now: enabled, and its node (if any) running and not paused.
+    bool isListening() const;
+
+private:
+    ContactListener() = default;
+    friend class PhysicsWorld;
+    Node* _node = nullptr; // cleared by the world when the node dies
+    bool _enabled = true;
 };
 
 } // namespace engine

@@ -25,14 +25,14 @@ struct PhysicsContactData {
 
 class PhysicsContact {
 public:
-    enum class EventCode { NONE, BEGIN, PRESOLVE, POSTSOLVE, SEPARATE };
+    enum class Phase { NONE, BEGIN, PRESOLVE, POSTSOLVE, SEPARATE };
 
     PhysicsShape* getShapeA() const { return _shapeA; }
     PhysicsShape* getShapeB() const { return _shapeB; }
     /// The contact's data: as at begin, refreshed before each pre-solve and post-solve callback.
     const PhysicsContactData* getContactData() const { return &_data; }
     /// The callback being run.
-    EventCode getPhase() const { return _eventCode; }
+    Phase getPhase() const { return _phase; }
     PhysicsWorld* getWorld() const { return _world; }
     /// A pointer the game may attach to the contact (not owned).
     void setData(void* data) { _userData = data; }
@@ -52,7 +52,7 @@ private:
     PhysicsShape* _shapeA; // retained
     PhysicsShape* _shapeB; // retained
     PhysicsContactData _data;
-    EventCode _eventCode = EventCode::NONE;
+    Phase _phase = Phase::NONE;
     void* _userData = nullptr;
 };
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "core/Log.h"
-#include "input/EventDispatcher.h"
 #include "physics/ContactListener.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsContact.h"
@@ -13,7 +12,6 @@
 #include "physics/PhysicsShape.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
-#include "stage/Stage.h"
 
 namespace engine {
 
@@ -46,12 +44,12 @@ struct PhysicsWorldCallbacks {
         if (!contact) return cpTrue;
         contact->read(arb);
         cpArbiterSetUserData(arb, contact);
-        contact->_eventCode = PhysicsContact::EventCode::BEGIN;
+        contact->_phase = PhysicsContact::Phase::BEGIN;
         bool accept = true;
         world->forEachListener([&](ContactListener* l) {
             if (l->onContactBegin) accept = l->onContactBegin(*contact) && accept;
         });
-        contact->_eventCode = PhysicsContact::EventCode::NONE;
+        contact->_phase = PhysicsContact::Phase::NONE;
         return accept;
     }
 
@@ -60,13 +58,13 @@ struct PhysicsWorldCallbacks {
         auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
         if (!contact || world->_destroying) return cpTrue;
         contact->read(arb);
-        contact->_eventCode = PhysicsContact::EventCode::PRESOLVE;
+        contact->_phase = PhysicsContact::Phase::PRESOLVE;
         PhysicsContactPreSolve solve(arb);
         bool accept = true;
         world->forEachListener([&](ContactListener* l) {
             if (l->onContactPreSolve) accept = l->onContactPreSolve(*contact, solve) && accept;
         });
-        contact->_eventCode = PhysicsContact::EventCode::NONE;
+        contact->_phase = PhysicsContact::Phase::NONE;
         return accept;
     }
 
@@ -75,12 +73,12 @@ struct PhysicsWorldCallbacks {
         auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
         if (!contact || world->_destroying) return;
         contact->read(arb);
-        contact->_eventCode = PhysicsContact::EventCode::POSTSOLVE;
+        contact->_phase = PhysicsContact::Phase::POSTSOLVE;
         PhysicsContactPostSolve solve(arb);
         world->forEachListener([&](ContactListener* l) {
             if (l->onContactPostSolve) l->onContactPostSolve(*contact, solve);
         });
-        contact->_eventCode = PhysicsContact::EventCode::NONE;
+        contact->_phase = PhysicsContact::Phase::NONE;
     }
 
     static void separate(cpArbiter* arb, cpSpace*, cpDataPointer data) {
@@ -89,7 +87,7 @@ struct PhysicsWorldCallbacks {
         if (!contact) return;
         cpArbiterSetUserData(arb, nullptr);
         if (!world->_destroying) {
-            contact->_eventCode = PhysicsContact::EventCode::SEPARATE;
+            contact->_phase = PhysicsContact::Phase::SEPARATE;
             world->forEachListener([&](ContactListener* l) {
                 if (l->onContactSeparate) l->onContactSeparate(*contact);
             });
@@ -100,28 +98,56 @@ struct PhysicsWorldCallbacks {
 
 template <class F>
 void PhysicsWorld::forEachListener(F&& f) {
-    Stage* stage = Stage::findInstance();
-    if (!stage) return;
-    EventDispatcher* dispatcher = stage->getEventDispatcher();
-    std::vector<EventListener*> listeners = dispatcher->getListeners(EventListener::Type::PHYSICS_CONTACT);
-    if (listeners.empty()) return;
-    // A callback may remove listeners (and so release them): hold them for the walk.
-    for (EventListener* l : listeners) l->retain();
-    for (EventListener* l : listeners) {
-        if (!dispatcher->isListening(l)) continue;
-        Node* node = l->getAssociatedNode();
-        if (node && node->getScene() != _scene) continue;
-        f(static_cast<ContactListener*>(l));
+    if (_listeners.empty()) return;
+    // A callback may add or remove listeners: walk a held copy, skipping those removed meanwhile.
+    std::vector<ContactListener*> listeners = _listeners;
+    for (ContactListener* l : listeners) l->retain();
+    for (ContactListener* l : listeners) {
+        if (l->isListening() && std::find(_listeners.begin(), _listeners.end(), l) != _listeners.end()) f(l);
     }
-    for (EventListener* l : listeners) l->release();
+    for (ContactListener* l : listeners) l->release();
+}
+
+std::vector<PhysicsWorld*>& PhysicsWorld::liveWorlds() {
+    static std::vector<PhysicsWorld*> worlds;
+    return worlds;
+}
+
+void PhysicsWorld::addContactListener(ContactListener* listener, Node* node) {
+    if (!listener) return;
+    if (std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end()) {
+        log("physics: a contact listener was added to the same world twice; the second is ignored");
+        return;
+    }
+    listener->retain();
+    listener->_node = node;
+    _listeners.push_back(listener);
+}
+
+void PhysicsWorld::removeContactListener(ContactListener* listener) {
+    auto it = std::find(_listeners.begin(), _listeners.end(), listener);
+    if (it == _listeners.end()) return;
+    _listeners.erase(it);
+    listener->release();
+}
+
+void PhysicsWorld::removeContactListenersOf(const Node* node) {
+    std::vector<ContactListener*> gone;
+    for (ContactListener* l : _listeners)
+        if (l->_node == node) gone.push_back(l);
+    for (ContactListener* l : gone) removeContactListener(l);
+}
+
+void PhysicsWorld::forgetNode(const Node* node) {
+    for (PhysicsWorld* w : liveWorlds()) w->removeContactListenersOf(node);
 }
 
 void PhysicsWorld::refreshSolveCallbacks() {
     _wantPreSolve = _wantPostSolve = false;
-    forEachListener([this](ContactListener* l) {
+    for (ContactListener* l : _listeners) {
         if (l->onContactPreSolve) _wantPreSolve = true;
         if (l->onContactPostSolve) _wantPostSolve = true;
-    });
+    }
     _handler->preSolveFunc = _wantPreSolve ? PhysicsWorldCallbacks::preSolve : g_plainPreSolve;
     _handler->postSolveFunc = _wantPostSolve ? PhysicsWorldCallbacks::postSolve : g_plainPostSolve;
 }
@@ -140,6 +166,7 @@ PhysicsWorld::PhysicsWorld(Scene* scene) : _scene(scene) {
     _handler->beginFunc = PhysicsWorldCallbacks::begin;
     _handler->separateFunc = PhysicsWorldCallbacks::separate;
     _handler->userData = this;
+    liveWorlds().push_back(this);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -150,6 +177,9 @@ PhysicsWorld::~PhysicsWorld() {
     removeAllBodies();
     flush();
     cpSpaceFree(_space);
+    for (ContactListener* l : _listeners) l->release();
+    auto& worlds = liveWorlds();
+    worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
 }
 
 // ---- settings -------------------------------------------------------------------------------

@@ -6,9 +6,8 @@
 // (contact callbacks run inside them); then nodes take their bodies' positions. With automatic
 // stepping off the world does not advance (the game's pause flag).
 //
-// Contacts go to every ContactListener registered with the Stage's event dispatcher
-// whose node is running in this world's scene (or that has a fixed priority), in the order they
-// were registered.
+// Contacts go to the world's own contact listeners that are listening (see ContactListener), in the
+// order they were added.
 //
 // Changes made while the world is locked (inside a step or a contact callback) — adding or removing
 // bodies, shapes and joints, changing a body's kind — take effect at the end of that step, in the
@@ -31,6 +30,7 @@ class PhysicsBody;
 class PhysicsShape;
 class PhysicsJoint;
 class PhysicsContact;
+class ContactListener;
 
 class PhysicsWorld {
 public:
@@ -85,6 +85,17 @@ public:
     void removeAllJoints();
     const std::vector<PhysicsJoint*>& getJoints() const { return _joints; }
 
+    // ---- contact listeners -------------------------------------------------------------------------
+    /// Adds a listener (retained) that hears this world's contacts; with a node, only while that
+    /// node runs and is not paused (the node is not retained: its listeners go when it dies).
+    void addContactListener(ContactListener* listener, Node* node = nullptr);
+    /// Takes a listener out (released); it hears nothing more, even within the current step.
+    void removeContactListener(ContactListener* listener);
+    void removeContactListenersOf(const Node* node);
+    const std::vector<ContactListener*>& getContactListeners() const { return _listeners; }
+    /// Takes the node's listeners out of every world (a node calls it as it dies).
+    static void forgetNode(const Node* node);
+
     // ---- queries ---------------------------------------------------------------------------------
     /// Shapes that contain the world point, each once (not retained).
     std::vector<PhysicsShape*> getShapesAtPoint(const Vec2& point);
@@ -118,6 +129,7 @@ private:
     friend struct PhysicsWorldCallbacks;
     template <class F>
     void forEachListener(F&& f);
+    static std::vector<PhysicsWorld*>& liveWorlds();
 
     Scene* _scene;
     cpSpace* _space = nullptr;
@@ -134,6 +146,7 @@ private:
     std::vector<PhysicsBody*> _bodies;  // retained
     std::vector<PhysicsJoint*> _joints; // retained
     std::vector<std::function<void()>> _pending;
+    std::vector<ContactListener*> _listeners; // retained
 };
 
 } // namespace engine

@@ -2,6 +2,18 @@
 
 namespace engine {
 
+namespace {
+View* g_current = nullptr;
+}
+
+View* View::getCurrent() { return g_current; }
+void View::setCurrent(View* view) { g_current = view; }
+Rect View::getCurrentVisibleRect() { return g_current ? g_current->getVisibleRect() : Rect(); }
+
+View::~View() {
+    if (g_current == this) g_current = nullptr;
+}
+
 View::View(std::string name, const Size& frameSize)
     : _name(std::move(name)), _frameSize(frameSize), _designSize(frameSize) {
     updateScale();

@@ -18,6 +18,14 @@ class View {
 public:
     /// A view named `name` (the window title on desktop) with a frame of `frameSize` pixels.
     View(std::string name, const Size& frameSize);
+    /// The view the stage shows now (set by Stage::setView), or nullptr; for the parts of the
+    /// engine below the stage that need the visible area.
+    static View* getCurrent();
+    static void setCurrent(View* view);
+    /// The current view's visible rectangle; the zero rectangle without a view.
+    static Rect getCurrentVisibleRect();
+    ~View();
+
     const std::string& getName() const { return _name; }
 
     void setFrameSize(const Size& pixels);

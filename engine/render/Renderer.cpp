@@ -1,7 +1,7 @@
 #include "render/Renderer.h"
 
 #include "scene/Scene.h"
-#include "stage/Stage.h"
+#include "platform/View.h"
 
 namespace engine {
 
@@ -11,11 +11,7 @@ void Renderer::render(const Scene* scene) {
     endFrame();
 }
 
-Rect Renderer::getVisibleWorldRect() const {
-    Stage* d = Stage::findInstance();
-    if (!d) return Rect();
-    return Rect(d->getVisibleOrigin(), d->getVisibleSize());
-}
+Rect Renderer::getVisibleWorldRect() const { return View::getCurrentVisibleRect(); }
 
 AffineTransform Renderer::worldToPixels(const Rect& visible, int width, int height) {
     float sx = visible.size.width > 0 ? float(width) / visible.size.width : 1.0f;
@@ -25,8 +21,7 @@ AffineTransform Renderer::worldToPixels(const Rect& visible, int width, int heig
 }
 
 Rect Renderer::visibleWorldOr(int width, int height) {
-    Stage* d = Stage::findInstance();
-    if (d && d->getView()) return Rect(d->getVisibleOrigin(), d->getVisibleSize());
+    if (View::getCurrent()) return View::getCurrentVisibleRect();
     return Rect(0, 0, float(width), float(height));
 }
 

@@ -3,12 +3,12 @@
 #include <new>
 
 #include "render/Renderer.h"
-#include "stage/Stage.h"
+#include "platform/View.h"
 
 namespace engine {
 
 ColorLayer* ColorLayer::create(const Rgba& color) {
-    Size s = Stage::getInstance()->getVisibleSize();
+    Size s = View::getCurrentVisibleRect().size;
     return create(color, s.width, s.height);
 }
 

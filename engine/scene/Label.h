@@ -38,8 +38,6 @@ public:
     /// Font size in points (values below 1 count as 1).
     void setFontSize(float size);
     float getFontSize() const { return _fontSize; }
-    void setSystemFontSize(float size) { setFontSize(size); }
-    float getSystemFontSize() const { return _fontSize; }
     /// A font file or system font name, as in createWithFontFile / createWithSystemFont.
     void setFontName(const std::string& fontName);
     const std::string& getFontName() const { return _fontName; }

@@ -1,11 +1,11 @@
 #include "scene/Layer.h"
 
-#include "stage/Stage.h"
+#include "platform/View.h"
 
 namespace engine {
 
 bool Layer::init() {
-    setContentSize(Stage::getInstance()->getVisibleSize());
+    setContentSize(View::getCurrentVisibleRect().size);
     return true;
 }
 

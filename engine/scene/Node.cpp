@@ -6,8 +6,8 @@
 #include "core/Log.h"
 #include "input/EventDispatcher.h"
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsWorld.h"
 #include "scene/Scene.h"
-#include "stage/Stage.h"
 
 namespace engine {
 
@@ -22,12 +22,10 @@ Node::Node() = default;
 
 Node::~Node() {
     // A node that dies while still registered must not leave dangling targets behind.
-    Stage* stage = Stage::findInstance();
-    if (stage) {
-        stage->getActionManager()->removeAllActionsFromTarget(this);
-        stage->getScheduler()->unscheduleAllForTarget(this);
-        stage->getEventDispatcher()->removeListenersOf(this);
-    }
+    if (auto* actions = ActionManager::findInstance()) actions->removeAllActionsFromTarget(this);
+    if (auto* scheduler = Scheduler::findInstance()) scheduler->unscheduleAllForTarget(this);
+    if (auto* dispatcher = EventDispatcher::findInstance()) dispatcher->removeListenersOf(this);
+    PhysicsWorld::forgetNode(this);
     if (_userObject) _userObject->release();
     for (Node* c : _children) {
         c->_parent = nullptr;
@@ -250,23 +248,23 @@ void Node::cleanup() {
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    Stage::getInstance()->getActionManager()->addAction(action, this, !_running);
+    ActionManager::getInstance()->addAction(action, this, !_running);
     return action;
 }
 
-void Node::stopAllActions() { Stage::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { Stage::getInstance()->getActionManager()->removeAction(action); }
-void Node::stopActionByTag(int tag) { Stage::getInstance()->getActionManager()->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { Stage::getInstance()->getActionManager()->removeAllActionsByTag(tag, this); }
+void Node::stopAllActions() { ActionManager::getInstance()->removeAllActionsFromTarget(this); }
+void Node::stopAction(Action* action) { ActionManager::getInstance()->removeAction(action); }
+void Node::stopActionByTag(int tag) { ActionManager::getInstance()->removeActionByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) { ActionManager::getInstance()->removeAllActionsByTag(tag, this); }
 Action* Node::getActionByTag(int tag) const {
-    return Stage::getInstance()->getActionManager()->getActionByTag(tag, this);
+    return ActionManager::getInstance()->getActionByTag(tag, this);
 }
-size_t Node::countRunningActions() const { return Stage::getInstance()->getActionManager()->countActions(this); }
+size_t Node::countRunningActions() const { return ActionManager::getInstance()->countActions(this); }
 
 // ---- schedules -----------------------------------------------------------------------------
 
-void Node::scheduleUpdate() { Stage::getInstance()->getScheduler()->scheduleUpdate(this, !_running); }
-void Node::unscheduleUpdate() { Stage::getInstance()->getScheduler()->unscheduleUpdate(this); }
+void Node::scheduleUpdate() { Scheduler::getInstance()->scheduleUpdate(this, !_running); }
+void Node::unscheduleUpdate() { Scheduler::getInstance()->unscheduleUpdate(this); }
 
 void Node::schedule(Scheduler::Callback callback, const std::string& key) {
     schedule(std::move(callback), 0, Scheduler::REPEAT_FOREVER, 0, key);
@@ -276,29 +274,29 @@ void Node::schedule(Scheduler::Callback callback, float interval, const std::str
 }
 void Node::schedule(Scheduler::Callback callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    Stage::getInstance()->getScheduler()->schedule(std::move(callback), this, interval, repeat, delay, !_running, key);
+    Scheduler::getInstance()->schedule(std::move(callback), this, interval, repeat, delay, !_running, key);
 }
 void Node::scheduleOnce(Scheduler::Callback callback, float delay, const std::string& key) {
     schedule(std::move(callback), 0, 0, delay, key);
 }
-void Node::unschedule(const std::string& key) { Stage::getInstance()->getScheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) { Scheduler::getInstance()->unschedule(key, this); }
 bool Node::isScheduled(const std::string& key) const {
-    return Stage::getInstance()->getScheduler()->isScheduled(key, this);
+    return Scheduler::getInstance()->isScheduled(key, this);
 }
-void Node::unscheduleAll() { Stage::getInstance()->getScheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAll() { Scheduler::getInstance()->unscheduleAllForTarget(this); }
 
 void Node::pause() {
-    Stage* d = Stage::getInstance();
-    d->getScheduler()->pauseTarget(this);
-    d->getActionManager()->pauseTarget(this);
-    d->getEventDispatcher()->pauseListenersOf(this, false);
+    _paused = true;
+    Scheduler::getInstance()->pauseTarget(this);
+    ActionManager::getInstance()->pauseTarget(this);
+    EventDispatcher::getInstance()->pauseListenersOf(this, false);
 }
 
 void Node::resume() {
-    Stage* d = Stage::getInstance();
-    d->getScheduler()->resumeTarget(this);
-    d->getActionManager()->resumeTarget(this);
-    d->getEventDispatcher()->resumeListenersOf(this, false);
+    _paused = false;
+    Scheduler::getInstance()->resumeTarget(this);
+    ActionManager::getInstance()->resumeTarget(this);
+    EventDispatcher::getInstance()->resumeListenersOf(this, false);
 }
 
 // ---- physics -------------------------------------------------------------------------------

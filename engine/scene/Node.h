@@ -167,6 +167,8 @@ public:
     /// Pauses the node's actions, schedules and input listeners; resume() restarts them.
     virtual void pause();
     virtual void resume();
+    /// True between pause() and resume() (a node out of the running scene counts as paused).
+    bool isPaused() const { return _paused; }
 
     // ---- physics ---------------------------------------------------------------------------
     /// Attaches a body (retained); a node has at most one, so a new one replaces the old.
@@ -207,6 +209,7 @@ protected:
     bool _cascadeOpacity = false;
     bool _cascadeColor = false;
     bool _running = false;
+    bool _paused = true; // not running yet
     RefCounted* _userObject = nullptr;
     void* _userData = nullptr;
     PhysicsBody* _physicsBody = nullptr;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "stage/Stage.h"
+#include "core/FrameSteps.h"
 
 namespace engine {
 
 ParallaxNode::~ParallaxNode() {
-    if (Stage* d = Stage::findInstance()) d->unregisterParallax(this);
+    FrameSteps::removeAfterPhysics(this);
 }
 
 void ParallaxNode::addChild(Node* child, int z, const Vec2& ratio, const Vec2& offset) {
@@ -41,12 +41,12 @@ void ParallaxNode::placeChildren() {
 
 void ParallaxNode::onEnter() {
     Node::onEnter();
-    Stage::getInstance()->registerParallax(this);
+    FrameSteps::addAfterPhysics(this, [this] { placeChildren(); });
     placeChildren();
 }
 
 void ParallaxNode::onExit() {
-    Stage::getInstance()->unregisterParallax(this);
+    FrameSteps::removeAfterPhysics(this);
     Node::onExit();
 }
 

@@ -1,7 +1,7 @@
 #include "scene/Scene.h"
 
 #include "physics/PhysicsWorld.h"
-#include "stage/Stage.h"
+#include "platform/View.h"
 
 namespace engine {
 
@@ -21,7 +21,7 @@ Scene::~Scene() {
 }
 
 bool Scene::init() {
-    setContentSize(Stage::getInstance()->getVisibleSize());
+    setContentSize(View::getCurrentVisibleRect().size);
     return true;
 }
 

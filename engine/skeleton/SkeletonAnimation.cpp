@@ -24,12 +24,12 @@ SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skelFile
 bool SkeletonAnimation::initWithData(SkeletonData* data) {
     if (!data || !Node::init()) return false;
     _skeleton = new Skeleton(data);
-    _state = new TrackMixer(data);
+    _mixer = new TrackMixer(data);
     return true;
 }
 
 SkeletonAnimation::~SkeletonAnimation() {
-    delete _state; // entries may hold listeners that refer to the skeleton: state first
+    delete _mixer; // entries may hold listeners that refer to the skeleton: state first
     delete _skeleton;
 }
 
@@ -42,16 +42,16 @@ void SkeletonAnimation::onEnter() {
 
 void SkeletonAnimation::cleanup() {
     Node::cleanup();
-    _state->clearListeners();
+    _mixer->clearListeners();
 }
 
 Clip* SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
     Retained<SkeletonAnimation> keep(this); // an end listener may remove this node from its parent
-    return _state->setAnimation(track, name, loop);
+    return _mixer->setAnimation(track, name, loop);
 }
 
 Clip* SkeletonAnimation::addAnimation(int track, const std::string& name, bool loop, float delay) {
-    return _state->addAnimation(track, name, loop, delay);
+    return _mixer->addAnimation(track, name, loop, delay);
 }
 
 bool SkeletonAnimation::setSkin(const std::string& name) {
@@ -74,10 +74,10 @@ void SkeletonAnimation::setSlotsToSetupPose() { _skeleton->setSlotsToSetupPose()
 
 void SkeletonAnimation::update(float dt) {
     Retained<SkeletonAnimation> keep(this); // listeners may remove (and so release) this node
-    _state->update(dt * _timeScale);
-    _state->apply(*_skeleton);
+    _mixer->update(dt * _timeScale);
+    _mixer->apply(*_skeleton);
     _skeleton->updateWorldTransform();
-    _state->drain();
+    _mixer->drain();
 }
 
 void SkeletonAnimation::setTrackStartListener(Clip* entry, Clip::Listener l) {

@@ -44,7 +44,7 @@ public:
     SkeletonData* getSkeletonData() const { return _skeleton->getData(); }
     Skeleton& getSkeleton() { return *_skeleton; }
     const Skeleton& getSkeleton() const { return *_skeleton; }
-    TrackMixer& getState() { return *_state; }
+    TrackMixer& getMixer() { return *_mixer; }
 
     // ---- playing -----------------------------------------------------------------------------
     /// Plays `name` on `track` now (replacing what plays there); nullptr when there is no such
@@ -54,11 +54,11 @@ public:
     /// cycle ends. nullptr when there is no such animation.
     Clip* addAnimation(int track, const std::string& name, bool loop, float delay = 0);
     /// The entry playing on `track`, or nullptr.
-    Clip* getCurrent(int track = 0) const { return _state->getCurrent(track); }
-    void clearTracks() { _state->clearTracks(); }
-    void clearTrack(int track = 0) { _state->clearTrack(track); }
+    Clip* getCurrent(int track = 0) const { return _mixer->getCurrent(track); }
+    void clearTracks() { _mixer->clearTracks(); }
+    void clearTrack(int track = 0) { _mixer->clearTrack(track); }
     /// Cross-fade of `seconds` whenever `to` replaces `from`.
-    void setMix(const std::string& from, const std::string& to, float seconds) { _state->setMix(from, to, seconds); }
+    void setMix(const std::string& from, const std::string& to, float seconds) { _mixer->setMix(from, to, seconds); }
     /// The animation of that name in the data, or nullptr.
     const Animation* findAnimation(const std::string& name) const { return getSkeletonData()->findAnimation(name); }
     /// Play speed multiplier (1 = real time; 0 freezes the animation).
@@ -79,10 +79,10 @@ public:
     void update(float dt) override;
 
     // ---- listeners (for every entry, after the entry's own) --------------------------------------
-    void setStartListener(Clip::Listener l) { _state->setStartListener(std::move(l)); }
-    void setEndListener(Clip::Listener l) { _state->setEndListener(std::move(l)); }
-    void setCompleteListener(Clip::Listener l) { _state->setCompleteListener(std::move(l)); }
-    void setEventListener(Clip::EventListener l) { _state->setEventListener(std::move(l)); }
+    void setStartListener(Clip::Listener l) { _mixer->setStartListener(std::move(l)); }
+    void setEndListener(Clip::Listener l) { _mixer->setEndListener(std::move(l)); }
+    void setCompleteListener(Clip::Listener l) { _mixer->setCompleteListener(std::move(l)); }
+    void setEventListener(Clip::EventListener l) { _mixer->setEventListener(std::move(l)); }
     /// Listeners of one entry (no effect when entry is nullptr).
     void setTrackStartListener(Clip* entry, Clip::Listener l);
     void setTrackEndListener(Clip* entry, Clip::Listener l);
@@ -111,7 +111,7 @@ protected:
     void forEachQuad(const AffineTransform& toWorld, F&& fn) const;
 
     Skeleton* _skeleton = nullptr; // owned
-    TrackMixer* _state = nullptr;  // owned
+    TrackMixer* _mixer = nullptr;  // owned
     float _timeScale = 1;
 };
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "actions/ActionManager.h"
+#include "core/FrameSteps.h"
 #include "core/RefCounted.h"
 #include "core/Scheduler.h"
 #include "input/EventDispatcher.h"
 #include "platform/View.h"
 #include "render/Renderer.h"
-#include "scene/ParallaxNode.h"
 #include "scene/Scene.h"
 
 namespace engine {
@@ -36,23 +36,25 @@ void Stage::destroyInstance() {
         if (s->isRunning()) s->onExit();
         s->cleanup();
         d->_runningScene = nullptr;
+        if (EventDispatcher* dispatcher = EventDispatcher::findInstance()) dispatcher->setSceneRoot(nullptr);
         s->release();
     }
     ReleasePool::getInstance().clear();
     g_director = nullptr;
     delete d;
+    // Order matters: actions and listeners hold references to nodes.
+    ActionManager::destroyInstance();
+    EventDispatcher::destroyInstance();
+    Scheduler::destroyInstance();
+    ReleasePool::getInstance().clear();
 }
 
-Stage::Stage()
-    : _scheduler(std::make_unique<Scheduler>()), _actionManager(std::make_unique<ActionManager>()),
-      _eventDispatcher(std::make_unique<EventDispatcher>()), _renderer(std::make_unique<NullRenderer>()) {}
+Stage::Stage() : _renderer(std::make_unique<NullRenderer>()) {}
 
 Stage::~Stage() {
-    // Order matters: actions and listeners hold references to nodes.
-    _actionManager->removeAllActions();
-    _eventDispatcher->removeAllListeners();
-    _scheduler->clear();
-    ReleasePool::getInstance().clear();
+    EventDispatcher* dispatcher = EventDispatcher::findInstance();
+    if (dispatcher) dispatcher->setSceneRoot(nullptr);
+    View::setCurrent(nullptr);
 }
 
 void Stage::runScene(Scene* scene) {
@@ -63,6 +65,7 @@ void Stage::runScene(Scene* scene) {
     }
     scene->retain();
     _runningScene = scene;
+    EventDispatcher::getInstance()->setSceneRoot(scene);
     scene->onEnter();
 }
 
@@ -80,9 +83,11 @@ void Stage::setNextScene() {
         old->onExit();
         old->cleanup();
         _runningScene = nullptr;
+        EventDispatcher::getInstance()->setSceneRoot(nullptr);
         old->release();
     }
     _runningScene = next;
+    EventDispatcher::getInstance()->setSceneRoot(next);
     next->onEnter();
 }
 
@@ -90,19 +95,22 @@ void Stage::runFrame(float dt) {
     if (!_animating) return;
     _inFrame = true;
     _deltaTime = dt;
-    _eventDispatcher->deliverQueuedInput();
-    _actionManager->update(dt);
-    _scheduler->update(dt);
+    EventDispatcher::getInstance()->deliverQueuedInput();
+    ActionManager::getInstance()->update(dt);
+    Scheduler::getInstance()->update(dt);
     if (_nextScene) setNextScene();
     if (_runningScene) _runningScene->stepPhysics(dt);
-    for (ParallaxNode* p : std::vector<ParallaxNode*>(_parallaxNodes)) p->placeChildren();
+    FrameSteps::runAfterPhysics();
     _renderer->render(_runningScene);
     ReleasePool::getInstance().clear();
     ++_totalFrames;
     _inFrame = false;
 }
 
-void Stage::setView(std::shared_ptr<View> view) { _view = std::move(view); }
+void Stage::setView(std::shared_ptr<View> view) {
+    _view = std::move(view);
+    View::setCurrent(_view.get());
+}
 
 Size Stage::getDesignSize() const { return _view ? _view->getDesignSize() : Size(); }
 Size Stage::getVisibleSize() const { return _view ? _view->getVisibleSize() : Size(); }
@@ -112,11 +120,5 @@ void Stage::setRenderer(std::unique_ptr<Renderer> renderer) {
     _renderer = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();
 }
 
-void Stage::registerParallax(ParallaxNode* node) {
-    if (std::find(_parallaxNodes.begin(), _parallaxNodes.end(), node) == _parallaxNodes.end())
-        _parallaxNodes.push_back(node);
-}
-
-void Stage::unregisterParallax(ParallaxNode* node) { std::erase(_parallaxNodes, node); }
 
 } // namespace engine

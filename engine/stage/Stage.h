@@ -1,7 +1,9 @@
 #pragma once
-// The Stage runs the frame loop and holds the running scene and the engine's shared services.
+// The Stage runs the frame loop: it holds the running scene, the view and the renderer, and steps
+// the engine's parts (input, actions, schedules, physics, drawing) in the frame's fixed order.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -11,12 +13,8 @@
 namespace engine {
 
 class Scene;
-class Scheduler;
-class ActionManager;
-class EventDispatcher;
 class Renderer;
 class View;
-class ParallaxNode;
 
 class Stage {
 public:
@@ -24,7 +22,8 @@ public:
     static Stage* getInstance();
     /// The stage if it exists (destructors use this so that they never create one).
     static Stage* findInstance();
-    /// Tears the stage down with its scenes and services (tests; the next getInstance() makes a new one).
+    /// Tears the stage down with its scenes, then the scheduler, the action manager and the event
+    /// dispatcher (tests; the next getInstance() makes a new stage).
     static void destroyInstance();
 
     /// Starts the first scene. With no scene running it enters at once; otherwise as replaceScene.
@@ -35,8 +34,8 @@ public:
     /// The scene waiting to replace the running one, or nullptr.
     Scene* getNextScene() const { return _nextScene; }
 
-    /// One frame of dt seconds: input, actions, updates and timers, scene change, physics, parallax,
-    /// drawing, release pool. Does nothing while the loop is stopped (the app is in the background).
+    /// One frame of dt seconds: input, actions, updates and timers, scene change, physics, the steps
+    /// after physics (FrameSteps), drawing, release pool. Does nothing while the loop is stopped (the app is in the background).
     void runFrame(float dt);
     /// One frame of the animation interval.
     void runFrame() { runFrame(float(_frameInterval)); }
@@ -55,9 +54,6 @@ public:
     void startFrames() { _animating = true; }
     bool isRunningFrames() const { return _animating; }
 
-    Scheduler* getScheduler() const { return _scheduler.get(); }
-    ActionManager* getActionManager() const { return _actionManager.get(); }
-    EventDispatcher* getEventDispatcher() const { return _eventDispatcher.get(); }
     Renderer* getRenderer() const { return _renderer.get(); }
     void setRenderer(std::unique_ptr<Renderer> renderer);
 
@@ -71,9 +67,6 @@ public:
     void end() { _endRequested = true; }
     bool isQuitRequested() const { return _endRequested; }
 
-    // Parallax nodes place their children after physics and before drawing.
-    void registerParallax(ParallaxNode* node);
-    void unregisterParallax(ParallaxNode* node);
 
 private:
     Stage();
@@ -86,11 +79,7 @@ private:
     std::shared_ptr<View> _view;
     double _frameInterval = 1.0 / 60;
     bool _animating = true;
-    std::unique_ptr<Scheduler> _scheduler;
-    std::unique_ptr<ActionManager> _actionManager;
-    std::unique_ptr<EventDispatcher> _eventDispatcher;
     std::unique_ptr<Renderer> _renderer;
-    std::vector<ParallaxNode*> _parallaxNodes;
     uint64_t _totalFrames = 0;
     float _deltaTime = 0;
     bool _endRequested = false;

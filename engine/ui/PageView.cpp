@@ -64,7 +64,7 @@ void PageView::changePage(ssize_t index) {
     _current = index;
     if (_pageCallback) {
         auto callback = _pageCallback;
-        callback(this, EventType::TURNING);
+        callback(this);
     }
 }
 

@@ -12,8 +12,7 @@ namespace engine {
 
 class PageView : public ScrollView {
 public:
-    enum class EventType { TURNING };
-    using PageTurnCallback = std::function<void(RefCounted* sender, EventType type)>;
+    using PageTurnCallback = std::function<void(PageView* sender)>;
 
     /// An empty horizontal page view (autoreleased).
     static PageView* create() { return engine::created(new (std::nothrow) PageView()); }
@@ -40,7 +39,7 @@ public:
     void setPageTurnSeconds(float seconds) { _turnSeconds = seconds > 0 ? seconds : 0; }
 
     /// The page-turn callback (replaces the previous one).
-    void addEventListener(PageTurnCallback callback) { _pageCallback = std::move(callback); }
+    void onPageTurn(PageTurnCallback callback) { _pageCallback = std::move(callback); }
 
     void setContentSize(const Size& size) override;
     void removeChild(Node* child, bool cleanup = true) override;

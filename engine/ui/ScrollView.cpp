@@ -5,7 +5,6 @@
 
 #include "input/Touch.h"
 #include "render/Renderer.h"
-#include "stage/Stage.h"
 
 namespace engine {
 
@@ -131,9 +130,7 @@ void ScrollView::handleMove(const Vec2& point) {
     } else {
         next = std::clamp(next, 0.0f, max);
     }
-    float dt =
-        Stage::getInstance()->getFrameInterval() > 0 ? float(Stage::getInstance()->getFrameInterval()) : 1.0f / 60;
-    _velocity = delta / dt;
+    _velocity = delta / _frameTime;
     setOffset(next);
 }
 
@@ -157,6 +154,7 @@ void ScrollView::onRelease() {
 // ---- frames --------------------------------------------------------------------------------
 
 void ScrollView::update(float dt) {
+    if (dt > 0) _frameTime = dt; // a drag's speed is measured per frame
     if (_tracking) return;
     if (_autoScrolling) {
         _autoTime += dt;

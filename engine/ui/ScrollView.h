@@ -88,6 +88,7 @@ protected:
     Vec2 _pressPoint, _lastPoint;
     float _pressOffset = 0;      // the offset when the finger went down
     float _velocity = 0;         // offset change per second of the last move
+    float _frameTime = 1.0f / 60; // seconds of the last frame
     bool _gliding = false;       // inertia after a flick
     bool _autoScrolling = false; // a timed glide to _autoTarget
     float _autoFrom = 0, _autoTarget = 0, _autoTime = 0, _autoDuration = 0;

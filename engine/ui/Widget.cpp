@@ -13,7 +13,6 @@
 #include "scene/Sprite.h"
 #include "scene/SpriteFrame.h"
 #include "scene/SpriteFrameCache.h"
-#include "stage/Stage.h"
 
 namespace engine {
 
@@ -26,7 +25,7 @@ bool Widget::init() {
 
 Widget::~Widget() {
     if (_touchListener) {
-        if (Stage* d = Stage::findInstance()) d->getEventDispatcher()->removeListener(_touchListener);
+        if (auto* dispatcher = EventDispatcher::findInstance()) dispatcher->removeListener(_touchListener);
         _touchListener->release();
     }
 }
@@ -36,7 +35,7 @@ Widget::~Widget() {
 void Widget::setTouchEnabled(bool enabled) {
     if (enabled == _touchEnabled) return;
     _touchEnabled = enabled;
-    EventDispatcher* dispatcher = Stage::getInstance()->getEventDispatcher();
+    EventDispatcher* dispatcher = EventDispatcher::getInstance();
     if (enabled) {
         _touchListener = TouchListener::create();
         _touchListener->retain();

@@ -22,7 +22,7 @@ extern "C" JNIEXPORT void JNICALL Java_com_orvik_ndkwrapper_AndroidNDKHelper_CPP
         NDKHelper::receiveMessage(text);
         return;
     }
-    stage->getScheduler()->runOnMainThread([text = std::move(text)] { NDKHelper::receiveMessage(text); });
+    engine::Scheduler::getInstance()->runOnMainThread([text = std::move(text)] { NDKHelper::receiveMessage(text); });
 }
 
 #endif // TARBO_HAVE_JNI

@@ -78,5 +78,5 @@ void GameLayer::enableKeyHandling() {
     _keysEnabled = true;
     auto* keys = KeyListener::create();
     keys->onKeyPressed = [](KeyCode key, Event*) { forwardKeyToNavigator(key); };
-    Stage::getInstance()->getEventDispatcher()->addListenerForNode(keys, this);
+    EventDispatcher::getInstance()->addListenerForNode(keys, this);
 }

@@ -69,7 +69,7 @@ bool MenuLayer::init() {
 
     auto* keys = KeyListener::create();
     keys->onKeyPressed = [](KeyCode key, Event*) { GameLayer::forwardKeyToNavigator(key); };
-    Stage::getInstance()->getEventDispatcher()->addListenerForNode(keys, this);
+    EventDispatcher::getInstance()->addListenerForNode(keys, this);
     return true;
 }
 

@@ -159,7 +159,7 @@ TEST_F(ShellFlowTest, KeysInTheGameSceneReachTheNavigatorAndMoveNothing) {
 
     int forwarded = 0;
     ControllTivi::share()->setOperationObserver([&](const char*) { ++forwarded; });
-    auto* events = Stage::getInstance()->getEventDispatcher();
+    auto* events = EventDispatcher::getInstance();
     for (KeyCode key : {KeyCode::LEFT_ARROW, KeyCode::RIGHT_ARROW, KeyCode::UP_ARROW, KeyCode::DOWN_ARROW,
                         KeyCode::ENTER, KeyCode::SPACE}) {
         events->queueKey(key, true);

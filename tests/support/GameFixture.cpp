@@ -58,7 +58,7 @@ void GameFixture::givePlayerCompletedLevels(int levels) {
 }
 
 void GameFixture::tap(const engine::Vec2& point) {
-    auto* events = engine::Stage::getInstance()->getEventDispatcher();
+    auto* events = engine::EventDispatcher::getInstance();
     events->queueTouchBegan(0, point);
     frames(1);
     events->queueTouchEnded(0, point);

@@ -250,15 +250,15 @@ TEST_F(DesktopAppTest, BackgroundStopsFramesAndCancelsHeldTouches) {
     auto* listener = TouchListener::create();
     listener->onTouchBegan = [](Touch*, Event*) { return true; };
     listener->onTouchCancelled = [&](Touch*, Event*) { ++cancelled; };
-    stage->getEventDispatcher()->addListenerAtPriority(listener, 1);
+    EventDispatcher::getInstance()->addListenerAtPriority(listener, 1);
 
     SDL_Event press{};
     press.type = SDL_MOUSEBUTTONDOWN;
     press.button.button = SDL_BUTTON_LEFT;
     desktopApp.getInput().handleEvent(press);
-    desktopApp.getInput().flush(*stage->getEventDispatcher());
+    desktopApp.getInput().flush(*EventDispatcher::getInstance());
     stage->runFrame(1.0f / 60);
-    ASSERT_EQ(stage->getEventDispatcher()->getActiveTouchCount(), 1u);
+    ASSERT_EQ(EventDispatcher::getInstance()->getActiveTouchCount(), 1u);
 
     SDL_WindowEvent lost{};
     lost.event = SDL_WINDOWEVENT_FOCUS_LOST;
@@ -271,10 +271,10 @@ TEST_F(DesktopAppTest, BackgroundStopsFramesAndCancelsHeldTouches) {
     SDL_WindowEvent gained{};
     gained.event = SDL_WINDOWEVENT_FOCUS_GAINED;
     desktopApp.handleWindowEvent(gained);
-    desktopApp.getInput().flush(*stage->getEventDispatcher());
+    desktopApp.getInput().flush(*EventDispatcher::getInstance());
     stage->runFrame(1.0f / 60);
     EXPECT_EQ(cancelled, 1);
-    EXPECT_EQ(stage->getEventDispatcher()->getActiveTouchCount(), 0u);
+    EXPECT_EQ(EventDispatcher::getInstance()->getActiveTouchCount(), 0u);
 }
 
 TEST_F(DesktopAppTest, MuteAndHeadlessRunsAreSilent) {
@@ -287,7 +287,7 @@ TEST_F(DesktopAppTest, MuteAndHeadlessRunsAreSilent) {
     DesktopApp quiet(headless(1), app);
     quiet.prepareAudio();
     EXPECT_STREQ(AudioPlayer::getBackend()->name(), "silent");
-    AudioPlayer::end();
+    AudioPlayer::shutdown();
 }
 
 TEST(DesktopAppClock, FrameTimeIsClampedSoAStallNeverJumpsFar) {

@@ -70,17 +70,17 @@ protected:
         touches->onTouchesMoved = record('m');
         touches->onTouchesEnded = record('e');
         touches->onTouchesCancelled = record('c');
-        Stage::getInstance()->getEventDispatcher()->addListenerAtPriority(touches, 1);
+        EventDispatcher::getInstance()->addListenerAtPriority(touches, 1);
         auto* keys = KeyListener::create();
         keys->onKeyPressed = [this](KeyCode k, Event*) { heard.push_back({frame(), 'P', 0, {}, k}); };
         keys->onKeyReleased = [this](KeyCode k, Event*) { heard.push_back({frame(), 'R', 0, {}, k}); };
-        Stage::getInstance()->getEventDispatcher()->addListenerAtPriority(keys, 1);
+        EventDispatcher::getInstance()->addListenerAtPriority(keys, 1);
     }
     static uint64_t frame() { return Stage::getInstance()->getFrameCount(); }
     /// What the front end does each frame: hand over the input, then run the frame.
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) {
-            relay.flush(*Stage::getInstance()->getEventDispatcher());
+            relay.flush(*EventDispatcher::getInstance());
             frames(1);
         }
     }
@@ -194,7 +194,7 @@ TEST_F(InputRelayTest, CancelAllEndsHeldTouchesEvenOneBegunThisFrame) {
     feed({mouseButton(false, 50, 50), key(false, SDLK_SPACE)});
     step();
     EXPECT_EQ(sequence(), "0b1 1b0 1c1 2c0 ");
-    EXPECT_EQ(Stage::getInstance()->getEventDispatcher()->getActiveTouchCount(), 0u);
+    EXPECT_EQ(EventDispatcher::getInstance()->getActiveTouchCount(), 0u);
 }
 
 } // namespace

@@ -17,13 +17,13 @@ class AudioPlayerTest : public tarbo::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        AudioPlayer::end(); // the silent backend, no ids
+        AudioPlayer::shutdown(); // the silent backend, no ids
         Files::getInstance()->setSearchPaths({std::string(TARBO_TEST_FIXTURES) + "/audio"});
         setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override {
         setLogSink({});
-        AudioPlayer::end();
+        AudioPlayer::shutdown();
         EngineFixture::TearDown();
     }
     std::vector<std::string> logLines;

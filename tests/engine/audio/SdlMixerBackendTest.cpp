@@ -27,7 +27,7 @@ protected:
     }
     void TearDown() override {
         setLogSink({});
-        AudioPlayer::end();
+        AudioPlayer::shutdown();
         EngineFixture::TearDown();
     }
     std::vector<std::string> logLines;
@@ -62,7 +62,7 @@ TEST_F(SdlMixerBackendTest, PlaysWavOggAndMp3AndRefusesWhatIsNoSound) {
     EXPECT_EQ(AudioPlayer::play("notasound.wav"), AudioPlayer::INVALID_ID);
     ASSERT_EQ(logLines.size(), 1u);
     EXPECT_NE(logLines[0].find("notasound.wav: cannot be decoded"), std::string::npos);
-    AudioPlayer::uncache("beep.wav"); // stops its sound first
+    AudioPlayer::unload("beep.wav"); // stops its sound first
     EXPECT_EQ(AudioPlayer::getState(wav), State::ERROR);
     EXPECT_EQ(AudioPlayer::getState(ogg), State::PLAYING);
 }

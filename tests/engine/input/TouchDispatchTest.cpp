@@ -21,12 +21,12 @@ protected:
         l->onTouchMoved = [this, name](Touch*, Event*) { log.push_back(name + ":moved"); };
         l->onTouchEnded = [this, name](Touch*, Event*) { log.push_back(name + ":ended"); };
         l->onTouchCancelled = [this, name](Touch*, Event*) { log.push_back(name + ":cancelled"); };
-        Stage::getInstance()->getEventDispatcher()->addListenerForNode(l, n);
+        EventDispatcher::getInstance()->addListenerForNode(l, n);
         scene()->addChild(n, z);
         return n;
     }
     void tap(Vec2 p = {10, 10}) {
-        auto* d = Stage::getInstance()->getEventDispatcher();
+        auto* d = EventDispatcher::getInstance();
         d->queueTouchBegan(0, p);
         frames(1);
         d->queueTouchMoved(0, p + Vec2(1, 1));
@@ -66,7 +66,7 @@ TEST_F(TouchDispatchTest, FixedPrioritiesBelowZeroComeFirstAndAboveZeroLast) {
             log.push_back(name);
             return false;
         };
-        Stage::getInstance()->getEventDispatcher()->addListenerAtPriority(l, priority);
+        EventDispatcher::getInstance()->addListenerAtPriority(l, priority);
     };
     fixed("late", 5);
     fixed("early", -1);
@@ -101,7 +101,7 @@ TEST_F(TouchDispatchTest, AllAtOnceListenerGetsWhatWasNotSwallowed) {
     int seen = 0;
     auto* all = MultiTouchListener::create();
     all->onTouchesBegan = [&](const std::vector<Touch*>& t, Event*) { seen += int(t.size()); };
-    Stage::getInstance()->getEventDispatcher()->addListenerAtPriority(all, 1);
+    EventDispatcher::getInstance()->addListenerAtPriority(all, 1);
     tap();
     EXPECT_EQ(seen, 0);
     log.clear();
@@ -120,7 +120,7 @@ TEST_F(TouchDispatchTest, ListenerRemovedInsideItsCallbackIsSafe) {
         ++ended;
         n->removeFromParent(); // the node and its listener go away mid-dispatch
     };
-    Stage::getInstance()->getEventDispatcher()->addListenerForNode(l, n);
+    EventDispatcher::getInstance()->addListenerForNode(l, n);
     tap();
     tap();
     EXPECT_EQ(ended, 1);
@@ -133,8 +133,8 @@ TEST_F(TouchDispatchTest, KeysReachKeyboardListenersWithEngineCodes) {
     auto* k = KeyListener::create();
     k->onKeyPressed = [&](KeyCode c, Event*) { pressed.push_back(int(c)); };
     k->onKeyReleased = [&](KeyCode c, Event*) { released.push_back(int(c)); };
-    Stage::getInstance()->getEventDispatcher()->addListenerForNode(k, n);
-    auto* d = Stage::getInstance()->getEventDispatcher();
+    EventDispatcher::getInstance()->addListenerForNode(k, n);
+    auto* d = EventDispatcher::getInstance();
     d->queueKey(KeyCode::LEFT_ARROW, true);
     d->queueKey(KeyCode::ENTER, true);
     d->queueKey(KeyCode::ENTER, false);

@@ -282,7 +282,7 @@ TEST_F(PhysicsContactTest, PreAndPostSolveRunEachStepOfAnAcceptedContact) {
     float impulse = 0;
     auto* l = ContactListener::create();
     l->onContactPreSolve = [&](PhysicsContact& c, PhysicsContactPreSolve& s) {
-        EXPECT_EQ(c.getPhase(), PhysicsContact::EventCode::PRESOLVE);
+        EXPECT_EQ(c.getPhase(), PhysicsContact::Phase::PRESOLVE);
         s.setRestitution(0);
         ++pre;
         return true;
@@ -291,7 +291,7 @@ TEST_F(PhysicsContactTest, PreAndPostSolveRunEachStepOfAnAcceptedContact) {
         ++post;
         impulse = s.getTotalImpulse().length();
     };
-    Stage::getInstance()->getEventDispatcher()->addListenerAtPriority(l, 1);
+    world()->addContactListener(l);
     frames(60);
     EXPECT_GT(pre, 100) << "ten steps a frame while resting";
     EXPECT_EQ(pre, post);

@@ -82,7 +82,7 @@ protected:
         l->onContactSeparate = [&log](engine::PhysicsContact& c) {
             log.separates.push_back({c.getShapeA(), c.getShapeB(), c.getContactData(), *c.getContactData()});
         };
-        engine::Stage::getInstance()->getEventDispatcher()->addListenerForNode(l, node ? node : _physicsScene);
+        _physicsScene->getPhysicsWorld()->addContactListener(l, node ? node : _physicsScene);
         return l;
     }
 

@@ -83,7 +83,7 @@ TEST_F(WidgetRenderTest, ButtonShowsTheStateItIsIn) {
     EXPECT_TRUE(near(at(600, 340), Rgba(0, 0, 255, 255)));
     EXPECT_TRUE(near(at(725, 360), SKY));
 
-    auto* input = Stage::getInstance()->getEventDispatcher();
+    auto* input = EventDispatcher::getInstance();
     input->queueTouchBegan(0, Vec2(640, 360));
     frames(1);
     draw();

@@ -20,8 +20,7 @@ protected:
         pv = dynamic_cast<PageView*>(ui->getChildByName("PageView_1"));
         ASSERT_NE(pv, nullptr);
         // As the tutorial does: the marker follows the page dots.
-        pv->addEventListener([this](RefCounted*, PageView::EventType type) {
-            if (type != PageView::EventType::TURNING) return;
+        pv->onPageTurn([this](PageView*) {
             ++turns;
             Node* dot = ui->getChildByName("ui_page_circle_22_" + std::to_string(pv->getCurrentPageIndex() + 1));
             ui->getChildByName("page_index")->setPosition(dot->getPosition());

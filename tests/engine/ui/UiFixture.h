@@ -20,7 +20,7 @@ protected:
         engine::setLogSink(nullptr);
         EngineFixture::TearDown();
     }
-    engine::EventDispatcher* input() { return engine::Stage::getInstance()->getEventDispatcher(); }
+    engine::EventDispatcher* input() { return engine::EventDispatcher::getInstance(); }
     void touchDown(const engine::Vec2& p, int id = 0) {
         input()->queueTouchBegan(id, p);
         frames(1);

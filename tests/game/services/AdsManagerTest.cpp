@@ -289,7 +289,7 @@ TEST_P(RewardedVideoFlowTest, PlaceholderThenAnswer) {
     EXPECT_NE(scene()->getChildByName(desktop::DesktopAdPlaceholder::NODE_NAME), nullptr);
     EXPECT_EQ(host().getAdOnScreen(), desktop::DesktopHost::AdOnScreen::REWARDED_VIDEO);
     if (c.tapToClose) {
-        auto* d = engine::Stage::getInstance()->getEventDispatcher();
+        auto* d = engine::EventDispatcher::getInstance();
         d->queueTouchBegan(1, engine::Vec2(640, 360));
         d->queueTouchEnded(1, engine::Vec2(640, 360));
         frames(3);

@@ -15,7 +15,7 @@ class SoundTest : public PersistFixture {
 protected:
     void SetUp() override {
         PersistFixture::SetUp();
-        AudioPlayer::end(); // the silent backend, no ids
+        AudioPlayer::shutdown(); // the silent backend, no ids
         Sound::destroyInstance();
         Sound::_datSound.clear();
         engine::Files::getInstance()->setResourceRoot(std::string(TARBO_TEST_FIXTURES) + "/persist");
@@ -23,7 +23,7 @@ protected:
     void TearDown() override {
         Sound::destroyInstance();
         Sound::_datSound.clear();
-        AudioPlayer::end();
+        AudioPlayer::shutdown();
         PersistFixture::TearDown();
     }
     /// Stores a switch as an earlier run would have.
