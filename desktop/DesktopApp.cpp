@@ -196,7 +196,6 @@ int DesktopApp::runHeadless() {
     int frame = 0;
     while (frame < _options.frames) {
         ++frame;
-        _input.flush(*engine::EventDispatcher::getInstance());
         stage->runFrame(dt);
         if (!_options.screenshot.empty() && frame == _options.atFrame) {
             shot = true;
@@ -329,7 +328,6 @@ int DesktopApp::runWindow() {
         double dt = clampFrameTime(double(now - last) / freq);
         last = now;
         ++frame;
-        _input.flush(*engine::EventDispatcher::getInstance());
         bool capture = !_options.screenshot.empty() && frame == _options.atFrame;
         if (capture) _windowRenderer->captureNextFrame();
         stage->runFrame(float(dt));

@@ -49,10 +49,15 @@ void InputRelay::touch(Kind kind, int id, const Vec2& point) {
         if (!held) return;
         _held.erase(id);
         break;
-    case Kind::KEY: return;
     }
     _lastPoint[id] = point;
-    _pending.push_back({kind, id, point, KeyCode::NONE, false});
+    auto* dispatcher = engine::EventDispatcher::getInstance();
+    switch (kind) {
+    case Kind::BEGAN: dispatcher->queueTouchBegan(id, point); break;
+    case Kind::MOVED: dispatcher->queueTouchMoved(id, point); break;
+    case Kind::ENDED: dispatcher->queueTouchEnded(id, point); break;
+    case Kind::CANCELLED: dispatcher->queueTouchCancelled(id, point); break;
+    }
 }
 
 std::optional<KeyCode> InputRelay::toKeyCode(SDL_Keycode key) {
@@ -119,7 +124,7 @@ bool InputRelay::handleEvent(const SDL_Event& e) {
         }
         auto code = toKeyCode(e.key.keysym.sym);
         if (!code) return false;
-        _pending.push_back({Kind::KEY, 0, Vec2(), *code, down});
+        engine::EventDispatcher::getInstance()->queueKey(*code, down);
         return true;
     }
     default: return false;
@@ -129,35 +134,6 @@ bool InputRelay::handleEvent(const SDL_Event& e) {
 void InputRelay::cancelAll() {
     for (int id : std::set<int>(_held)) touch(Kind::CANCELLED, id, _lastPoint[id]);
     _fingers.clear();
-}
-
-void InputRelay::flush(engine::EventDispatcher& dispatcher) {
-    std::set<int> begun, waiting;
-    std::deque<Pending> later;
-    for (const Pending& p : _pending) {
-        if (p.kind == Kind::KEY) {
-            dispatcher.queueKey(p.key, p.pressed);
-            continue;
-        }
-        // Once one event of a touch waits, everything after it for that touch waits too.
-        bool ends = p.kind == Kind::ENDED || p.kind == Kind::CANCELLED;
-        if (waiting.count(p.id) || (ends && begun.count(p.id))) {
-            waiting.insert(p.id);
-            later.push_back(p);
-            continue;
-        }
-        switch (p.kind) {
-        case Kind::BEGAN:
-            dispatcher.queueTouchBegan(p.id, p.point);
-            begun.insert(p.id);
-            break;
-        case Kind::MOVED: dispatcher.queueTouchMoved(p.id, p.point); break;
-        case Kind::ENDED: dispatcher.queueTouchEnded(p.id, p.point); break;
-        case Kind::CANCELLED: dispatcher.queueTouchCancelled(p.id, p.point); break;
-        case Kind::KEY: break;
-        }
-    }
-    _pending.swap(later);
 }
 
 } // namespace desktop

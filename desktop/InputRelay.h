@@ -1,14 +1,9 @@
 #pragma once
-// Turns SDL's mouse, finger and keyboard events into the engine's touches and key codes, one
-// frame's worth at a time.
-//
-// No tap is ever lost: a press and its release that arrive between two frames (a touchpad's
-// tap-to-click does this) are handed over in consecutive frames, so the game sees the touch begin
-// in one frame and end in the next.
+// Turns SDL's mouse, finger and keyboard events into the engine's touches and key codes, queued
+// straight into the event dispatcher's input queue (which keeps a quick tap from being lost).
 
 #include <SDL2/SDL_events.h>
 
-#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,7 +12,6 @@
 #include "input/KeyCode.h"
 
 namespace engine {
-class EventDispatcher;
 class View;
 } // namespace engine
 
@@ -35,35 +29,22 @@ public:
     /// from the view's frame in pixels on high-density screens.
     void setView(const engine::View* view, int windowWidth, int windowHeight);
 
-    /// Takes one SDL event; true when it was input this relay handles.
+    /// Takes one SDL event and queues what it means; true when it was input this relay handles.
     bool handleEvent(const SDL_Event& event);
-    /// Hands the input gathered since the last call to the dispatcher (delivered at the start of the
-    /// next frame). A release whose press is in the same batch is kept for the next call.
-    void flush(engine::EventDispatcher& dispatcher);
     /// Ends every held touch as cancelled (the window lost focus: its release may never come).
     void cancelAll();
-    /// Input waiting for a later flush.
-    size_t getPendingCount() const { return _pending.size(); }
 
     /// The engine's code for an SDL key, or nothing for keys the game does not use.
     static std::optional<engine::KeyCode> toKeyCode(SDL_Keycode key);
 
 private:
-    enum class Kind { BEGAN, MOVED, ENDED, CANCELLED, KEY };
-    struct Pending {
-        Kind kind;
-        int id;
-        engine::Vec2 point;
-        engine::KeyCode key;
-        bool pressed;
-    };
+    enum class Kind { BEGAN, MOVED, ENDED, CANCELLED };
     engine::Vec2 toPoint(float windowX, float windowY) const;
     engine::Vec2 centre() const;
     void touch(Kind kind, int id, const engine::Vec2& point);
 
     const engine::View* _view = nullptr;
     int _windowW = 0, _windowH = 0;
-    std::deque<Pending> _pending;
     std::set<int> _held;                    // touch ids between their began and end, as queued
     std::map<SDL_FingerID, int> _fingers;   // SDL finger → touch id
     std::map<int, engine::Vec2> _lastPoint; // where each held touch is

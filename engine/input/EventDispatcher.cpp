@@ -331,8 +331,26 @@ void EventDispatcher::queueKey(KeyCode key, bool pressed) {
 }
 
 void EventDispatcher::deliverQueuedInput() {
-    std::vector<QueuedInput> queue;
+    // No tap is lost: a touch that begins in this batch does not end in it. Its end, and whatever
+    // follows it for that touch, waits for the next frame, so the game sees the touch down for at
+    // least one frame (a touchpad's tap-to-click sends the press and the release together).
+    std::vector<QueuedInput> queue, later;
     queue.swap(_queue);
+    std::vector<int> begun, waiting;
+    auto has = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    std::erase_if(queue, [&](const QueuedInput& q) {
+        if (q.isKey) return false;
+        bool ends = q.code == TouchEvent::Phase::ENDED || q.code == TouchEvent::Phase::CANCELLED;
+        if (has(waiting, q.id) || (ends && has(begun, q.id))) {
+            if (!has(waiting, q.id)) waiting.push_back(q.id);
+            later.push_back(q);
+            return true;
+        }
+        if (q.code == TouchEvent::Phase::BEGAN) begun.push_back(q.id);
+        return false;
+    });
+    // Input queued by a listener during delivery comes after what waits.
+    _queue = std::move(later);
     for (const auto& q : queue) {
         if (q.isKey) {
             KeyEvent e(q.key, q.pressed);

@@ -54,7 +54,9 @@ public:
     void dispatchNamedEvent(const std::string& name, void* userData = nullptr);
 
     // ---- input from the front end ------------------------------------------------------------
-    // Queued events are delivered at the start of the next frame, in the order they came.
+    // The one input queue: whatever feeds input (a window, a test, a replay) queues it here, and
+    // the stage delivers it at the start of the next frame, in the order it came. A touch that
+    // begins and ends between two frames is not lost: its end is delivered a frame after its start.
     void queueTouchBegan(int id, const Vec2& location);
     void queueTouchMoved(int id, const Vec2& location);
     void queueTouchEnded(int id, const Vec2& location);
@@ -64,8 +66,11 @@ public:
     /// nullptr: no listener of a node is asked).
     void setSceneRoot(const Node* root) { _sceneRoot = root; }
 
-    /// Delivers the queued input now (the Stage's first step of a frame).
+    /// Delivers the queued input now (the Stage's first step of a frame); a touch's end that came
+    /// in the same batch as its start stays queued for the next call.
     void deliverQueuedInput();
+    /// Input queued and not yet delivered.
+    size_t getQueuedCount() const { return _queue.size(); }
     /// Touches that have begun and not ended.
     size_t getActiveTouchCount() const { return _activeTouches.size(); }
 
@@ -91,7 +96,7 @@ private:
     uint64_t _nextOrder = 0;
     bool _enabled = true;
     std::vector<QueuedInput> _queue;
-    const Node* _sceneRoot = nullptr; // not retained: the stage's running scene
+    const Node* _sceneRoot = nullptr;   // not retained: the stage's running scene
     std::vector<Touch*> _activeTouches; // retained
 };
 

@@ -256,7 +256,6 @@ TEST_F(DesktopAppTest, BackgroundStopsFramesAndCancelsHeldTouches) {
     press.type = SDL_MOUSEBUTTONDOWN;
     press.button.button = SDL_BUTTON_LEFT;
     desktopApp.getInput().handleEvent(press);
-    desktopApp.getInput().flush(*EventDispatcher::getInstance());
     stage->runFrame(1.0f / 60);
     ASSERT_EQ(EventDispatcher::getInstance()->getActiveTouchCount(), 1u);
 
@@ -271,7 +270,6 @@ TEST_F(DesktopAppTest, BackgroundStopsFramesAndCancelsHeldTouches) {
     SDL_WindowEvent gained{};
     gained.event = SDL_WINDOWEVENT_FOCUS_GAINED;
     desktopApp.handleWindowEvent(gained);
-    desktopApp.getInput().flush(*EventDispatcher::getInstance());
     stage->runFrame(1.0f / 60);
     EXPECT_EQ(cancelled, 1);
     EXPECT_EQ(EventDispatcher::getInstance()->getActiveTouchCount(), 0u);

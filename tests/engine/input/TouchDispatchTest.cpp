@@ -145,3 +145,62 @@ TEST_F(TouchDispatchTest, KeysReachKeyboardListenersWithEngineCodes) {
 }
 
 } // namespace
+
+namespace {
+
+// The one input queue keeps every tap, whoever feeds it: a touch's end that arrives in the same
+// batch as its start is delivered a frame later, with what followed it for that touch.
+class InputQueueTest : public tarbo::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        auto* l = MultiTouchListener::create();
+        auto note = [this](char what) {
+            return [this, what](const std::vector<Touch*>& ts, Event*) {
+                for (Touch* t : ts)
+                    heard +=
+                        std::to_string(Stage::getInstance()->getFrameCount()) + what + std::to_string(t->getId()) + " ";
+            };
+        };
+        l->onTouchesBegan = note('b');
+        l->onTouchesMoved = note('m');
+        l->onTouchesEnded = note('e');
+        l->onTouchesCancelled = note('c');
+        EventDispatcher::getInstance()->addListenerAtPriority(l, 1);
+    }
+    std::string heard;
+};
+
+TEST_F(InputQueueTest, ATapBetweenTwoFramesEndsAFrameAfterItBegins) {
+    auto* d = EventDispatcher::getInstance();
+    d->queueTouchBegan(0, {10, 10});
+    d->queueTouchEnded(0, {10, 10});
+    frames(3);
+    EXPECT_EQ(heard, "0b0 1e0 ");
+    EXPECT_EQ(d->getQueuedCount(), 0u);
+}
+
+TEST_F(InputQueueTest, TwoTapsInOneBatchAreBothKeptInOrder) {
+    auto* d = EventDispatcher::getInstance();
+    d->queueTouchBegan(0, {10, 10});
+    d->queueTouchEnded(0, {10, 10});
+    d->queueTouchBegan(0, {20, 20});
+    d->queueTouchMoved(0, {21, 21});
+    d->queueTouchEnded(0, {21, 21});
+    frames(4);
+    EXPECT_EQ(heard, "0b0 1e0 1b0 1m0 2e0 ");
+}
+
+TEST_F(InputQueueTest, OtherTouchesAndKeysAreNotHeldBack) {
+    auto* d = EventDispatcher::getInstance();
+    d->queueTouchBegan(1, {5, 5});
+    frames(1);
+    // Touch 1 ends in the batch where touch 2 begins: only touch 2's end waits.
+    d->queueTouchBegan(2, {6, 6});
+    d->queueTouchEnded(1, {5, 5});
+    d->queueTouchCancelled(2, {6, 6});
+    frames(2);
+    EXPECT_EQ(heard, "0b1 1b2 1e1 2c2 ");
+}
+
+} // namespace
