@@ -25,7 +25,8 @@ void Utils::setClock(Clock c) { installedClock() = std::move(c); }
 
 Utils::LocalTime Utils::now() { return installedClock() ? installedClock()() : systemTime(); }
 
-void Utils::touchNodeLikeBtn(engine::Node* node, TouchPhase phase, float delta) {
+void Utils::touchNodeLikeBtn(engine::Node* node, engine::Widget::TouchPhase phase, float delta) {
+    using TouchPhase = engine::Widget::TouchPhase;
     if (!node) return;
     float scale = node->getScale();
     switch (phase) {

@@ -4,15 +4,10 @@
 #include <cstdint>
 #include <functional>
 
-namespace engine {
-class Node;
-}
+#include "ui/Widget.h"
 
 class Utils {
 public:
-    /// The phases of a widget's touch.
-    enum class TouchPhase { BEGAN, MOVED, ENDED, CANCELED };
-
     /// What the reminder needs to know about now.
     struct LocalTime {
         int64_t epochSeconds = 0; ///< seconds since the epoch
@@ -30,23 +25,7 @@ public:
 
     /// The press feel: a press (began) shrinks the node's uniform scale by `delta`, a release or
     /// cancel (ended, canceled) grows it back by `delta`, a move changes nothing.
-    static void touchNodeLikeBtn(engine::Node* node, TouchPhase phase, float delta);
-    /// The same for any widget touch-event enum with the members BEGAN, MOVED, ENDED and CANCELED.
-    template <class E>
-    requires requires {
-        E::BEGAN;
-        E::MOVED;
-        E::ENDED;
-        E::CANCELED;
-    }
-    static void touchNodeLikeBtn(engine::Node* node, E event, float delta) {
-        touchNodeLikeBtn(node,
-                         event == E::BEGAN      ? TouchPhase::BEGAN
-                         : event == E::ENDED    ? TouchPhase::ENDED
-                         : event == E::CANCELED ? TouchPhase::CANCELED
-                                                : TouchPhase::MOVED,
-                         delta);
-    }
+    static void touchNodeLikeBtn(engine::Node* node, engine::Widget::TouchPhase phase, float delta);
 
     /// Schedules today's 18:00 reminder when it is earlier than 18:00 and today's is not set yet;
     /// at most one a day, always under the same id.

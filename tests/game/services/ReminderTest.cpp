@@ -97,7 +97,7 @@ TEST_F(ReminderTest, StoredTimeSurvivesARestart) {
 
 // ---- press feel ------------------------------------------------------------------------------
 
-using Phase = Utils::TouchPhase;
+using Phase = engine::Widget::TouchPhase;
 
 struct PressCase {
     const char* label;
@@ -123,20 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PressCase{"press_move_keeps_shrunk", {Phase::BEGAN, Phase::MOVED, Phase::MOVED}, 1.15f},
                       PressCase{"press_move_release", {Phase::BEGAN, Phase::MOVED, Phase::ENDED}, 1.2f}),
     [](const auto& info) { return std::string(info.param.label); });
-
-// A widget's own event enum, with its members in a different order, works the same way.
-enum class WidgetEvent { CANCELED, ENDED, MOVED, BEGAN };
-
-TEST_F(ServicesFixture, PressFeelTakesAWidgetsEventEnum) {
-    auto* button = engine::Node::create();
-    Utils::touchNodeLikeBtn(button, WidgetEvent::BEGAN, 0.05f);
-    EXPECT_FLOAT_EQ(button->getScale(), 0.95f);
-    Utils::touchNodeLikeBtn(button, WidgetEvent::MOVED, 0.05f);
-    EXPECT_FLOAT_EQ(button->getScale(), 0.95f);
-    Utils::touchNodeLikeBtn(button, WidgetEvent::CANCELED, 0.05f);
-    EXPECT_FLOAT_EQ(button->getScale(), 1.0f);
-    Utils::touchNodeLikeBtn(nullptr, WidgetEvent::BEGAN, 0.05f); // no node: nothing
-}
 
 } // namespace
 } // namespace tarbo::test
