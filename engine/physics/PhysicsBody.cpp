@@ -67,12 +67,7 @@ PhysicsBody::~PhysicsBody() {
 
 PhysicsBody* PhysicsBody::create() {
     auto* body = new (std::nothrow) PhysicsBody();
-    if (body && body->init()) {
-        body->releaseLater();
-        return body;
-    }
-    delete body;
-    return nullptr;
+    return created(body, body && body->init());
 }
 
 PhysicsBody* PhysicsBody::createCircle(float radius, const PhysicsMaterial& material, const Vec2& offset) {

@@ -12,16 +12,6 @@ namespace {
 cpVect cp(const Vec2& v) { return cpv(v.x, v.y); }
 } // namespace
 
-PhysicsJoint* PhysicsJoint::finish(PhysicsJoint* joint, PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint) {
-    if (joint && joint->init(a, b, constraint)) {
-        joint->releaseLater();
-        return joint;
-    }
-    if (constraint && (!joint || !joint->_constraint)) cpConstraintFree(constraint);
-    delete joint;
-    return nullptr;
-}
-
 PhysicsJoint::~PhysicsJoint() {
     // The world retains joints while their constraint is in its space.
     if (_constraint) cpConstraintFree(_constraint);
@@ -71,14 +61,18 @@ PinJoint* PinJoint::create(PhysicsBody* a, PhysicsBody* b, const Vec2& worldAnch
     if (!checkBodies("pin", a, b)) return nullptr;
     cpVect anchorA = cpBodyWorldToLocal(a->getCPBody(), cp(worldAnchor));
     cpVect anchorB = cpBodyWorldToLocal(b->getCPBody(), cp(worldAnchor));
-    return static_cast<PinJoint*>(finish(new (std::nothrow) PinJoint(), a, b,
-                                         cpPivotJointNew2(a->getCPBody(), b->getCPBody(), anchorA, anchorB)));
+    cpConstraint* constraint = cpPivotJointNew2(a->getCPBody(), b->getCPBody(), anchorA, anchorB);
+    auto* joint = new (std::nothrow) PinJoint();
+    if (!joint) cpConstraintFree(constraint); // once init has taken it, the joint owns it
+    return created(joint, joint && joint->init(a, b, constraint));
 }
 
 PinJoint* PinJoint::create(PhysicsBody* a, PhysicsBody* b, const Vec2& anchorA, const Vec2& anchorB) {
     if (!checkBodies("pin", a, b)) return nullptr;
-    return static_cast<PinJoint*>(finish(new (std::nothrow) PinJoint(), a, b,
-                                         cpPivotJointNew2(a->getCPBody(), b->getCPBody(), cp(anchorA), cp(anchorB))));
+    cpConstraint* constraint = cpPivotJointNew2(a->getCPBody(), b->getCPBody(), cp(anchorA), cp(anchorB));
+    auto* joint = new (std::nothrow) PinJoint();
+    if (!joint) cpConstraintFree(constraint); // once init has taken it, the joint owns it
+    return created(joint, joint && joint->init(a, b, constraint));
 }
 
 GrooveJoint* GrooveJoint::create(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA1, const Vec2& grooveA2,
@@ -88,9 +82,10 @@ GrooveJoint* GrooveJoint::create(PhysicsBody* a, PhysicsBody* b, const Vec2& gro
         log("physics: groove joint refused: its two groove ends are the same point");
         return nullptr;
     }
-    return static_cast<GrooveJoint*>(
-        finish(new (std::nothrow) GrooveJoint(), a, b,
-               cpGrooveJointNew(a->getCPBody(), b->getCPBody(), cp(grooveA1), cp(grooveA2), cp(anchorB))));
+    cpConstraint* constraint = cpGrooveJointNew(a->getCPBody(), b->getCPBody(), cp(grooveA1), cp(grooveA2), cp(anchorB));
+    auto* joint = new (std::nothrow) GrooveJoint();
+    if (!joint) cpConstraintFree(constraint); // once init has taken it, the joint owns it
+    return created(joint, joint && joint->init(a, b, constraint));
 }
 
 } // namespace engine

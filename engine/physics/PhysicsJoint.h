@@ -41,8 +41,6 @@ protected:
     PhysicsJoint() = default;
     /// Takes ownership of the constraint and retains both bodies.
     bool init(PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint);
-    /// init, then releaseLater; on failure frees what it was given and returns nullptr.
-    static PhysicsJoint* finish(PhysicsJoint* joint, PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint);
     /// A body's place is brought up to date with its node before anchors are read from it.
     static bool checkBodies(const char* kind, PhysicsBody* a, PhysicsBody* b);
 

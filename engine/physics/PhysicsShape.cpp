@@ -13,16 +13,6 @@ namespace engine {
 namespace {
 cpVect cp(const Vec2& v) { return cpv(v.x, v.y); }
 Vec2 vec(const cpVect& v) { return Vec2(float(v.x), float(v.y)); }
-
-template <class T>
-T* autoreleased(T* shape, bool ok) {
-    if (!ok) {
-        delete shape;
-        return nullptr;
-    }
-    shape->releaseLater();
-    return shape;
-}
 } // namespace
 
 PhysicsShape::~PhysicsShape() {
@@ -135,7 +125,7 @@ PhysicsCircle* PhysicsCircle::create(float radius, const PhysicsMaterial& materi
     s->adopt(cpCircleShapeNew(nullptr, radius, cp(offset)));
     s->applyMaterial();
     s->applyFilter();
-    return autoreleased(s, true);
+    return created(s, true);
 }
 
 double PhysicsCircle::momentFor(double mass) const { return cpMomentForCircle(mass, 0, _radius, cp(_offset)); }
@@ -180,8 +170,7 @@ bool PhysicsPolygon::build(const Vec2* points, int count, const Vec2& offset) {
 PhysicsPolygon* PhysicsPolygon::create(const Vec2* points, int count, const PhysicsMaterial& material,
                                        const Vec2& offset) {
     auto* s = new (std::nothrow) PhysicsPolygon(Type::POLYGON, material);
-    if (!s) return nullptr;
-    return autoreleased(s, s->build(points, count, offset));
+    return created(s, s && s->build(points, count, offset));
 }
 
 double PhysicsPolygon::momentFor(double mass) const {
@@ -202,7 +191,7 @@ PhysicsBox* PhysicsBox::create(const Size& size, const PhysicsMaterial& material
     s->_size = size;
     float w = size.width / 2, h = size.height / 2;
     const Vec2 corners[4] = {{-w, -h}, {-w, h}, {w, h}, {w, -h}};
-    return autoreleased(s, s->build(corners, 4, offset));
+    return created(s, s->build(corners, 4, offset));
 }
 
 // ---- edges ----------------------------------------------------------------------------------
@@ -243,8 +232,7 @@ bool PhysicsEdgeChain::build(const Vec2* points, int count, float border) {
 PhysicsEdgeChain* PhysicsEdgeChain::create(const Vec2* points, int count, const PhysicsMaterial& material,
                                            float border) {
     auto* s = new (std::nothrow) PhysicsEdgeChain(Type::EDGECHAIN, material);
-    if (!s) return nullptr;
-    return autoreleased(s, s->build(points, count, border));
+    return created(s, s && s->build(points, count, border));
 }
 
 double PhysicsEdgeChain::momentFor(double mass) const {
@@ -264,7 +252,7 @@ PhysicsEdgeSegment* PhysicsEdgeSegment::create(const Vec2& a, const Vec2& b, con
     auto* s = new (std::nothrow) PhysicsEdgeSegment(material);
     if (!s) return nullptr;
     const Vec2 pts[2] = {a, b};
-    return autoreleased(s, s->build(pts, 2, border));
+    return created(s, s->build(pts, 2, border));
 }
 
 } // namespace engine

@@ -65,8 +65,7 @@ Texture* Texture::createWithFile(const std::string& fullPath) {
         if (t->_premultiplied) premultiply(t->_pixels);
     }
     SDL_FreeSurface(rgba);
-    t->releaseLater();
-    return t;
+    return created(t, true);
 }
 
 Texture* Texture::createWithRGBA(int width, int height, std::vector<uint8_t> rgba, const std::string& name) {
@@ -80,8 +79,7 @@ Texture* Texture::createWithRGBA(int width, int height, std::vector<uint8_t> rgb
     t->_path = name;
     t->_pixels = std::move(rgba);
     premultiply(t->_pixels);
-    t->releaseLater();
-    return t;
+    return created(t, true);
 }
 
 } // namespace engine

@@ -172,12 +172,7 @@ Label* Label::createWithFontFile(const std::string& text, const std::string& fon
     if (!fontFile.empty() && path.empty()) log("label: font %s not found; using the default font", fontFile.c_str());
     if (path.empty()) path = getDefaultFontPath();
     auto* label = new (std::nothrow) Label();
-    if (label && label->initWith(text, path, fontFile, fontSize, dimensions, hAlignment, vAlignment)) {
-        label->releaseLater();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return created(label, label && label->initWith(text, path, fontFile, fontSize, dimensions, hAlignment, vAlignment));
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
@@ -186,12 +181,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     std::string path = fontName.empty() ? std::string() : Files::getInstance()->fullPath(fontName);
     if (path.empty()) path = getDefaultFontPath();
     auto* label = new (std::nothrow) Label();
-    if (label && label->initWith(text, path, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
-        label->releaseLater();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return created(label, label && label->initWith(text, path, fontName, fontSize, dimensions, hAlignment, vAlignment));
 }
 
 bool Label::initWith(const std::string& text, const std::string& fontPath, const std::string& fontName, float fontSize,

@@ -383,12 +383,7 @@ SkeletonData* SkeletonData::createWithJson(const std::string& json, Atlas* atlas
         scale = 1;
     }
     SkeletonJsonLoader loader(*data, atlas, scale, file);
-    if (!loader.load(json)) {
-        delete data;
-        return nullptr;
-    }
-    data->releaseLater();
-    return data;
+    return created(data, loader.load(json));
 }
 
 SkeletonData::~SkeletonData() {

@@ -8,11 +8,12 @@ namespace {
 
 struct Recorder : Node {
     static Recorder* make(std::vector<std::string>* log, const std::string& name) {
-        auto* r = new Recorder();
-        r->log = log;
-        r->setName(name);
-        r->releaseLater();
-        return r;
+        auto* r = new (std::nothrow) Recorder();
+        if (r) {
+            r->log = log;
+            r->setName(name);
+        }
+        return created(r, r != nullptr);
     }
     void onEnter() override {
         Node::onEnter();
