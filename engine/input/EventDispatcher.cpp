@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "core/Log.h"
+#include "core/Resets.h"
 #include "input/Touch.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -15,7 +16,10 @@ EventDispatcher* g_dispatcher = nullptr;
 }
 
 EventDispatcher* EventDispatcher::getInstance() {
-    if (!g_dispatcher) g_dispatcher = new EventDispatcher();
+    if (!g_dispatcher) {
+        g_dispatcher = new EventDispatcher();
+        Resets::add(ResetStage::Frame, "engine.events", destroyInstance);
+    }
     return g_dispatcher;
 }
 
