@@ -14,7 +14,7 @@ class Node;
 
 class ContactListener : public RefCounted {
 public:
-    /// An empty listener (autoreleased); set the callbacks it needs.
+    /// An empty listener (in the release pool); set the callbacks it needs.
     static ContactListener* create();
 
     /// Two shapes begin to touch. Returning false rejects the contact until they separate (no

@@ -36,7 +36,7 @@ class PhysicsBody : public RefCounted {
 public:
     ~PhysicsBody() override;
 
-    // ---- creation (autoreleased, or nullptr with a log line for bad sizes) ------------------------
+    // ---- creation (in the release pool, or nullptr with a log line for bad sizes) ------------------------
     /// A dynamic body without shapes.
     static PhysicsBody* create();
     static PhysicsBody* createCircle(float radius, const PhysicsMaterial& material = PhysicsMaterial(),

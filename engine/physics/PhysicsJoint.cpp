@@ -45,7 +45,7 @@ bool PhysicsJoint::checkBodies(const char* kind, PhysicsBody* a, PhysicsBody* b)
     return true;
 }
 
-void PhysicsJoint::setCollisionEnable(bool enable) {
+void PhysicsJoint::setCollisionEnabled(bool enable) {
     _collisionEnabled = enable;
     cpConstraintSetCollideBodies(_constraint, enable);
 }
@@ -82,7 +82,8 @@ GrooveJoint* GrooveJoint::create(PhysicsBody* a, PhysicsBody* b, const Vec2& gro
         log("physics: groove joint refused: its two groove ends are the same point");
         return nullptr;
     }
-    cpConstraint* constraint = cpGrooveJointNew(a->getCPBody(), b->getCPBody(), cp(grooveA1), cp(grooveA2), cp(anchorB));
+    cpConstraint* constraint =
+        cpGrooveJointNew(a->getCPBody(), b->getCPBody(), cp(grooveA1), cp(grooveA2), cp(anchorB));
     auto* joint = new (std::nothrow) GrooveJoint();
     if (!joint) cpConstraintFree(constraint); // once init has taken it, the joint owns it
     return created(joint, joint && joint->init(a, b, constraint));

@@ -25,7 +25,7 @@ public:
     /// The world the joint acts in, or nullptr.
     PhysicsWorld* getWorld() const { return _world; }
     /// Whether the two bodies collide with each other (false by default).
-    void setCollisionEnable(bool enable);
+    void setCollisionEnabled(bool enable);
     bool isCollisionEnabled() const { return _collisionEnabled; }
     /// The largest force the joint may use (infinite by default), in physics units.
     void setMaxForce(float force);

@@ -366,7 +366,7 @@ TEST_F(SoftwareRendererTest, TextureWithoutPixelsIsSkippedWithOneLogLine) {
     EXPECT_TRUE(near(at(20, 20), Rgba::BLACK));
 }
 
-TEST_F(SoftwareRendererTest, DirectorDrawsThroughTheOffScreenBackendEachFrame) {
+TEST_F(SoftwareRendererTest, StageDrawsThroughTheOffScreenBackendEachFrame) {
     auto owned = std::make_unique<SoftwareRenderer>(1280, 720);
     SoftwareRenderer* r = owned.get();
     Stage::getInstance()->setRenderer(std::move(owned));
