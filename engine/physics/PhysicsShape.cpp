@@ -1,12 +1,10 @@
 #include "physics/PhysicsShape.h"
 
-#include <chipmunk/chipmunk.h>
-
 #include <cmath>
 #include <cstdint>
 
 #include "core/Log.h"
-#include "physics/PhysicsBody.h"
+#include "physics/PhysicsInternal.h"
 
 namespace engine {
 
@@ -15,17 +13,22 @@ cpVect cp(const Vec2& v) { return cpv(v.x, v.y); }
 Vec2 vec(const cpVect& v) { return Vec2(float(v.x), float(v.y)); }
 } // namespace
 
+PhysicsShape::PhysicsShape(Type type, const PhysicsMaterial& material)
+    : _internal(std::make_unique<Internal>()), _type(type), _material(material) {}
+
 PhysicsShape::~PhysicsShape() {
-    for (cpShape* s : _cpShapes) cpShapeFree(s);
+    for (cpShape* s : _internal->handles) cpShapeFree(s);
 }
 
-void PhysicsShape::adopt(cpShape* shape) {
-    cpShapeSetUserData(shape, this);
-    _cpShapes.push_back(shape);
+void PhysicsShape::Internal::adopt(PhysicsShape* shape, cpShape* handle) {
+    cpShapeSetUserData(handle, shape);
+    of(shape).handles.push_back(handle);
 }
+
+PhysicsBody* PhysicsShape::getBody() const { return _internal->body; }
 
 void PhysicsShape::applyMaterial() {
-    for (cpShape* s : _cpShapes) {
+    for (cpShape* s : _internal->handles) {
         cpShapeSetElasticity(s, _material.restitution);
         cpShapeSetFriction(s, _material.friction);
         cpShapeSetSensor(s, _sensor);
@@ -43,14 +46,14 @@ void PhysicsShape::applyFilter() {
         cpGroup g = _group < 0 ? cpGroup(uintptr_t(intptr_t(_group))) : CP_NO_GROUP;
         f = cpShapeFilterNew(g, cpBitmask(uint32_t(_categoryBitmask)), cpBitmask(uint32_t(_collisionBitmask)));
     }
-    for (cpShape* s : _cpShapes) cpShapeSetFilter(s, f);
+    for (cpShape* s : _internal->handles) cpShapeSetFilter(s, f);
 }
 
 void PhysicsShape::setMaterial(const PhysicsMaterial& material) {
     bool massChanged = material.density != _material.density;
     _material = material;
     applyMaterial();
-    if (massChanged && _body && _onBody) _body->updateMass();
+    if (massChanged && _internal->body && _internal->onBody) PhysicsBody::Internal::of(_internal->body).updateMass();
 }
 
 void PhysicsShape::setDensity(float density) {
@@ -101,8 +104,8 @@ bool PhysicsShape::reports(const PhysicsShape& a, const PhysicsShape& b) {
 }
 
 bool PhysicsShape::contains(const Vec2& worldPoint) const {
-    if (!_body) return false;
-    for (cpShape* s : _cpShapes) {
+    if (!_internal->body) return false;
+    for (cpShape* s : _internal->handles) {
         cpShapeCacheBB(s); // its body may have moved since the last step
         cpPointQueryInfo info;
         if (cpShapePointQuery(s, cp(worldPoint), &info) <= 0) return true;
@@ -122,7 +125,7 @@ PhysicsCircle* PhysicsCircle::create(float radius, const PhysicsMaterial& materi
     s->_radius = radius;
     s->_offset = offset;
     s->_area = cpAreaForCircle(0, radius);
-    s->adopt(cpCircleShapeNew(nullptr, radius, cp(offset)));
+    Internal::adopt(s, cpCircleShapeNew(nullptr, radius, cp(offset)));
     s->applyMaterial();
     s->applyFilter();
     return created(s, true);
@@ -156,10 +159,10 @@ bool PhysicsPolygon::build(const Vec2* points, int count, const Vec2& offset) {
     if (n == 2) {
         // Chipmunk's polygons need an area; a two-point polygon is the plain segment it describes.
         _area = 0;
-        adopt(cpSegmentShapeNew(nullptr, hull[0], hull[1], 0));
+        Internal::adopt(this, cpSegmentShapeNew(nullptr, hull[0], hull[1], 0));
     } else {
         _area = std::fabs(cpAreaForPoly(n, hull.data(), 0));
-        adopt(cpPolyShapeNewRaw(nullptr, n, hull.data(), 0));
+        Internal::adopt(this, cpPolyShapeNewRaw(nullptr, n, hull.data(), 0));
     }
     for (const cpVect& v : hull) _points.push_back(vec(v));
     applyMaterial();
@@ -222,7 +225,7 @@ bool PhysicsEdgeChain::build(const Vec2* points, int count, float border) {
         cpVect next = cp(i + 2 < n ? _points[i + 2] : _points[i + 1]);
         cpSegmentShapeSetNeighbors(seg, prev, next);
         _area += cpAreaForSegment(cp(_points[i]), cp(_points[i + 1]), border);
-        adopt(seg);
+        Internal::adopt(this, seg);
     }
     applyMaterial();
     applyFilter();
