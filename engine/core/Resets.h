@@ -1,7 +1,8 @@
 #pragma once
 // One list of everything that lives for the whole process (singletons, caches, global settings of
-// a subsystem) and how to put it back as it was at start: tests reset between cases, a front end
-// at shutdown. Each owner adds its reset when it is first made; resetAll() runs them all.
+// a subsystem) and how to put it back as it was at start, so that one process can run many
+// independent sessions (the tests do, one per case). Each owner adds its reset when it is first
+// made (a plain global, when the program starts); resetAll() runs them all.
 //
 // Order: what a scene's nodes hold on to (listeners, actions, timers, a service's stored
 // completion) must still exist while the scenes go, and anything a reset destroys may be made

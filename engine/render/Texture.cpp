@@ -68,7 +68,7 @@ Texture* Texture::createWithFile(const std::string& fullPath) {
     return created(t, true);
 }
 
-Texture* Texture::createWithRGBA(int width, int height, std::vector<uint8_t> rgba, const std::string& name) {
+Texture* Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba, const std::string& name) {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
         log("texture: %s: pixel buffer does not match %d x %d", name.c_str(), width, height);
         return nullptr;

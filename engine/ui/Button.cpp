@@ -50,7 +50,7 @@ void Button::setDisabledPicture(const std::string& name, ImageSource type) { loa
 
 Label* Button::getTitleLabel() {
     if (!_title) {
-        _title = Label::createWithSystemFont("", "", 24);
+        _title = Label::createWithFontName("", "", 24);
         _title->retain();
     }
     return _title;

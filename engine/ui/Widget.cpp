@@ -235,9 +235,8 @@ Node* Widget::cloneNode(const Node* node) {
         sprite->setFlippedY(s->isFlippedY());
         copy = sprite;
     } else if (auto* l = dynamic_cast<const Label*>(node)) {
-        Label* label =
-            Label::createWithSystemFont(l->getString(), l->getFontName(), l->getFontSize(), l->getDimensions(),
-                                        l->getHorizontalAlignment(), l->getVerticalAlignment());
+        Label* label = Label::createWithFontName(l->getString(), l->getFontName(), l->getFontSize(), l->getDimensions(),
+                                                 l->getHorizontalAlignment(), l->getVerticalAlignment());
         if (label) label->setTextColor(l->getTextColor());
         copy = label;
     } else if (auto* c = dynamic_cast<const ColorLayer*>(node)) {

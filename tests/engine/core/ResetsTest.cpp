@@ -24,7 +24,7 @@ struct Probe : Node {
 };
 
 Texture* smallTexture() {
-    return Texture::createWithRGBA(2, 2, std::vector<uint8_t>(2 * 2 * 4, 255), "reset-test-texture");
+    return Texture::createWithPixels(2, 2, std::vector<uint8_t>(2 * 2 * 4, 255), "reset-test-texture");
 }
 
 TEST_F(ResetsTest, LeavesNoSceneTimerListenerFrameOrTextureBehind) {
