@@ -53,7 +53,6 @@ public:
 
     /// Drops everything (tests and shutdown).
     void clear();
-    ~Scheduler() { clear(); }
 
 private:
     struct UpdateEntry {
