@@ -57,11 +57,12 @@ public:
     /// "%d:%.2d" of total minutes and seconds.
     static std::string convertSecondTo_MSS(int seconds);
     /// Replaces every occurrence of a non-empty `from` by `to`, searching again from the start after
-    /// each replacement (so replacements can meet again); every replacement that ends is completed.
+    /// each replacement (so replacements can meet again), however many replacements that takes.
     /// When `to` holds `from` (which would never end) each occurrence is replaced once, left to right.
-    /// A rule that keeps making new occurrences for ever is stopped with a log line, and the text as
-    /// far as it got is returned: as soon as its text comes back around itself, or else once it has
-    /// grown past TextRewriter::kMaxSize characters on its own output.
+    /// Other rules that keep making new occurrences are stopped with a log line, and the text as far
+    /// as it got is returned: as soon as the text has come back around itself (so it would repeat for
+    /// ever), and in any case once a rule replacing its own output has grown it past
+    /// TextRewriter::kMaxSize characters.
     static std::string replaceString(const std::string& text, const std::string& from, const std::string& to);
     /// The sprite-sheet names listed in the JSON object file's array "plish" (the strings only).
     /// A missing or broken file is logged → empty list.

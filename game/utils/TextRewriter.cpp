@@ -72,9 +72,9 @@ bool TextRewriter::cameBackAroundTheSnapshot() {
         if (_done.compare(beforeSize - n, n, _from, 0, n) == 0) return false;
     // Likewise "after" (the bottom of _rest, reversed) must not begin with the end of `from`.
     for (size_t n = 1; n < m && n <= afterSize; ++n) {
-        bool same = true;
-        for (size_t q = 0; q < n && same; ++q) same = _from[m - n + q] == _rest[afterSize - 1 - q];
-        if (same) return false;
+        bool matches = true;
+        for (size_t q = 0; q < n && matches; ++q) matches = _from[m - n + q] == _rest[afterSize - 1 - q];
+        if (matches) return false;
     }
     // Nothing can ever reach across either border, so every replacement from here happens inside
     // the snapshot's part exactly as it did after the snapshot, and it comes back around again.
