@@ -179,6 +179,8 @@ void Scheduler::update(float dt) {
     _timers.swap(alive);
 }
 
+Scheduler::~Scheduler() { clear(); }
+
 void Scheduler::clear() {
     for (auto* t : _timers) delete t;
     for (auto* t : _newTimers) delete t;

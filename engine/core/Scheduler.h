@@ -50,6 +50,8 @@ public:
 
     /// Drops everything (tests and shutdown).
     void clear();
+    /// Frees the timers it still holds, like clear().
+    ~Scheduler();
 
 private:
     struct UpdateEntry {
