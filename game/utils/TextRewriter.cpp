@@ -13,8 +13,8 @@ size_t sameFromTheEnd(const std::string& stack, const std::string& top) {
 
 } // namespace
 
-TextRewriter::TextRewriter(const std::string& text, std::string from, std::string to)
-    : _from(std::move(from)), _to(std::move(to)), _rest(text.rbegin(), text.rend()),
+TextRewriter::TextRewriter(const std::string& text, std::string from, std::string to, size_t maxSize)
+    : _from(std::move(from)), _to(std::move(to)), _maxSize(maxSize), _rest(text.rbegin(), text.rend()),
       _onePassReplacements(text.size() / _from.size()) {
     _done.reserve(text.size());
 }
@@ -44,7 +44,7 @@ bool TextRewriter::run() {
             _hasSnapshot = true;
             _nextSnapshot *= 2;
         }
-        if (_replacements > _onePassReplacements && _done.size() + _rest.size() > kMaxSize) return false;
+        if (_replacements > _onePassReplacements && _done.size() + _rest.size() > _maxSize) return false;
     }
     return true;
 }

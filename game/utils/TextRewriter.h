@@ -11,16 +11,17 @@
 class TextRewriter {
 public:
     /// A run of the rule `from` → `to` over `text`; `from` is not empty and does not occur in `to`.
-    TextRewriter(const std::string& text, std::string from, std::string to);
+    /// `maxSize` is the size (characters) past which a rule feeding on its own output is stopped.
+    TextRewriter(const std::string& text, std::string from, std::string to, size_t maxSize = kMaxSize);
 
     /// Replaces until no occurrence is left and returns true. Returns false when it stops first:
     /// when the text has come back around itself, so that the same replacements repeat for ever, or
-    /// when a rule feeding on its own output has grown the text past kMaxSize characters.
+    /// when a rule feeding on its own output has grown the text past the size limit.
     bool run();
     /// The text as far as the run got.
     std::string result() const;
 
-    /// The size (characters) past which a rule that feeds on its own output is stopped.
+    /// The usual size limit: 16 Mi characters.
     static constexpr size_t kMaxSize = size_t(1) << 24;
 
 private:
@@ -31,6 +32,7 @@ private:
 
     std::string _from;
     std::string _to;
+    size_t _maxSize;
     // The text is _done followed by _rest reversed. _done never holds an occurrence; _rest is a
     // stack whose back is the next character to look at.
     std::string _done;

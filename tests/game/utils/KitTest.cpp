@@ -280,19 +280,33 @@ INSTANTIATE_TEST_SUITE_P(
                                   std::string(1 << 17, 'b') + std::string(17, 'a')}));
 
 TEST(ReplaceString, ARuleThatNeverEndsStopsWithALogLine) {
+    LogCapture log;
+    std::string out = Kit::replaceString("aab", "ab", "bbaa"); // every replacement makes a new "ab"
+    EXPECT_TRUE(log.has("does not end"));
+    EXPECT_LT(out.size(), 1u << 20);
+}
+
+TEST(TextRewriter, ARuleFeedingOnItsOwnOutputStopsOnlyPastTheSizeLimit) {
     struct Case {
-        const char* text;
-        size_t atMost;
+        std::string text, from, to;
+        size_t limit;
+        bool ends;
     } cases[] = {
-        {"aab", 1u << 20},                    // comes back as "bb" + "aab" + "aa": stopped as soon as that shows
-        {"aaab", TextRewriter::kMaxSize + 4}, // grows without a plain repeat: stopped at the size limit
+        // Grows without ever coming back around itself: stopped just past the limit.
+        {"aaab", "ab", "bbaa", 4096, false},
+        // Each "a" doubles the "b"s it passes: 4096 + 12 letters, within the limit, so it ends.
+        {std::string(12, 'a') + "b", "ab", "bba", 8192, true},
     };
     for (const auto& c : cases) {
-        LogCapture log;
-        std::string out = Kit::replaceString(c.text, "ab", "bbaa"); // every replacement makes a new "ab"
-        EXPECT_TRUE(log.has("does not end")) << c.text;
-        EXPECT_LE(out.size(), c.atMost) << c.text;
-        EXPECT_NE(out.find("ab"), std::string::npos) << c.text;
+        TextRewriter rewriter(c.text, c.from, c.to, c.limit);
+        EXPECT_EQ(rewriter.run(), c.ends) << c.text;
+        std::string out = rewriter.result();
+        if (c.ends) {
+            EXPECT_EQ(out, std::string(4096, 'b') + std::string(12, 'a'));
+        } else {
+            EXPECT_GT(out.size(), c.limit);
+            EXPECT_LE(out.size(), c.limit + c.to.size());
+        }
     }
 }
 
