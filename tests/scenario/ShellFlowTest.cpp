@@ -157,8 +157,8 @@ TEST_F(ShellFlowTest, KeysInTheGameSceneReachTheNavigatorAndMoveNothing) {
     Vec2 position = game->getPosition();
     size_t children = game->getChildrenCount();
 
-    int forwarded = 0;
-    ControllTivi::share()->setOperationObserver([&](const char*) { ++forwarded; });
+    std::vector<std::string> forwarded;
+    ControllTivi::share()->setOperationObserver([&](const char* operation) { forwarded.push_back(operation); });
     auto* events = EventDispatcher::getInstance();
     for (KeyCode key : {KeyCode::LEFT_ARROW, KeyCode::RIGHT_ARROW, KeyCode::UP_ARROW, KeyCode::DOWN_ARROW,
                         KeyCode::ENTER, KeyCode::SPACE}) {
@@ -166,7 +166,9 @@ TEST_F(ShellFlowTest, KeysInTheGameSceneReachTheNavigatorAndMoveNothing) {
         events->queueKey(key, false);
     }
     frames(2);
-    EXPECT_EQ(forwarded, 5); // the four arrows and Enter; Space and releases go nowhere
+    // Each arrow and Enter as its own operation; Space and releases go nowhere.
+    EXPECT_EQ(forwarded, (std::vector<std::string>{"selectButtonLeft", "selectButtonRight", "selectButtonTop",
+                                                   "selectButtonBot", "runCallBack"}));
     EXPECT_EQ(game->getPosition(), position);
     EXPECT_EQ(game->getChildrenCount(), children);
     EXPECT_EQ(ControllTivi::share()->groups.size(), before.size());
