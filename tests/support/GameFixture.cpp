@@ -2,9 +2,11 @@
 
 #include "audio/AudioPlayer.h"
 #include "controls/ControllTivi.h"
+#include "controls/FocusNavigator.h"
 #include "core/Files.h"
 #include "persistence/SaveXml.h"
 #include "persistence/UserData.h"
+#include "screens/LevelMapLayer.h"
 #include "shell/GameLayer.h"
 #include "shell/LayerWelcome.h"
 #include "shell/Sound.h"
@@ -22,6 +24,8 @@ void resetGame() {
     UserData::dataSource.clear();
     UserData::dataSave.clear();
     ControllTivi::destroyInstance();
+    FocusNavigator::destroyInstance();
+    LevelMapLayer::_dataMap.clear();
     VisibleRect::resetCache();
 }
 
