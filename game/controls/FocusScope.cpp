@@ -99,6 +99,11 @@ void FocusScope::addButton(Widget* button, Handler handler, int group) {
             return;
         }
     _buttons.push_back(Entry{Retained<Widget>(button), std::move(handler), group});
+    // Keys are in use and nothing had the focus yet: the first button shown takes it.
+    if (_frameVisible && !_focus && button->areAncestorsVisible() && button->isEnabled()) {
+        _focus = Retained<Widget>(button);
+        placeFrame();
+    }
 }
 
 void FocusScope::removeButton(Widget* button) {
