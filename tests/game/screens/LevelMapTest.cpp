@@ -233,7 +233,9 @@ TEST_F(LevelMapTest, AReleasedStripGlidesOnSlowsDownAndStops) {
         const float x = strip->getPositionX();
         EXPECT_LE(x, last) << "it glides the way it was dragged";
         const float step = last - x;
-        if (moving > 1 && step > 0) EXPECT_LE(step, lastStep + 1e-3) << "and slows down";
+        if (moving > 1 && step > 0) {
+            EXPECT_LE(step, lastStep + 1e-3) << "and slows down";
+        }
         if (step > 0) ++moving;
         lastStep = step;
         last = x;
