@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"5 down nan 3\n", 1, "is not a point"}, Broken{"5 press\n", 1, "takes one key name"},
         Broken{"5 press space\n", 1, "'space' is not a key"},
         Broken{"5 down 1 1\n9 up 1 1\n12 up 1 1\n", 3, "goes up but is not down"},
-        Broken{"5 move 1 1\n", 1, "moves but is not down"}, Broken{"5 down 1 1\n7 down 2 2\n", 2, "goes down again"}));
+        Broken{"5 move 1 1\n", 1, "moves but is not down"}, Broken{"5 down 1 1\n7 down 2 2\n", 2, "goes down again"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(InputScript, AMissingFileSaysSo) {
     InputScript script;
