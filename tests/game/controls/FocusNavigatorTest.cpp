@@ -242,6 +242,7 @@ TEST_F(FocusNavigatorTest, ADialogClosedByBackDoesNotPassTheSameKeyOnToTheScreen
     int screenBacks = 0;
     FocusScope::attachTo(s)->setBackAction([&] { ++screenBacks; });
     Node* dialog = screenNode(2);
+    Retained<Node> keep(dialog); // to see it gone from the scene
     Button* close = Button::create();
     dialog->addChild(close);
     FocusScope* dialogScope = FocusScope::attachTo(dialog);
