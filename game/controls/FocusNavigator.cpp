@@ -4,6 +4,7 @@
 #include <new>
 
 #include "controls/FocusScope.h"
+#include "core/Resets.h"
 #include "input/EventDispatcher.h"
 
 using namespace engine;
@@ -16,7 +17,11 @@ constexpr int kListenerPriority = -100;
 } // namespace
 
 FocusNavigator* FocusNavigator::share() {
-    if (!_instance) _instance = new (std::nothrow) FocusNavigator();
+    if (!_instance) {
+        _instance = new (std::nothrow) FocusNavigator();
+        // A new session starts with the frame hidden, as a new run does.
+        if (_instance) Resets::add(ResetStage::Game, "game.key-focus", destroyInstance);
+    }
     return _instance;
 }
 

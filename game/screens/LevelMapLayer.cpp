@@ -12,6 +12,7 @@
 #include "controls/FocusScope.h"
 #include "core/Files.h"
 #include "core/Log.h"
+#include "core/Resets.h"
 #include "input/EventDispatcher.h"
 #include "input/Touch.h"
 #include "persistence/UserData.h"
@@ -34,6 +35,11 @@
 using namespace engine;
 
 std::map<std::string, std::vector<LevelMapLayer::Item>> LevelMapLayer::_dataMap;
+
+namespace {
+[[maybe_unused]] const bool g_pageListed =
+    (Resets::add(ResetStage::Game, "game.world-map-page", [] { LevelMapLayer::_dataMap.clear(); }), true);
+} // namespace
 
 // ---- the dotted paths ---------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "GameFixture.h"
 #include "controls/FocusNavigator.h"
 #include "controls/FocusScope.h"
+#include "core/Resets.h"
 #include "persistence/UserData.h"
 #include "screens/LevelMapLayer.h"
 #include "screens/LevelMap_Hud.h"
@@ -143,6 +144,20 @@ TEST_F(KeyboardFlowTest, ThePageButtonsAreReachedAndPressedByKeys) {
     LevelMapLayer* two = screen<LevelMapLayer>();
     EXPECT_EQ(two->getHud()->getMapIndex(), 2);
     EXPECT_EQ(focus(), two->getLocations()[2].node) << "level 13 is the highest one open on page 2";
+}
+
+TEST_F(KeyboardFlowTest, AResetAfterAKeyboardRunStartsTheNextSessionWithoutAFocus) {
+    startReturningPlayer(1, 0);
+    ASSERT_NE(menuToMap(), nullptr);
+    ASSERT_TRUE(FocusNavigator::share()->isShowingFocus());
+    ASSERT_FALSE(LevelMapLayer::_dataMap.empty());
+    app.reset();
+
+    Resets::resetAll();
+
+    EXPECT_FALSE(FocusNavigator::share()->isShowingFocus()) << "a new session's players may never use keys";
+    EXPECT_EQ(FocusNavigator::share()->getActiveScope(), nullptr);
+    EXPECT_TRUE(LevelMapLayer::_dataMap.empty());
 }
 
 } // namespace

@@ -17,17 +17,9 @@ using namespace engine;
 
 namespace {
 
+// Every case starts as a fresh run: the navigator is reset with the engine (frame hidden).
 class FocusNavigatorTest : public tarbo::test::EngineFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        FocusNavigator::destroyInstance();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        FocusNavigator::destroyInstance();
-    }
-
     /// A screen node in the running scene with a scope of its own.
     Node* screenNode(int depth = 0) {
         Node* n = Node::create();
