@@ -14,16 +14,15 @@ using namespace engine;
 namespace {
 
 constexpr float kFrameMargin = 6;    // points between a button's edge and its frame
-constexpr float kFrameThickness = 5; // points
+constexpr float kFrameThickness = 5; // points of the bright ring
+constexpr float kFrameEdge = 2;      // points of the dark edge on either side of it
 const Rgb kFrameColour(255, 236, 90);
-constexpr int kFrameDepth = 1000; // above the button's own title and children
+const Rgb kFrameEdgeColour(59, 42, 51); // the game's outline colour: the ring reads on any picture
+constexpr int kFrameDepth = 1000;       // above the button's own title and children
 
-/// A pulsing rectangle around a box of `size` (the button's own space).
-Node* makeFrame(const Size& size) {
-    Node* frame = Node::create();
-    frame->setName(FocusScope::kFrameName);
-    frame->setCascadeOpacityEnabled(true);
-    const float m = kFrameMargin, t = kFrameThickness;
+/// Adds to `frame` a ring `thickness` wide whose outer edge lies `margin` outside the box (0, 0, size).
+void addRing(Node* frame, const Size& size, float margin, float thickness, const Rgb& colour) {
+    const float m = margin, t = thickness;
     const float w = size.width + 2 * m, h = size.height + 2 * m;
     struct Bar {
         float x, y, w, h;
@@ -32,12 +31,21 @@ Node* makeFrame(const Size& size) {
                 {-m, -m + t, t, h - 2 * t},
                 {size.width + m - t, -m + t, t, h - 2 * t}};
     for (const Bar& b : bars) {
-        if (auto* bar = ColorLayer::create(Rgba(kFrameColour, 255), b.w, b.h)) {
+        if (auto* bar = ColorLayer::create(Rgba(colour, 255), b.w, b.h)) {
             bar->setPosition(b.x, b.y);
             frame->addChild(bar);
         }
     }
-    frame->runAction(Forever::create(Sequence::create(FadeTo::create(0.45f, 110), FadeTo::create(0.45f, 255))));
+}
+
+/// A pulsing ring around a box of `size` (the button's own space).
+Node* makeFrame(const Size& size) {
+    Node* frame = Node::create();
+    frame->setName(FocusScope::kFrameName);
+    frame->setCascadeOpacityEnabled(true);
+    addRing(frame, size, kFrameMargin + kFrameEdge, kFrameThickness + 2 * kFrameEdge, kFrameEdgeColour);
+    addRing(frame, size, kFrameMargin, kFrameThickness, kFrameColour);
+    frame->runAction(Forever::create(Sequence::create(FadeTo::create(0.45f, 200), FadeTo::create(0.45f, 255))));
     return frame;
 }
 
