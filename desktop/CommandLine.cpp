@@ -125,6 +125,10 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
         } else if (name == "--mute") {
             if (!noValue()) return r;
             o.mute = true;
+        } else if (name == "--script") {
+            if (!takeValue("a script file (--script FILE)")) return r;
+            if (value.empty()) return fail("tarbo: --script needs a file name");
+            o.script = value;
         } else if (name == "--autoplay") {
             return fail("tarbo: --autoplay needs the bot, which this build does not have yet");
         } else if (name.rfind("-", 0) == 0) {
@@ -162,6 +166,10 @@ std::string CommandLine::usage() {
            "  --window WxH        window size in pixels (default 1280x720)\n"
            "  --fullscreen        fill the screen\n"
            "  --mute              no sound\n"
+           "  --script FILE       play timed input from FILE, one event a line from the first frame:\n"
+           "                        FRAME down|move|up X Y   a touch at design point X Y (1280x720, y up)\n"
+           "                        FRAME press|release KEY  left right up down enter back dpad-left ...\n"
+           "                      FRAME is a frame number (1 = first) or seconds such as 2.5s; # comments\n"
            "  --help              this text\n"
            "input: left mouse button, a finger or Space = the touch; arrows and Enter = the remote's keys\n";
 }

@@ -21,6 +21,7 @@ struct DesktopOptions {
     int windowHeight = 720;
     bool fullscreen = false;
     bool mute = false;
+    std::string script; ///< input script to play from the first frame (InputScript); "" = none
 };
 
 /// The outcome of parsing: options, or a request for help, or an error to print.

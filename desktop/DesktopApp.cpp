@@ -1,6 +1,7 @@
 #include "desktop/DesktopApp.h"
 
 #include "desktop/DesktopHost.h"
+#include "desktop/DesktopWindow.h"
 
 #include <SDL2/SDL.h>
 #include <unistd.h>
@@ -59,7 +60,10 @@ DesktopApp::DesktopApp(DesktopOptions options, engine::Application& app)
     : _options(std::move(options)), _app(app),
       _message([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }) {}
 
-DesktopApp::~DesktopApp() { closeWindow(); }
+DesktopApp::~DesktopApp() {
+    _shape.reset();
+    closeWindow();
+}
 
 void DesktopApp::say(const std::string& line) const {
     if (_message) _message(line);
@@ -196,6 +200,7 @@ int DesktopApp::runHeadless() {
     int frame = 0;
     while (frame < _options.frames) {
         ++frame;
+        _script.queueFrame(frame);
         stage->runFrame(dt);
         if (!_options.screenshot.empty() && frame == _options.atFrame) {
             shot = true;
@@ -231,7 +236,7 @@ int DesktopApp::openWindow() {
     }
     _videoStarted = true;
 
-    Uint32 flags = SDL_WINDOW_SHOWN | (_options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Uint32 flags = DesktopWindow::windowFlags(_options.fullscreen);
     _window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.windowWidth,
                                _options.windowHeight, flags);
     if (!_window) {
@@ -258,6 +263,7 @@ std::string DesktopApp::videoDrivers() {
 }
 
 void DesktopApp::closeWindow() {
+    _shape.reset();
     if (_window) {
         SDL_DestroyWindow(_window);
         _window = nullptr;
@@ -299,6 +305,8 @@ int DesktopApp::runWindow() {
         SDL_SetWindowTitle(_window, view->getName().c_str());
         _input.setView(view, windowW, windowH);
     }
+    _shape = std::make_unique<DesktopWindow>(_window, _input);
+    _shape->setIcon(engine::Files::getInstance()->getResourceRoot() + "/res/icon.png");
 
     const double freq = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter() - Uint64(stage->getFrameInterval() * freq);
@@ -306,8 +314,10 @@ int DesktopApp::runWindow() {
     int frame = 0;
     bool running = true;
     while (running) {
+        _shape->followScene();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (_shape->handleEvent(e)) continue;
             if (e.type == SDL_QUIT)
                 running = false;
             else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
@@ -328,6 +338,7 @@ int DesktopApp::runWindow() {
         double dt = clampFrameTime(double(now - last) / freq);
         last = now;
         ++frame;
+        _script.queueFrame(frame);
         bool capture = !_options.screenshot.empty() && frame == _options.atFrame;
         if (capture) _windowRenderer->captureNextFrame();
         stage->runFrame(float(dt));

@@ -11,6 +11,7 @@
 
 #include "desktop/CommandLine.h"
 #include "desktop/InputRelay.h"
+#include "desktop/InputScript.h"
 
 struct SDL_Window;
 
@@ -20,6 +21,8 @@ class WindowRenderer;
 } // namespace engine
 
 namespace desktop {
+
+class DesktopWindow;
 
 class DesktopApp {
 public:
@@ -39,6 +42,9 @@ public:
 
     /// Runs the program to its end and returns the exit code. The engine is torn down at the end.
     int run();
+
+    /// Timed input to play from the first frame (--script).
+    void setInputScript(InputScript script) { _script = std::move(script); }
 
     /// Where error lines go (default: standard error).
     void setMessageSink(std::function<void(const std::string&)> sink) { _message = std::move(sink); }
@@ -80,6 +86,8 @@ private:
     engine::Application& _app;
     std::function<void(const std::string&)> _message;
     InputRelay _input;
+    InputScript _script;
+    std::unique_ptr<DesktopWindow> _shape; // the window's own behaviour, while there is one
     SDL_Window* _window = nullptr;
     engine::WindowRenderer* _windowRenderer = nullptr; // owned by the stage
     bool _videoStarted = false;

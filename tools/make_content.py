@@ -86,6 +86,8 @@ def job_ui(out):
     # the game asks for "res/splash.png"; it resolves through the resource root
     ui.splash().save(os.path.join(res, 'splash.png'))
     ui.menu_backdrop().save(os.path.join(_mk(res, 'ui'), 'bg_menu.png'))
+    # the desktop window's icon
+    ui.app_icon().save(os.path.join(res, 'icon.png'))
 
 
 def job_audio(out):
