@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "desktop/TapPlan.h"
+
 namespace desktop {
 
 namespace {
@@ -125,6 +127,16 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
         } else if (name == "--mute") {
             if (!noValue()) return r;
             o.mute = true;
+        } else if (name == "--taps") {
+            if (!takeValue("a list of taps (--taps FRAME:LENGTH,...)")) return r;
+            std::vector<TapPlan::Tap> taps;
+            std::string why;
+            if (!TapPlan::parse(value, taps, why)) return fail("tarbo: " + why);
+            o.taps = value;
+        } else if (name == "--trace") {
+            if (!takeValue("a file name (--trace FILE)")) return r;
+            if (value.empty()) return fail("tarbo: --trace needs a file name");
+            o.trace = value;
         } else if (name == "--autoplay") {
             return fail("tarbo: --autoplay needs the bot, which this build does not have yet");
         } else if (name.rfind("-", 0) == 0) {
@@ -162,8 +174,12 @@ std::string CommandLine::usage() {
            "  --window WxH        window size in pixels (default 1280x720)\n"
            "  --fullscreen        fill the screen\n"
            "  --mute              no sound\n"
+           "  --taps LIST         touches by frame of play, FRAME:LENGTH,... (down at FRAME, held LENGTH\n"
+           "                      frames; frame 1 is the level's first frame, restarts keep counting)\n"
+           "  --trace FILE        one JSON line per frame of play (phase, hero, score, shapes, ...)\n"
            "  --help              this text\n"
-           "input: left mouse button, a finger or Space = the touch; arrows and Enter = the remote's keys\n";
+           "input: left mouse button, a finger, Space or a gamepad's face button = the touch;\n"
+           "       arrows and Enter (a gamepad's D-pad and Start) = the remote's keys\n";
 }
 
 } // namespace desktop

@@ -156,6 +156,7 @@ void DesktopApp::enterBackground() {
     _background = true;
     // A button held while the window lost focus never reports its release.
     _input.cancelAll();
+    _gamepads.cancelAll();
     _app.onBackground();
 }
 
@@ -173,6 +174,13 @@ bool DesktopApp::writeOffScreenScreenshot(const std::string& path) const {
     return renderer.savePNG(path);
 }
 
+int DesktopApp::startPlayTools() {
+    std::string error;
+    if (_playTools.start(_options, engine::Stage::getInstance()->getView(), error)) return kExitOk;
+    say(error);
+    return kExitBadSetup;
+}
+
 int DesktopApp::run() {
     int rc = _options.headless ? runHeadless() : runWindow();
     engine::AudioPlayer::shutdown();
@@ -185,6 +193,7 @@ int DesktopApp::runHeadless() {
     if (int rc = prepareFiles()) return rc;
     prepareAudio();
     makeView(_options.windowWidth, _options.windowHeight);
+    if (int rc = startPlayTools()) return rc;
     if (!_app.onLaunch()) {
         say("tarbo: the game did not start; the log above says why");
         return kExitFailed;
@@ -258,6 +267,7 @@ std::string DesktopApp::videoDrivers() {
 }
 
 void DesktopApp::closeWindow() {
+    _gamepads.stop();
     if (_window) {
         SDL_DestroyWindow(_window);
         _window = nullptr;
@@ -288,6 +298,9 @@ int DesktopApp::runWindow() {
     _input.setView(stage->getView(), windowW, windowH);
     _windowRenderer = renderer.get();
     stage->setRenderer(std::move(renderer));
+    if (int rc = startPlayTools()) return rc;
+    _gamepads.setView(stage->getView());
+    _gamepads.start();
 
     if (!_app.onLaunch()) {
         say("tarbo: the game did not start; the log above says why");
@@ -298,6 +311,7 @@ int DesktopApp::runWindow() {
         view->setFrameSize(engine::Size(float(pixelW), float(pixelH)));
         SDL_SetWindowTitle(_window, view->getName().c_str());
         _input.setView(view, windowW, windowH);
+        _gamepads.setView(view);
     }
 
     const double freq = double(SDL_GetPerformanceFrequency());
@@ -314,7 +328,7 @@ int DesktopApp::runWindow() {
                 running = false;
             else if (e.type == SDL_WINDOWEVENT)
                 handleWindowEvent(e.window);
-            else
+            else if (!_gamepads.handleEvent(e))
                 _input.handleEvent(e);
         }
         if (!running) break;
