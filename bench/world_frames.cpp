@@ -81,7 +81,13 @@ public:
         game->replaceScenePhysics();
         game->newGame(kLevel, 0, {}, engine::Rect::ZERO);
         world = game->getWorldGame();
-        (void)mapSpace;
+        if (!mapSpace) {
+            // As the engine was before the world could work in the map's space: the camera moves
+            // every body, and the ground has to be kinematic.
+            world->getPhysicsWorld()->setSpaceNode(nullptr);
+            world->getNodeEdge()->getPhysicsBody()->setDynamic(false);
+            world->getNodeEdgeOW()->getPhysicsBody()->setDynamic(false);
+        }
         // Until the hero runs.
         for (int i = 0; i < 600 && !(world->getStartGame() && world->getPhaseName() == "play"); ++i)
             engine::Stage::getInstance()->runFrame(kFrame);
@@ -181,8 +187,8 @@ public:
     }
     ~RawHero() {
         std::vector<cpShape*> shapes;
-        cpSpaceEachShape(_space, [](cpShape* s, void* out) { static_cast<std::vector<cpShape*>*>(out)->push_back(s); },
-                         &shapes);
+        cpSpaceEachShape(
+            _space, [](cpShape* s, void* out) { static_cast<std::vector<cpShape*>*>(out)->push_back(s); }, &shapes);
         std::vector<cpConstraint*> joints;
         cpSpaceEachConstraint(
             _space, [](cpConstraint* c, void* out) { static_cast<std::vector<cpConstraint*>*>(out)->push_back(c); },
@@ -233,11 +239,15 @@ void rawFloor(benchmark::State& state, const std::string& name, bool nearEnd) {
 
 void BM_LevelFrameStart(benchmark::State& s) { measure(s, "BM_LevelFrameStart", false, true); }
 void BM_LevelFrameEnd(benchmark::State& s) { measure(s, "BM_LevelFrameEnd", true, true); }
+void BM_LevelFrameStartSceneSpace(benchmark::State& s) { measure(s, "BM_LevelFrameStartSceneSpace", false, false); }
+void BM_LevelFrameEndSceneSpace(benchmark::State& s) { measure(s, "BM_LevelFrameEndSceneSpace", true, false); }
 void BM_RawChipmunkStart(benchmark::State& s) { rawFloor(s, "BM_RawChipmunkStart", false); }
 void BM_RawChipmunkEnd(benchmark::State& s) { rawFloor(s, "BM_RawChipmunkEnd", true); }
 
 BENCHMARK(BM_LevelFrameStart)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelFrameEnd)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrameStartSceneSpace)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrameEndSceneSpace)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawChipmunkStart)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawChipmunkEnd)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -251,6 +261,11 @@ void summary() {
     std::printf("median physics step: start %.1f us, far end %.1f us; raw Chipmunk %.1f / %.1f us; "
                 "ours / raw %.2f / %.2f (goal <= 1.5)\n",
                 ps, pe, rs, re, rs > 0 ? ps / rs : 0, re > 0 ? pe / re : 0);
+    double ss = get(g_physicsMedians, "BM_LevelFrameStartSceneSpace");
+    double se = get(g_physicsMedians, "BM_LevelFrameEndSceneSpace");
+    std::printf("physics in the scene's space (kinematic ground): start %.1f us, far end %.1f us; "
+                "in the map's space (static ground) it is %.2f / %.2f of that\n",
+                ss, se, ss > 0 ? ps / ss : 0, se > 0 ? pe / se : 0);
 }
 
 } // namespace

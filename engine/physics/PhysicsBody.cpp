@@ -186,7 +186,7 @@ void PhysicsBody::updateMass() {
 }
 
 void PhysicsBody::applyKind() {
-    cpBodyType type = _dynamic ? CP_BODY_TYPE_DYNAMIC : CP_BODY_TYPE_KINEMATIC;
+    cpBodyType type = _dynamic ? CP_BODY_TYPE_DYNAMIC : _static ? CP_BODY_TYPE_STATIC : CP_BODY_TYPE_KINEMATIC;
     if (cpBodyGetType(_cpBody) != type) {
         cpVect v = cpBodyGetVelocity(_cpBody);
         cpFloat w = cpBodyGetAngularVelocity(_cpBody);
@@ -199,8 +199,19 @@ void PhysicsBody::applyKind() {
 }
 
 void PhysicsBody::setDynamic(bool dynamic) {
-    if (dynamic == _dynamic) return;
+    if (dynamic == _dynamic && !(dynamic && _static)) return;
     _dynamic = dynamic;
+    if (dynamic) _static = false;
+    if (_spaceWorld)
+        _spaceWorld->kindChanged(this);
+    else
+        applyKind();
+}
+
+void PhysicsBody::setStatic(bool isStatic) {
+    if (isStatic == _static && (!isStatic || !_dynamic)) return;
+    _static = isStatic;
+    if (isStatic) _dynamic = false;
     if (_spaceWorld)
         _spaceWorld->kindChanged(this);
     else
@@ -295,11 +306,33 @@ void PhysicsBody::onNodeExit() {
     if (_world) _world->removeBody(this);
 }
 
+AffineTransform PhysicsBody::parentToSpace() const {
+    Node* parent = _node ? _node->getParent() : nullptr;
+    if (!parent) return AffineTransform::IDENTITY;
+    return _world ? _world->toPhysicsSpace(parent) : parent->getWorldTransform();
+}
+
+float PhysicsBody::rotationInSpace(const Node* node) const {
+    return _world ? _world->rotationInSpace(node) : worldRotation(node);
+}
+
+void PhysicsBody::reindexStatic() {
+    PhysicsWorld* world = _spaceWorld;
+    if (!world || cpBodyGetType(_cpBody) != CP_BODY_TYPE_STATIC) return;
+    if (world->isLocked()) {
+        Retained<PhysicsBody> self(this);
+        world->later([self, world] {
+            if (self->_spaceWorld == world) cpSpaceReindexShapesForBody(world->_space, self->_cpBody);
+        });
+        return;
+    }
+    cpSpaceReindexShapesForBody(world->_space, _cpBody);
+}
+
 void PhysicsBody::syncFromNode(bool force) {
     if (!_node) return;
-    Node* parent = _node->getParent();
-    Vec2 wp = parent ? parent->toWorld(_node->getPosition()) : _node->getPosition();
-    float wr = worldRotation(_node);
+    Vec2 wp = parentToSpace().apply(_node->getPosition());
+    float wr = rotationInSpace(_node);
     bool moved = force || !_synced || wp != _nodeWorldPosition;
     bool turned = force || !_synced || wr != _nodeWorldRotation;
     if (!moved && !turned) return;
@@ -318,6 +351,7 @@ void PhysicsBody::syncFromNode(bool force) {
     _bodyY = p.y;
     _bodyAngle = cpBodyGetAngle(_cpBody);
     if (_spaceWorld) _spaceWorld->_indexStale = true;
+    if (_static) reindexStatic();
 }
 
 void PhysicsBody::syncToNode() {
@@ -333,9 +367,9 @@ void PhysicsBody::syncToNode() {
         return;
     }
     Node* parent = _node->getParent();
-    AffineTransform toWorld = parent ? parent->getWorldTransform() : AffineTransform::IDENTITY;
+    AffineTransform toWorld = parentToSpace();
     if (_synced &&
-        (toWorld.apply(_node->getPosition()) != _nodeWorldPosition || worldRotation(_node) != _nodeWorldRotation)) {
+        (toWorld.apply(_node->getPosition()) != _nodeWorldPosition || rotationInSpace(_node) != _nodeWorldRotation)) {
         // The game moved the node during the step (in a contact callback): the node wins, as it
         // would have before the next step.
         syncFromNode(false);
@@ -346,11 +380,11 @@ void PhysicsBody::syncToNode() {
     _bodyAngle = a;
     cpVect off = rotated(_positionOffset, a);
     Vec2 wp(float(p.x - off.x), float(p.y - off.y));
-    if (turned) _node->setRotation(float(-a * kDegreesPerRadian) - (parent ? worldRotation(parent) : 0.f));
+    if (turned) _node->setRotation(float(-a * kDegreesPerRadian) - (parent ? rotationInSpace(parent) : 0.f));
     _node->setPosition(parent ? toWorld.inverse().apply(wp) : wp);
     // What the node says now is the reference for telling whether the game moves it before the next step.
     _nodeWorldPosition = toWorld.apply(_node->getPosition());
-    _nodeWorldRotation = worldRotation(_node);
+    _nodeWorldRotation = rotationInSpace(_node);
     _synced = true;
 }
 

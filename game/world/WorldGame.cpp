@@ -18,7 +18,6 @@
 #include "physics/PhysicsWorld.h"
 #include "scene/ParallaxNode.h"
 #include "scene/Sprite.h"
-#include "shell/MenuLayer.h"
 #include "shell/ModalDialog.h"
 #include "shell/Sound.h"
 #include "skeleton/SkeletonAnimation.h"
@@ -115,10 +114,11 @@ void WorldGame::newGame(int level, const Rect& startRect) {
     Sound::StopMusic();
 
     if (!loadTmxMap(level)) {
-        // A level that cannot be played must not leave the player in an empty scene.
+        // A level that cannot be played must not leave the player in an empty scene: the first
+        // frame leads back to the menu.
         log("level %d cannot be played; back to the menu", level);
-        levelOver = true;
-        if (auto* menu = MenuLayer::create()) menu->replaceScene();
+        levelOver = loadFailed = true;
+        scheduleUpdate();
         return;
     }
     loadMapProperties();
@@ -170,6 +170,9 @@ bool WorldGame::loadTmxMap(int level) {
         return false;
     }
     addChild(tileMap, 1);
+    // The physics works in the map's space: the camera moves the map, never a body, and the ground
+    // can stay static however far the level scrolls.
+    if (physicsWorld) physicsWorld->setSpaceNode(tileMap);
     setUpMap();
     return true;
 }
@@ -177,7 +180,7 @@ bool WorldGame::loadTmxMap(int level) {
 Node* WorldGame::makeEdgeHolder(const std::string& name) {
     Node* holder = Node::create();
     PhysicsBody* body = PhysicsBody::create();
-    body->setDynamic(false);
+    body->setStatic(true);
     holder->setPhysicsBody(body);
     tileMap->addChild(holder, kEdgeDepth, name);
     return holder;

@@ -316,5 +316,6 @@ private:
     int levelFrame = 0;
     bool readyShown = false;
     bool introDone = false;
-    bool levelOver = false; // a death or the door has been dealt with
+    bool levelOver = false;  // a death or the door has been dealt with
+    bool loadFailed = false; // the level file could not be played: leave for the menu
 };

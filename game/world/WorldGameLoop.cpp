@@ -18,6 +18,7 @@
 #include "physics/PhysicsWorld.h"
 #include "scene/ParallaxNode.h"
 #include "scene/Sprite.h"
+#include "shell/MenuLayer.h"
 #include "shell/ModalDialog.h"
 #include "shell/Sound.h"
 #include "skeleton/SkeletonAnimation.h"
@@ -49,6 +50,11 @@ float clampToScreen(float position, float mapLength, float low, float high) {
 
 void WorldGame::update(float dt) {
     ++levelFrame;
+    if (loadFailed) {
+        unscheduleUpdate();
+        if (auto* menu = MenuLayer::create()) menu->replaceScene();
+        return;
+    }
     if (!winGame) checkGetCoin();
     updateBg(dt);
     if (!tutorialOpen() && !isLoadReadyGo) runReadyGo();
