@@ -1,6 +1,7 @@
 #include "GameFixture.h"
 
 #include "audio/AudioPlayer.h"
+#include "controls/ControllGame.h"
 #include "controls/ControllTivi.h"
 #include "core/Files.h"
 #include "persistence/SaveXml.h"
@@ -22,6 +23,7 @@ void resetGame() {
     UserData::dataSource.clear();
     UserData::dataSave.clear();
     ControllTivi::destroyInstance();
+    ControllGame::destroyInstance();
     VisibleRect::resetCache();
 }
 
