@@ -19,3 +19,5 @@ XML
 rm -rf "$first"/*
 "$tarbo" --headless --seed 1 --save-dir "$first" --frames 150 --screenshot "$out/loading.png"
 "$tarbo" --headless --seed 1 --save-dir "$played" --frames 150 --screenshot "$out/menu.png"
+rm -rf "$first"/*
+"$tarbo" --headless --seed 1 --save-dir "$first" --level 1 --frames 525 --taps 300:20 --screenshot "$out/level.png"
