@@ -15,6 +15,7 @@
 #include "shell/TranScene.h"
 #include "stage/Stage.h"
 #include "utils/Kit.h"
+#include "utils/VisibleRect.h"
 #include "world/WorldGame.h"
 
 using namespace engine;
@@ -23,6 +24,10 @@ PhysicsWorld* GameLayer::_physicsWorld = nullptr;
 
 bool GameLayer::init() {
     if (!Layer::init()) return false;
+    // The layer still covers the screen from its origin, but scales about the screen's middle:
+    // the hero's win zooms the level towards the middle, not towards the top-right corner.
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setPosition(VisibleRect::center());
     // A level starts with a clean TV-remote registry: the screens before it registered their own.
     ControllTivi::share()->groups.clear();
     if (auto* curtain = TranScene::create()) {

@@ -96,7 +96,7 @@ public:
     void updateBg(float dt);
     /// Shows the decorations that come into view and retires those left behind.
     void updateDecor();
-    /// Registers the level's single touch listener (the touch rules below).
+    /// Registers the level's single touch listener (the touch rules below; a cancelled touch ends).
     void addTouchListener();
     /// A touch begins: refused while touches are blocked, play is frozen, a dialog is open, the hero
     /// is dead, or the level has not started or is won; otherwise it asks for a jump and is claimed.

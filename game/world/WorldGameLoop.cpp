@@ -279,6 +279,9 @@ void WorldGame::addTouchListener() {
     touchListener->setSwallowTouches(true);
     touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    // A touch the system takes away (a call, a lost window focus) has ended too: the level must not
+    // go on believing a finger is down, with a jump waiting for the landing.
+    touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     EventDispatcher::getInstance()->addListenerForNode(touchListener, this);
 }
 

@@ -241,6 +241,25 @@ INSTANTIATE_TEST_SUITE_P(
                                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(HeroMovesTest, ATouchTheSystemCancelsEndsLikeAReleaseAndLeavesNoJumpWaiting) {
+    startRunning(kHold);
+    press();
+    frames(1);
+    release();
+    ASSERT_GT(framesUntil([&] { return heroVelocity().y < -100; }, 120), 0);
+    press();
+    frames(1);
+    ASSERT_TRUE(world()->getIsTouch());
+    ASSERT_TRUE(hero()->getIsJump());
+    EventDispatcher::getInstance()->queueTouchCancelled(kTouchId, Vec2(640, 360));
+    frames(1);
+    EXPECT_FALSE(world()->getIsTouch());
+    EXPECT_FALSE(hero()->getIsJump());
+    ASSERT_GT(framesUntil([&] { return heroOnGround(); }, 120), 0);
+    frames(5);
+    EXPECT_NEAR(heroAt().y, kGroundY, 0.5f) << "no jump on landing";
+}
+
 // ---- jumps asked for in the air -----------------------------------------------------------------
 
 TEST_F(HeroMovesTest, ATouchThatBeganInTheAirAndIsHeldOnLandingJumpsOnLanding) {
