@@ -83,10 +83,9 @@ WorldGame::~WorldGame() {
             cache->pushSkeletonAnimation(save->skeleton->getName(), save->skeleton);
             save->skeleton = nullptr;
         }
-    if (contactListener) {
-        if (physicsWorld) physicsWorld->removeContactListener(contactListener);
-        contactListener->release();
-    }
+    // The physics world lets go of this node's contact listener by itself (it may be gone already:
+    // a scene takes its world down before its nodes).
+    if (contactListener) contactListener->release();
     if (touchListener) {
         if (auto* events = EventDispatcher::findInstance()) events->removeListener(touchListener);
         touchListener->release();
