@@ -23,6 +23,8 @@ void Scheduler::destroyInstance() {
     delete gone;
 }
 
+Scheduler::~Scheduler() { clear(); }
+
 namespace {
 // Timers compare accumulated frame time against their delay and interval; a sum of sixty 1/60 s
 // steps must count as one second.
