@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -339,7 +340,10 @@ int DesktopApp::runWindow() {
             continue;
         }
         Uint64 now = SDL_GetPerformanceCounter();
-        double dt = clampFrameTime(double(now - last) / freq);
+        // The level's rules are written for frames of 1/60 s (the hero's drive and pushes scale with
+        // the frame time, and the terrain's shapes stream a frame ahead around the hero): a machine
+        // that cannot keep up plays slower, never faster and through walls. Longer stalls are cut.
+        double dt = std::min(clampFrameTime(double(now - last) / freq), stage->getFrameInterval());
         last = now;
         ++frame;
         bool capture = !_options.screenshot.empty() && frame == _options.atFrame;
