@@ -113,19 +113,26 @@ public:
     /// The one-way filter: false when a body rises into a one-way edge faster than 5.
     static bool passesOneWay(const engine::PhysicsContact& contact);
 
-    // ---- spawning and recycling (WorldGameSpawn.cpp) -------------------------------------------------
+    // ---- spawning and recycling (WorldGameSpawn.cpp; enemies, bricks and items are not spawned yet) --
+    /// Moves the window of tiles looked at toward the screen, spawning what enters it.
     void matchLoadObjects();
+    /// Visit the window's border tiles of the "bricks" and "items" layers.
     void loadBricks();
     void loadItems();
+    /// Spawns the pending enemies near the screen.
     void loadEnemies();
-    /// Spawns the item of one tile (column, row from the top).
+    /// Spawns the item or brick of one tile (column, row from the top).
     void loadItemAtCoord(const engine::Vec2& tile);
     void loadBrickAtCoord(const engine::Vec2& tile);
+    /// One actor from a gid (tile position: column, row from the bottom; rise in seconds); nullptr
+    /// when the gid has no tile-gid entry. Owned by the world's lists.
     MItem* buildItem(int gid, const engine::Vec2& tilePos, float rise);
     Brick* buildBrick(int gid, const engine::Vec2& tilePos);
     Enemy* buildEnemy(EnemyData* record);
+    /// Collectibles get a body while their box overlaps the hero's (map space), and lose it after.
     void matchAddShapeItems(const engine::Rect& heroBox);
     void matchRemoveShapeItems(const engine::Rect& heroBox);
+    /// Items and enemies behind the screen go back to their layer and records.
     void pushItemkOutOfSceneToTmxItemLayer();
     void pushEnemykOutOfSceneToEnemyData();
 
@@ -136,14 +143,20 @@ public:
     void onContactSeparate(engine::PhysicsContact& contact);
     /// The post-solve notification: nothing.
     void onContactPostSolve(engine::PhysicsContact& contact);
+    /// The sword: a swing when an enemy is in reach, and the enemies it hits.
     void matchAutoAttack();
     void matchAttack();
+    /// Collected items and dead enemies with their points; the others' updates (dt in seconds).
     void updateItem(float dt);
     void updateEnemies(float dt);
+    /// A collected coin's flight to the counter, and its arrival.
     void addGolds(const std::string& name, engine::Node* itemNode);
     void checkGetCoin();
+    /// The transformation freeze of a power-up or a gate.
     void runParticleEatItem();
+    /// The points an enemy gave, shown where it died (map space).
     void showScoreEnemy(const engine::Vec2& position, int score);
+    /// Gates take the power-ups away; checkpoints remember the score and stars.
     void matchEndFly();
     void matchSavePoint();
     /// The win point, the door, and every way the hero dies.
