@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -160,6 +161,7 @@ void DesktopApp::enterBackground() {
     _background = true;
     // A button held while the window lost focus never reports its release.
     _input.cancelAll();
+    _gamepads.cancelAll();
     _app.onBackground();
 }
 
@@ -177,6 +179,13 @@ bool DesktopApp::writeOffScreenScreenshot(const std::string& path) const {
     return renderer.savePNG(path);
 }
 
+int DesktopApp::startPlayTools() {
+    std::string error;
+    if (_playTools.start(_options, engine::Stage::getInstance()->getView(), error)) return kExitOk;
+    say(error);
+    return kExitBadSetup;
+}
+
 int DesktopApp::run() {
     int rc = _options.headless ? runHeadless() : runWindow();
     engine::AudioPlayer::shutdown();
@@ -189,6 +198,7 @@ int DesktopApp::runHeadless() {
     if (int rc = prepareFiles()) return rc;
     prepareAudio();
     makeView(_options.windowWidth, _options.windowHeight);
+    if (int rc = startPlayTools()) return rc;
     if (!_app.onLaunch()) {
         say("tarbo: the game did not start; the log above says why");
         return kExitFailed;
@@ -264,6 +274,7 @@ std::string DesktopApp::videoDrivers() {
 
 void DesktopApp::closeWindow() {
     _shape.reset();
+    _gamepads.stop();
     if (_window) {
         SDL_DestroyWindow(_window);
         _window = nullptr;
@@ -294,6 +305,9 @@ int DesktopApp::runWindow() {
     _input.setView(stage->getView(), windowW, windowH);
     _windowRenderer = renderer.get();
     stage->setRenderer(std::move(renderer));
+    if (int rc = startPlayTools()) return rc;
+    _gamepads.setView(stage->getView());
+    _gamepads.start();
 
     if (!_app.onLaunch()) {
         say("tarbo: the game did not start; the log above says why");
@@ -304,6 +318,7 @@ int DesktopApp::runWindow() {
         view->setFrameSize(engine::Size(float(pixelW), float(pixelH)));
         SDL_SetWindowTitle(_window, view->getName().c_str());
         _input.setView(view, windowW, windowH);
+        _gamepads.setView(view);
     }
     _shape = std::make_unique<DesktopWindow>(_window, _input);
     _shape->setIcon(engine::Files::getInstance()->getResourceRoot() + "/res/icon.png");
@@ -324,7 +339,7 @@ int DesktopApp::runWindow() {
                 running = false;
             else if (e.type == SDL_WINDOWEVENT)
                 handleWindowEvent(e.window);
-            else
+            else if (!_gamepads.handleEvent(e))
                 _input.handleEvent(e);
         }
         if (!running) break;
@@ -335,7 +350,10 @@ int DesktopApp::runWindow() {
             continue;
         }
         Uint64 now = SDL_GetPerformanceCounter();
-        double dt = clampFrameTime(double(now - last) / freq);
+        // The level's rules are written for frames of 1/60 s (the hero's drive and pushes scale with
+        // the frame time, and the terrain's shapes stream a frame ahead around the hero): a machine
+        // that cannot keep up plays slower, never faster and through walls. Longer stalls are cut.
+        double dt = std::min(clampFrameTime(double(now - last) / freq), stage->getFrameInterval());
         last = now;
         ++frame;
         _script.queueFrame(frame);

@@ -10,8 +10,10 @@
 #include <string>
 
 #include "desktop/CommandLine.h"
+#include "desktop/GamepadRelay.h"
 #include "desktop/InputRelay.h"
 #include "desktop/InputScript.h"
+#include "desktop/PlayTools.h"
 
 struct SDL_Window;
 
@@ -61,6 +63,9 @@ public:
     void handleWindowEvent(const SDL_WindowEvent& event);
     bool isInBackground() const { return _background; }
     InputRelay& getInput() { return _input; }
+    GamepadRelay& getGamepads() { return _gamepads; }
+    /// The --taps and --trace tools of this run (inactive without those options).
+    PlayTools& getPlayTools() { return _playTools; }
     /// Writes the PNG of the running scene as it stands, drawn off-screen at the view's frame size.
     bool writeOffScreenScreenshot(const std::string& path) const;
 
@@ -81,6 +86,8 @@ private:
     void enterBackground();
     void enterForeground();
     void say(const std::string& line) const;
+    /// Starts --taps and --trace; kExitOk, or kExitBadSetup after one message.
+    int startPlayTools();
 
     DesktopOptions _options;
     engine::Application& _app;
@@ -88,6 +95,8 @@ private:
     InputRelay _input;
     InputScript _script;
     std::unique_ptr<DesktopWindow> _shape; // the window's own behaviour, while there is one
+    GamepadRelay _gamepads;
+    PlayTools _playTools;
     SDL_Window* _window = nullptr;
     engine::WindowRenderer* _windowRenderer = nullptr; // owned by the stage
     bool _videoStarted = false;

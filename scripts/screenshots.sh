@@ -43,3 +43,5 @@ cat > "$further/skins.txt" <<'TXT'
 TXT
 "$tarbo" --headless --seed 1 --save-dir "$further" --script "$further/skins.txt" --frames 220 \
     --screenshot "$out/skins.png"
+rm -rf "$first"/*
+"$tarbo" --headless --seed 1 --save-dir "$first" --level 1 --frames 525 --taps 300:20 --screenshot "$out/level.png"
