@@ -1,0 +1,236 @@
+"""Measures the game's sound files as a player hears them.
+
+  python3 tools/content/audiocheck.py [RES_DIR]     a table of every sound in sound.json
+
+Per sound: the sample peak (dBFS); the loudness, an integrated measure after ITU-R BS.1770 (the
+K-weighting curve, 400 ms blocks with 75 % overlap, the -70 LUFS absolute and -10 LU relative
+gates; a sound shorter than one block is measured as one block of its own length, so a click is
+rated by how loud it is while it sounds, not diluted by silence); the leading silence before the
+sound first reaches -40 dBFS; how much of its energy lies above 10 kHz, where a 22 kHz file has
+nothing but the folded-back harmonics of a naive oscillator and raw noise; its first and last
+sample (a sound that starts or stops away from zero clicks). Music also gets its loop seam: the
+step from the last sample back to the first, against the largest steps inside the piece, and the
+silence that runs across the loop point.
+
+MP3 files are decoded by the LAME decoder, which, like the game's decoder, drops the encoder's
+delay and padding that the file's own header announces. Measuring uses the math module freely:
+it writes no content, so last-bit differences between machines do not matter."""
+
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import wave
+
+QUIET = 10 ** (-40 / 20)  # the level below which a millisecond counts as silence
+HF_EDGE = 10000.0         # Hz; what lies above is measured as harsh highs
+
+
+class Biquad:
+    """A direct-form-I second-order filter (coefficients already divided by a0)."""
+
+    def __init__(self, b0, b1, b2, a1, a2):
+        self.c = (b0, b1, b2, a1, a2)
+
+    def run(self, xs):
+        b0, b1, b2, a1, a2 = self.c
+        x1 = x2 = y1 = y2 = 0.0
+        out = [0.0] * len(xs)
+        for i, x in enumerate(xs):
+            y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2
+            x2, x1, y2, y1 = x1, x, y1, y
+            out[i] = y
+        return out
+
+
+def k_weighting(rate):
+    """The two BS.1770 stages (a high shelf near 1.7 kHz, a high-pass near 38 Hz) for any rate."""
+    f0, gain_db, q = 1681.974450955533, 3.999843853973347, 0.7071752369554196
+    k = math.tan(math.pi * f0 / rate)
+    vh = 10 ** (gain_db / 20)
+    vb = vh ** 0.4996667741545416
+    a0 = 1 + k / q + k * k
+    shelf = Biquad((vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
+                   2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0)
+    f0, q = 38.13547087602444, 0.5003270373238773
+    k = math.tan(math.pi * f0 / rate)
+    a0 = 1 + k / q + k * k
+    highpass = Biquad(1.0, -2.0, 1.0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0)
+    return [shelf, highpass]
+
+
+def butterworth_highpass(rate, edge, order=4):
+    """A Butterworth high-pass of even order as a chain of biquads (bilinear transform)."""
+    k = math.tan(math.pi * edge / rate)
+    out = []
+    for i in range(order // 2):
+        q = 1.0 / (2 * math.cos(math.pi * (2 * i + 1) / (2 * order)))
+        a0 = 1 + k / q + k * k
+        out.append(Biquad(1 / a0, -2 / a0, 1 / a0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0))
+    return out
+
+
+def run_chain(chain, xs):
+    for f in chain:
+        xs = f.run(xs)
+    return xs
+
+
+def db(power_or_amp, power=False):
+    if power_or_amp <= 0:
+        return -math.inf
+    return (10 if power else 20) * math.log10(power_or_amp)
+
+
+def read_wav(path):
+    """(rate, samples in -1..1): mono, or the mean of the channels."""
+    with wave.open(path, 'rb') as w:
+        rate, ch, width, n = w.getframerate(), w.getnchannels(), w.getsampwidth(), w.getnframes()
+        raw = w.readframes(n)
+    if width != 2:
+        raise ValueError('%s: %d-bit samples; only 16-bit files are measured' % (path, width * 8))
+    import array
+    a = array.array('h')
+    a.frombytes(raw)
+    if sys.byteorder == 'big':
+        a.byteswap()
+    if ch == 1:
+        return rate, [v / 32768.0 for v in a]
+    return rate, [sum(a[i:i + ch]) / (ch * 32768.0) for i in range(0, len(a), ch)]
+
+
+def decode_mp3(path, lame='lame'):
+    """(rate, samples) of an MP3 file, decoded gaplessly by LAME."""
+    tmp = tempfile.mkdtemp(prefix='tarbo-audiocheck-')
+    try:
+        out = os.path.join(tmp, 'decoded.wav')
+        subprocess.run([lame, '--quiet', '--decode', path, out], check=True)
+        return read_wav(out)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def read_sound(path):
+    return decode_mp3(path) if path.lower().endswith('.mp3') else read_wav(path)
+
+
+def loudness(rate, xs):
+    """Integrated loudness in LUFS (see the module's note on short sounds); -inf for silence."""
+    if not xs:
+        return -math.inf
+    w = run_chain(k_weighting(rate), xs)
+    block = min(len(w), int(0.4 * rate))
+    hop = max(1, block // 4)
+    sq = [0.0]
+    acc = 0.0
+    for v in w:
+        acc += v * v
+        sq.append(acc)
+    powers = [(sq[i + block] - sq[i]) / block for i in range(0, len(w) - block + 1, hop)]
+
+    def level(p):
+        return -0.691 + db(p, power=True)
+
+    kept = [p for p in powers if level(p) > -70.0]
+    if not kept:
+        return -math.inf
+    gate = level(sum(kept) / len(kept)) - 10.0
+    kept = [p for p in kept if level(p) > gate]
+    return level(sum(kept) / len(kept))
+
+
+def quiet_run(xs, rate, from_end=False):
+    """Milliseconds of silence at the start (or end) of xs, in whole 1 ms windows."""
+    step = max(1, rate // 1000)
+    n = len(xs)
+    ms = 0
+    for k in range(0, n, step):
+        window = xs[n - k - step:n - k] if from_end else xs[k:k + step]
+        if not window or max(abs(v) for v in window) >= QUIET:
+            break
+        ms += 1
+    return ms
+
+
+def measure(rate, xs, loop=False):
+    """The figures of one sound, as a dict (see the module's note)."""
+    n = len(xs)
+    peak = max((abs(v) for v in xs), default=0.0)
+    energy = sum(v * v for v in xs)
+    high = run_chain(butterworth_highpass(rate, HF_EDGE), xs) if HF_EDGE < rate / 2 else []
+    hf = sum(v * v for v in high)
+    m = {
+        'seconds': n / rate,
+        'peak_dbfs': db(peak),
+        'rms_dbfs': db(math.sqrt(energy / n)) if n else -math.inf,
+        'lufs': loudness(rate, xs),
+        'lead_ms': quiet_run(xs, rate),
+        'trail_ms': quiet_run(xs, rate, from_end=True),
+        'hf_db': db(hf / energy, power=True) if energy > 0 else -math.inf,
+        'first_dbfs': db(abs(xs[0])) if n else -math.inf,
+        'last_dbfs': db(abs(xs[-1])) if n else -math.inf,
+    }
+    if loop and n > 2:
+        steps = sorted(abs(xs[i + 1] - xs[i]) for i in range(n - 1))
+        typical = steps[int(0.999 * (len(steps) - 1))]
+        m['seam_step'] = abs(xs[0] - xs[-1])
+        m['seam_vs_inside'] = m['seam_step'] / typical if typical > 0 else math.inf
+        m['seam_silence_ms'] = m['lead_ms'] + m['trail_ms']
+    return m
+
+
+def sound_list(res_dir):
+    import json
+    with open(os.path.join(res_dir, 'sound.json')) as f:
+        d = json.load(f)
+    return [(name, path) for name, path in d.items()]
+
+
+def is_music(name):
+    return name.startswith('bg_music')
+
+
+def measure_all(res_dir):
+    """[(name, file, figures)] for every sound of res_dir/sound.json, and the MP3 coin burst."""
+    entries = sound_list(res_dir)
+    extra = 'sfx/sfx_collect_coin.mp3'
+    if os.path.exists(os.path.join(res_dir, extra)) and extra not in {p for _, p in entries}:
+        entries.append((extra, extra))
+    out = []
+    for name, path in entries:
+        rate, xs = read_sound(os.path.join(res_dir, path))
+        out.append((name, path, measure(rate, xs, loop=is_music(name))))
+    return out
+
+
+def fmt(v, width=7, places=1):
+    if v == -math.inf:
+        return '-inf'.rjust(width)
+    return ('%.*f' % (places, v)).rjust(width)
+
+
+def table(results):
+    head = '%-26s %6s %7s %7s %7s %6s %7s %7s %7s %7s %7s' % (
+        'sound', 'sec', 'peak', 'rms', 'LUFS', 'lead', '>10k', 'first', 'last', 'seam', 'gap')
+    lines = [head, '%-26s %6s %7s %7s %7s %6s %7s %7s %7s %7s %7s' % (
+        '', 's', 'dBFS', 'dBFS', '', 'ms', 'dB', 'dBFS', 'dBFS', 'x', 'ms')]
+    for name, _, m in results:
+        seam = fmt(m['seam_vs_inside'], 7, 2) if 'seam_vs_inside' in m else ''.rjust(7)
+        gap = ('%d' % m['seam_silence_ms']).rjust(7) if 'seam_silence_ms' in m else ''.rjust(7)
+        lines.append('%-26s %6.2f %s %s %s %6d %s %s %s %s %s' % (
+            name, m['seconds'], fmt(m['peak_dbfs']), fmt(m['rms_dbfs']), fmt(m['lufs']), m['lead_ms'],
+            fmt(m['hf_db']), fmt(m['first_dbfs']), fmt(m['last_dbfs']), seam, gap))
+    return '\n'.join(lines)
+
+
+def main(argv):
+    here = os.path.dirname(os.path.abspath(__file__))
+    res = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.dirname(here)), 'data', 'res')
+    print(table(measure_all(res)))
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
