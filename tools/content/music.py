@@ -9,7 +9,10 @@ notes and echoes ringing at the end carry on at the start and the loop point can
 
 Notes are written 'C5:2 E5:1 -:1' (name or '-' for a rest, then the length in eighths); a bar of
 4/4 holds eight eighths. Chords are written 'F', 'Dm', 'Bb', 'C7', 'Bsus4'; two in one bar
-('C F') share it."""
+('C F') share it. A bass pattern gives each eighth of a bar a chord tone ('R' root, '3', '5',
+'7', '8' the octave, 'L' the fifth below) or '.', and '~' holds a note up to the next one; a
+drum pattern gives each instrument of the kit a row of sixteenths ('X' accented, 'x', '.'); an
+arpeggio pattern steps through the chord tones (0 the root, 3 and up climb past the chord)."""
 
 import math
 
@@ -287,15 +290,17 @@ class _Writer:
                 self.mix.add_at(self.at(start + off), _note('pad', f, self.seconds(share + 1.5)), self.t.gains['pad'])
 
     def bassline(self, start, bar, pattern):
-        steps = self.t.bass_patterns[pattern]
+        steps = self.t.bass_patterns[pattern].split()
         chords = self.bar_chords(bar)
-        for k, tok in enumerate(steps.split()):
+        for k, tok in enumerate(steps):
             if tok == '.':
                 continue
             _, _, (root, ivs) = [c for c in chords if c[0] <= k][-1]
             degree = {'R': 0, '3': ivs[1], '5': ivs[2], '8': 12, '7': ivs[3] if len(ivs) > 3 else 10,
                       'L': -5}[tok.rstrip('~')]
-            length = 2.0 if tok.endswith('~') else 0.85
+            # a note marked '~' is held up to the next one; the others are short and bouncy
+            held = next((j for j in range(k + 1, len(steps)) if steps[j] != '.'), len(steps)) - k
+            length = held * 0.95 if tok.endswith('~') else 0.85
             f = sy.semis_hz(root + degree - 12)
             self.mix.add_at(self.at(start + k), _note(self.t.bass, f, self.seconds(length)),
                             self.human(self.t.gains['bass'], 0.08))
