@@ -75,6 +75,23 @@ def k_weighting(rate):
     return [shelf, highpass]
 
 
+def k_weighted(rate, xs):
+    """xs through both K-weighting stages, in one pass (the same sums as running them in turn)."""
+    shelf, highpass = k_weighting(rate)
+    b0, b1, b2, a1, a2 = shelf.c
+    c0, c1, c2, d1, d2 = highpass.c
+    x1 = x2 = y1 = y2 = z1 = z2 = 0.0
+    out = [0.0] * len(xs)
+    for i, x in enumerate(xs):
+        y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2
+        z = c0 * y + c1 * y1 + c2 * y2 - d1 * z1 - d2 * z2
+        x2, x1 = x1, x
+        y2, y1 = y1, y
+        z2, z1 = z1, z
+        out[i] = z
+    return out
+
+
 def butterworth_highpass(rate, edge, order=8):
     """A Butterworth high-pass of even order as a chain of biquads (bilinear transform)."""
     k = math.tan(math.pi * edge / rate)
@@ -181,7 +198,7 @@ def gated_power(rate, xs):
     """The gated mean square of the K-weighted sound (see the module's note); 0 for silence."""
     if not xs:
         return 0.0
-    w = run_chain(k_weighting(rate), xs)
+    w = k_weighted(rate, xs)
     block = min(len(w), int(0.4 * rate))
     hop = max(1, block // 4)
     sq = [0.0]

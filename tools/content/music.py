@@ -234,6 +234,7 @@ class _Writer:
         self.lead = Buf(samples=self.length, loop=True)
         self.rng = dm.Rng(theme.seed)
         self.drums = _drums()
+        self.bars = {}  # the backing bars made so far (see backing)
 
     def at(self, eighths):
         return int(eighths * self.eighth + 0.5)
@@ -282,14 +283,36 @@ class _Writer:
         share = 8.0 / len(names)
         return [(k * share, share, chord(nm)) for k, nm in enumerate(names)]
 
-    def pads(self, start, bar):
+    def backing(self, sec, bar, last):
+        """One bar of the band behind the tune (pad, bass, arpeggio, drums) and what rings on after
+        it. Each combination is played once and reused, as a band's loop would be."""
+        drums = 'fill' if last and sec.fill else sec.drums
+        key = (bar, sec.pad, sec.bass, sec.arp, drums)
+        made = self.bars.get(key)
+        if made is None:
+            buf = Buf(samples=self.at(9.5) + int(0.4 * RATE))
+            played = self.rng
+            self.rng = dm.Rng(self.t.seed * 1000 + len(self.bars))
+            if sec.pad:
+                self.pads(buf, bar)
+            if sec.bass:
+                self.bassline(buf, bar, sec.bass)
+            if sec.arp:
+                self.arpeggio(buf, bar, sec.arp)
+            if drums:
+                self.beat(buf, drums)
+            self.rng = played
+            made = self.bars[key] = buf.s
+        return made
+
+    def pads(self, buf, bar):
         for off, share, (root, ivs) in self.bar_chords(bar):
             for iv in ivs[:4]:
                 f = sy.semis_hz(root + iv)
                 # held into the next chord, so one swells while the other fades
-                self.mix.add_at(self.at(start + off), _note('pad', f, self.seconds(share + 1.5)), self.t.gains['pad'])
+                buf.add_at(self.at(off), _note('pad', f, self.seconds(share + 1.5)), self.t.gains['pad'])
 
-    def bassline(self, start, bar, pattern):
+    def bassline(self, buf, bar, pattern):
         steps = self.t.bass_patterns[pattern].split()
         chords = self.bar_chords(bar)
         for k, tok in enumerate(steps):
@@ -302,10 +325,9 @@ class _Writer:
             held = next((j for j in range(k + 1, len(steps)) if steps[j] != '.'), len(steps)) - k
             length = held * 0.95 if tok.endswith('~') else 0.85
             f = sy.semis_hz(root + degree - 12)
-            self.mix.add_at(self.at(start + k), _note(self.t.bass, f, self.seconds(length)),
-                            self.human(self.t.gains['bass'], 0.08))
+            buf.add_at(self.at(k), _note(self.t.bass, f, self.seconds(length)), self.human(self.t.gains['bass'], 0.08))
 
-    def arpeggio(self, start, bar, pattern):
+    def arpeggio(self, buf, bar, pattern):
         steps = self.t.arp_patterns[pattern].split()
         chords = self.bar_chords(bar)
         step = 8.0 / len(steps)
@@ -316,10 +338,9 @@ class _Writer:
             _, _, (root, ivs) = [c for c in chords if c[0] <= pos][-1]
             i = int(tok)
             f = sy.semis_hz(root + 12 + ivs[i % len(ivs)] + 12 * (i // len(ivs)))
-            self.mix.add_at(self.at(start + pos), _note('arp', f, self.seconds(step * 0.9)),
-                            self.human(self.t.gains['arp']))
+            buf.add_at(self.at(pos), _note('arp', f, self.seconds(step * 0.9)), self.human(self.t.gains['arp']))
 
-    def beat(self, start, pattern):
+    def beat(self, buf, pattern):
         rows = self.t.drum_patterns[pattern]
         for name, steps in rows.items():
             sound, gain = self.t.kit[name]
@@ -328,22 +349,13 @@ class _Writer:
                 if ch == '.':
                     continue
                 g = gain * (1.0 if ch == 'X' else 0.7) * self.t.gains['drums']
-                self.mix.add_at(self.at(start + k * step), self.drums[sound], self.human(g, 0.12))
+                buf.add_at(self.at(k * step), self.drums[sound], self.human(g, 0.12))
 
     def write(self):
         t = 0.0
         for sec in self.t.sections:
             for i, bar in enumerate(sec.bars):
-                b0 = t + i * 8
-                if sec.pad:
-                    self.pads(b0, bar)
-                if sec.bass:
-                    self.bassline(b0, bar, sec.bass)
-                if sec.arp:
-                    self.arpeggio(b0, bar, sec.arp)
-                if sec.drums:
-                    last = i == len(sec.bars) - 1
-                    self.beat(b0, 'fill' if last and sec.fill else sec.drums)
+                self.mix.add_at(self.at(t + i * 8), self.backing(sec, bar, i == len(sec.bars) - 1))
             if sec.crash:
                 sound, gain = self.t.kit['crash']
                 self.mix.add_at(self.at(t), self.drums[sound], gain * self.t.gains['drums'])

@@ -142,6 +142,8 @@ def osc(kind, f0, seconds, f1=None, duty=0.5, vib=0.0, vib_hz=5.5, vib_delay=0.0
         return []
     f1 = f0 if f1 is None else f1
     step = ratio_pow(f1 / f0, 1.0 / n) if f1 != f0 else 1.0
+    if step == 1.0 and not vib:
+        return _steady(kind, f0, n, duty, soft, phase)
     out = [0.0] * n
     ph = phase
     vph = 0.0
@@ -185,6 +187,26 @@ def osc(kind, f0, seconds, f1=None, duty=0.5, vib=0.0, vib_hz=5.5, vib_delay=0.0
             out[i] = v
             f *= step
     return out
+
+
+def _steady(kind, f, n, duty, soft, phase):
+    """A tone that holds its pitch: the same samples osc would make, read from one table that
+    already holds the blend (and, for a pulse, the difference of the two saws)."""
+    if kind == 'sine':
+        t = SINE + [SINE[0]]
+    else:
+        ta, tb, w = tables_for('saw' if kind == 'pulse' else kind, f, soft)
+        t = [(1.0 - w) * a + w * b for a, b in zip(ta, tb)]
+        if kind == 'pulse':
+            # the second saw, duty of a cycle later: t at (j - duty * N), interpolated
+            x0 = -duty * N
+            k0 = int(x0 // 1)
+            fr = x0 - k0
+            t = [a - (t[(j + k0) % N] + (t[(j + k0 + 1) % N] - t[(j + k0) % N]) * fr) for j, a in enumerate(t)]
+            t[N] = t[0]
+    inc = f * N / RATE
+    p0 = phase * N
+    return [t[(j := int(x := (p0 + (i + 1) * inc) % N))] + (t[j + 1] - t[j]) * (x - j) for i in range(n)]
 
 
 def partials(f, seconds, amps, decays=None, ratios=None, vib=0.0, vib_hz=5.0):
