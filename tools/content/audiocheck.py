@@ -13,9 +13,14 @@ step from the last sample back to the first, against the largest steps inside th
 silence that runs across the loop point.
 
 MP3 files are decoded by the LAME decoder, which, like the game's decoder, drops the encoder's
-delay and padding that the file's own header announces. Measuring uses the math module freely:
-it writes no content, so last-bit differences between machines do not matter."""
+delay and padding that the file's own header announces; what a decoder that ignores the header
+would play first is worked out from that header.
 
+The loudness also sets each sound's level when the content is built, so it is computed with the
+portable arithmetic of detmath (the same samples on every machine); the other measures write
+nothing and use the math module freely."""
+
+import array
 import math
 import os
 import shutil
@@ -32,8 +37,6 @@ except ImportError:  # run as a script
 
 QUIET = 10 ** (-40 / 20)  # the level below which a millisecond counts as silence
 HF_EDGE = 10000.0         # Hz; what lies above is measured as harsh highs
-
-
 _ABSOLUTE_GATE = dm.exp((-70.0 + 0.691) / 10.0 * dm.LN10)
 
 
@@ -122,7 +125,6 @@ def read_wav(path):
         raw = w.readframes(n)
     if width != 2:
         raise ValueError('%s: %d-bit samples; only 16-bit files are measured' % (path, width * 8))
-    import array
     a = array.array('h')
     a.frombytes(raw)
     if sys.byteorder == 'big':

@@ -337,11 +337,11 @@ class Buf:
         self.loop = loop
 
     def add(self, start, samples, gain=1.0):
-        """Mixes samples in from `start` seconds (or an int sample index)."""
-        i0 = start if isinstance(start, int) else int(start * RATE + 0.5)
-        self.add_at(i0, samples, gain)
+        """Mixes samples in from `start` seconds."""
+        self.add_at(int(start * RATE + 0.5), samples, gain)
 
     def add_at(self, i0, samples, gain=1.0):
+        """Mixes samples in from sample i0."""
         n = self.n
         s = self.s
         if self.loop:
@@ -361,13 +361,6 @@ class Buf:
         if take <= 0:
             return
         s[i0:i0 + take] = _summed(s[i0:i0 + take], samples[k0:k0 + take], gain)
-
-    def echo(self, delay, gains):
-        """Adds delayed copies of the whole mix (taps at delay, 2 * delay, ... seconds)."""
-        d = int(delay * RATE + 0.5)
-        src = list(self.s)
-        for k, g in enumerate(gains, 1):
-            self.add_at(d * k, src, g)
 
 
 def mix(*parts):

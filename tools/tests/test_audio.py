@@ -3,7 +3,6 @@ a good mix (peak, loudness next to the music, silence before the sound, harsh hi
 ending, a seamless loop of a minute or more), and the measuring tool itself on signals whose
 figures are known. Run: python3 -m unittest discover tools/tests"""
 
-import math
 import os
 import shutil
 import sys
