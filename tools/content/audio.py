@@ -23,8 +23,8 @@ MUSIC_LUFS = -18.0
 # How loud each kind of effect is, in LUFS (the music plays at MUSIC_LUFS): the frequent ones
 # (jumps, landings, clicks) under the music, rewards and turns of the story a little above it.
 MIX = {
-    'click': -21.0, 'coin_collect': -19.5, 'coin_burst': -19.0, 'ready': -19.0, 'go': -18.0, 'fall': -19.0,
-    'checkpoint': -18.0, 'star': -18.5, 'jump': -21.5, 'land': -25.0, 'attack': -20.5, 'eat_item': -18.0,
+    'click': -21.0, 'coin_collect': -20.5, 'coin_burst': -19.5, 'ready': -19.0, 'go': -18.0, 'fall': -19.0,
+    'checkpoint': -18.0, 'star': -18.5, 'jump': -20.5, 'land': -24.0, 'attack': -20.5, 'eat_item': -18.0,
     'win': -17.5, 'win_boy': -18.0, 'gameover': -18.0, 'enemy_stomp': -19.5, 'enemy_slice': -20.0,
     'enemy_fly_pop': -20.0,
 }

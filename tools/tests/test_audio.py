@@ -30,7 +30,7 @@ SEAM_SILENCE_MAX_MS = 2
 HOLE_MAX_MS = 20           # no silence anywhere in a loop longer than this
 EFFECT_ABOVE_MUSIC = 1.5   # LU: no effect louder than the music by more than this
 EFFECT_BELOW_MUSIC = 9.0   # LU: nor so quiet that the music drowns it
-FREQUENT = ('jump_', 'land_', 'click')  # heard all the time: never above the music
+FREQUENT = ('jump_', 'land_', 'click', 'coin_collect')  # heard all the time: never above the music
 
 
 def sine(f, seconds, amp):
