@@ -383,20 +383,32 @@ def render(name):
 
 
 def master(loop, lufs, peak):
-    """The loop brought to `lufs`; the few peaks above 2 dB under `peak` are rounded off so that
-    none reaches it (a soft knee: the slope is 1 at the knee and falls toward the ceiling)."""
+    """The loop brought to `lufs`, with the few peaks that would pass `peak` turned down by a
+    smooth dip in the gain (3 ms down, 20 ms back): a slow change of level adds no harmonics,
+    where clipping the peaks would fold new ones back over the top of the band."""
     # measured over the loop played twice, so the weighting filter starts warm at the seam
     p = audiocheck.gated_power(RATE, loop[-RATE:] + loop)
     gain = math.sqrt(audiocheck.lufs_power(lufs) / p) if p > 0 else 1.0
-    knee = peak * dm.db_to_gain(-2.0)
-    room = peak - knee
     out = [v * gain for v in loop]
+    n = len(out)
+    down = int(0.003 * RATE)
+    back = int(0.020 * RATE)
+    fall = [0.5 - 0.5 * dm.cos(dm.PI * k / down) for k in range(down)]   # 0 -> 1 before the peak
+    rise = [0.5 + 0.5 * dm.cos(dm.PI * k / back) for k in range(back)]   # 1 -> 0 after it
+    dips = {}
     for i, v in enumerate(out):
         a = v if v >= 0 else -v
-        if a > knee:
-            over = a - knee
-            a = knee + room * over / (room + over)
-            out[i] = a if v >= 0 else -a
+        if a <= peak:
+            continue
+        cut = 1.0 - peak / a
+        for k in range(-down, back):
+            w = fall[k + down] if k < 0 else rise[k]
+            j = (i + k) % n  # the loop's ends meet, and so may a dip
+            g = 1.0 - cut * w
+            if g < dips.get(j, 1.0):
+                dips[j] = g
+    for j, g in dips.items():
+        out[j] *= g
     return out
 
 

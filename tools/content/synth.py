@@ -15,6 +15,7 @@ RATE = 22050
 LIMIT = 9000.0  # Hz: no partial above this (the band up to Nyquist stays empty)
 N = 2048        # wavetable length; linear interpolation between its points
 SINE = [dm.sin(dm.TAU * i / N) for i in range(N)]
+_SINE_GUARDED = SINE + [SINE[0]]  # one point more, for interpolating past the end
 _COS = SINE[N // 4:] + SINE[:N // 4]
 _BLOCK = 32     # samples between pitch updates of an oscillator
 _LOWEST = 16.0  # Hz: the bottom of the first half-octave band
@@ -193,7 +194,7 @@ def _steady(kind, f, n, duty, soft, phase):
     """A tone that holds its pitch: the same samples osc would make, read from one table that
     already holds the blend (and, for a pulse, the difference of the two saws)."""
     if kind == 'sine':
-        t = SINE + [SINE[0]]
+        t = _SINE_GUARDED
     else:
         ta, tb, w = tables_for('saw' if kind == 'pulse' else kind, f, soft)
         t = [(1.0 - w) * a + w * b for a, b in zip(ta, tb)]
@@ -224,11 +225,12 @@ def partials(f, seconds, amps, decays=None, ratios=None, vib=0.0, vib_hz=5.0):
         if fk * (1.0 + vib) >= LIMIT or a == 0.0:
             continue
         inc = fk * N / RATE  # table steps per sample
+        t = _SINE_GUARDED
         if vib:
             phase = accumulate([inc * w for w in wobble])
-            wave = [SINE[int(p) % N] for p in phase]
+            wave = [t[(j := int(x := p % N))] + (t[j + 1] - t[j]) * (x - j) for p in phase]
         else:
-            wave = [SINE[int(i * inc) % N] for i in range(n)]
+            wave = [t[(j := int(x := (i * inc) % N))] + (t[j + 1] - t[j]) * (x - j) for i in range(n)]
         d = decays[k] if decays else None
         if d:
             gains = accumulate(repeat(dm.exp(-1.0 / (d * RATE)), n - 1), operator.mul, initial=a)
