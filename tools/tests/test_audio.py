@@ -10,7 +10,9 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
+from content import audio  # noqa: E402
 from content import audiocheck as ac  # noqa: E402
+from content import music  # noqa: E402
 from content import synth as sy  # noqa: E402
 
 RES = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), 'data', 'res')
@@ -86,6 +88,34 @@ class TheMeasures(unittest.TestCase):
         m = ac.measure(RATE, xs, loop=True)
         self.assertEqual(m['seam_silence_ms'], 32)
         self.assertAlmostEqual(m['longest_quiet_ms'], 32, delta=1)  # in whole milliseconds
+
+
+class TheFinishing(unittest.TestCase):
+    """What the content build does to every sound before writing it."""
+
+    def test_an_effect_loses_its_leading_silence_fades_to_zero_and_meets_its_loudness(self):
+        raw = [0.0] * int(0.08 * RATE) + sine(660.0, 0.3, 0.9)  # silent start, cut off mid-wave
+        done = audio.finish(raw, -20.0)
+        m = ac.measure(RATE, done)
+        self.assertEqual(m['lead_ms'], 0)
+        self.assertEqual(done[-1], 0.0)
+        self.assertAlmostEqual(m['lufs'], -20.0, delta=0.3)
+
+    def test_an_effect_too_peaky_for_its_loudness_stops_at_the_ceiling(self):
+        done = audio.finish(sine(660.0, 0.3, 0.5), -3.0)
+        self.assertLessEqual(max(abs(v) for v in done), audio.PEAK + 1e-12)
+
+    def test_a_loop_is_brought_to_its_loudness_and_its_peaks_dip_under_the_ceiling(self):
+        loop = sine(441.0, 2.0, 0.1)
+        burst = int(0.7 * RATE)
+        swell = sy.envelope(2000, attack=0.04, decay=1.0, release=0.04)  # one loud moment, smoothly
+        loop[burst:burst + 2000] = [v * (1.0 + 7.0 * w) for v, w in zip(loop[burst:burst + 2000], swell)]
+        done = music.master(loop, -18.0, audio.PEAK)
+        m = ac.measure(RATE, done, loop=True)
+        self.assertLessEqual(max(abs(v) for v in done), audio.PEAK + 1e-12)
+        self.assertAlmostEqual(m['lufs'], -18.0, delta=0.5)
+        self.assertLess(m['hf_db'], -70.0)  # turned down, not clipped
+        self.assertLessEqual(m['seam_vs_inside'], 1.05)
 
 
 class TheShippedSounds(unittest.TestCase):
