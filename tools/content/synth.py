@@ -210,6 +210,16 @@ def _steady(kind, f, n, duty, soft, phase):
     return [t[(j := int(x := (p0 + (i + 1) * inc) % N))] + (t[j + 1] - t[j]) * (x - j) for i in range(n)]
 
 
+FINE = 1 << 16  # the sine table of additive synthesis: fine enough to read without interpolating
+_fine = []
+
+
+def _fine_sine():
+    if not _fine:
+        _fine.extend(dm.sin(dm.TAU * i / FINE) for i in range(FINE))
+    return _fine
+
+
 def partials(f, seconds, amps, decays=None, ratios=None, vib=0.0, vib_hz=5.0):
     """Additive synthesis: sines at f * ratios[k] (default the harmonics) with amplitudes amps[k],
     each decaying to 1/e in decays[k] seconds (None: steady). Partials above LIMIT are left out."""
@@ -224,13 +234,12 @@ def partials(f, seconds, amps, decays=None, ratios=None, vib=0.0, vib_hz=5.0):
         fk = f * r
         if fk * (1.0 + vib) >= LIMIT or a == 0.0:
             continue
-        inc = fk * N / RATE  # table steps per sample
-        t = _SINE_GUARDED
+        t = _fine_sine()
+        inc = fk * FINE / RATE  # table steps per sample
         if vib:
-            phase = accumulate([inc * w for w in wobble])
-            wave = [t[(j := int(x := p % N))] + (t[j + 1] - t[j]) * (x - j) for p in phase]
+            wave = [t[int(p) % FINE] for p in accumulate([inc * w for w in wobble])]
         else:
-            wave = [t[(j := int(x := (i * inc) % N))] + (t[j + 1] - t[j]) * (x - j) for i in range(n)]
+            wave = [t[int(i * inc) % FINE] for i in range(n)]
         d = decays[k] if decays else None
         if d:
             gains = accumulate(repeat(dm.exp(-1.0 / (d * RATE)), n - 1), operator.mul, initial=a)
