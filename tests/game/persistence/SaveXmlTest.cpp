@@ -188,7 +188,7 @@ TEST_P(SaveXmlDamaged, IsKeptBeforeItIsReplaced) {
     s->setIntegerForKey("dfsdsss654dffsdf", 10);
     EXPECT_EQ(readBytes(savePath() + ".unreadable"), GetParam().bytes);
     EXPECT_EQ(saveText(), saveFileText({{"dfsdsss654dffsdf", "10"}}));
-    EXPECT_EQ(logsWith("kept a copy as " + savePath() + ".unreadable"), 1);
+    EXPECT_EQ(logsWith("kept it as " + savePath() + ".unreadable"), 1);
 
     // A second damage later keeps its own copy; the first one stays.
     writeBytes(savePath(), GetParam().bytes);
