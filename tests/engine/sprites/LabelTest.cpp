@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -89,6 +92,25 @@ TEST_F(LabelTest, MissingFontFileFallsBackToTheDefaultWithALogLine) {
     EXPECT_GT(l->getContentSize().width, 0);
     ASSERT_EQ(logLines.size(), 1u);
     EXPECT_NE(logLines[0].find("fonts/nope.ttf not found"), std::string::npos);
+}
+
+// A layout may name a device or a FIFO as its font: the label is still made (measured by estimate),
+// with one line per file, and nothing is read from it or blocks on it.
+TEST_F(LabelTest, FontThatIsADeviceOrAFifoIsRefusedOnce) {
+    std::string fifo = writable().file("title.ttf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    alarm(20); // a font read that blocked would end the program here
+    for (auto [path, why] : {std::pair{fifo, "a FIFO"}, std::pair{std::string("/dev/zero"), "a device"}}) {
+        logLines.clear();
+        Label* l = Label::createWithFontFile("Hi", path, 30);
+        ASSERT_NE(l, nullptr);
+        EXPECT_GT(l->getContentSize().width, 0);
+        ASSERT_NE(Label::createWithFontFile("Hi", path, 44), nullptr);
+        ASSERT_EQ(logLines.size(), 1u) << ::testing::PrintToString(logLines);
+        EXPECT_NE(logLines[0].find("label: " + path + ": cannot open the font (" + why), std::string::npos)
+            << logLines[0];
+    }
+    alarm(0);
 }
 
 TEST_F(LabelTest, WithPixelsItDrawsItsTextInTextAndNodeColour) {
