@@ -59,7 +59,8 @@ bool readJpeg(const Bytes& b, ImageHeader& out, std::string& why) {
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue; // no length
         if (marker == 0xD9 || marker == 0xDA) break; // end of image, start of scan: no frame header came
         bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) return at + 7 <= b.size && setSize(out, "JPG", b.be16(at + 5), b.be16(at + 3), why);
+        if (frame && at + 7 <= b.size) return setSize(out, "JPG", b.be16(at + 5), b.be16(at + 3), why);
+        if (frame) break; // cut off inside the frame header
         uint32_t length = b.be16(at);
         if (length < 2) break;
         at += length;

@@ -160,6 +160,7 @@ const HeaderCase kHeaders[] = {
     {"PngCutBeforeItsHeader", firstBytes(png(1, 1), 20), "", false, "", 0, 0},
     {"Jpeg", jpeg(1024, 768), "", true, "JPG", 1024, 768},
     {"JpegWithoutAFrame", {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x08}, "", false, "", 0, 0},
+    {"JpegCutInItsFrameHeader", firstBytes(jpeg(1024, 768), 15), "", false, "", 0, 0},
     {"GifFrameLargerThanItsScreen", gif(10, 10, 30000, 20), "", true, "GIF", 30000, 20},
     {"Gif", gif(64, 32, 64, 32), "", true, "GIF", 64, 32},
     {"Bmp", bmp(300, 200), "", true, "BMP", 300, 200},
