@@ -112,8 +112,7 @@ DesktopHostSettings DesktopHostSettings::load(const std::string& path) {
 DesktopHostSettings DesktopHostSettings::parse(const std::string& text, const std::string& origin) {
     DesktopHostSettings s = defaults();
     rapidjson::Document doc;
-    // Full precision: a number written by toJson() reads back as the same number.
-    doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
+    doc.Parse(text.c_str(), text.size());
     if (doc.HasParseError()) {
         engine::log("desktop host: %s: not JSON (%s at byte %zu); using the default settings", origin.c_str(),
                     rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());

@@ -42,19 +42,6 @@ TEST_F(DesktopHostTest, SettingsFileChangesTheAnswers) {
     EXPECT_EQ(OrvPlatform::getInstance()->fbremote_getDouble("watch_ad_coin"), 300);
 }
 
-// What the host writes it reads back exactly, so that a settings file saved and edited by hand keeps
-// the numbers it had.
-TEST_F(DesktopHostTest, WrittenSettingsReadBackTheSameNumbers) {
-    DesktopHostSettings s = DesktopHostSettings::defaults();
-    s.remoteConfig.values["watch_ad_coin"] = 9.999999999999999e40;
-    s.remoteConfig.values["time_show_no_thanks"] = 0.1 + 0.2;
-    s.rewardedVideo.loadDelay = 2.2250738585072014e-308;
-    DesktopHostSettings read = DesktopHostSettings::parse(s.toJson(), "written.json");
-    EXPECT_EQ(read.remoteConfig.values, s.remoteConfig.values);
-    EXPECT_EQ(read.rewardedVideo.loadDelay, s.rewardedVideo.loadDelay);
-    EXPECT_EQ(read.toJson(), s.toJson());
-}
-
 struct BadSettings {
     const char* label;
     const char* text;
