@@ -24,8 +24,16 @@ std::string DataFolder::missingParts(const std::string& dir) {
 
 std::vector<int> DataFolder::levels(const std::string& dir) {
     std::vector<int> found;
+    // "map/lv_N.tmx" is looked for as the game looks for it: under each search path, then the root.
+    for (const char* folder : {"res", "cos", "spine", ""}) addLevels(fs::path(dir) / folder / "map", found);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+void DataFolder::addLevels(const fs::path& mapFolder, std::vector<int>& found) {
     std::error_code ec;
-    for (fs::directory_iterator it(fs::path(dir) / "res" / "map", ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(mapFolder, ec), end; !ec && it != end; it.increment(ec)) {
         // "lv_" + N + ".tmx", N in decimal without leading zeros: the name the game asks for.
         std::string name = it->path().filename().string();
         if (name.size() <= 7 || name.compare(0, 3, "lv_") != 0 || name.compare(name.size() - 4, 4, ".tmx") != 0)
@@ -38,8 +46,6 @@ std::vector<int> DataFolder::levels(const std::string& dir) {
             continue;
         if (it->is_regular_file(ec)) found.push_back(level);
     }
-    std::sort(found.begin(), found.end());
-    return found;
 }
 
 std::string DataFolder::describe(const std::vector<int>& numbers) {

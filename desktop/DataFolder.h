@@ -2,6 +2,7 @@
 // The game's data folder as the tarbo program checks it before anything starts: that it holds the
 // game's files, and which levels it has.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,14 @@ public:
 
     /// What `dir` lacks of the required folders ("cos/, spine/"), or "" when it holds them all.
     static std::string missingParts(const std::string& dir);
-    /// The level numbers that have a map file (res/map/lv_N.tmx) in `dir`, ascending.
+    /// The level numbers that have a map file ("map/lv_N.tmx" under res/, cos/, spine/ or `dir`
+    /// itself, where the game looks for it), ascending.
     static std::vector<int> levels(const std::string& dir);
     /// The numbers as ranges for a message, for example "1-3, 5"; "none" for no numbers.
     static std::string describe(const std::vector<int>& numbers);
+
+private:
+    static void addLevels(const std::filesystem::path& mapFolder, std::vector<int>& found);
 };
 
 } // namespace desktop

@@ -245,7 +245,7 @@ int DesktopApp::openWindow() {
                 why = "neither DISPLAY nor WAYLAND_DISPLAY is set, and no console screen can be used";
             } else {
                 std::string where;
-                for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"})
+                for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
                     if (const char* v = std::getenv(name); v && *v)
                         where += (where.empty() ? "" : " or ") + std::string(name) + "='" + v + "'";
                 why = "no display server answers at " + where;
@@ -277,8 +277,9 @@ std::string DesktopApp::videoDrivers() {
     // running server), SDL would otherwise go on to its display-less drivers and "succeed" with a
     // window nobody sees.
     std::string drivers;
-    if (set("WAYLAND_DISPLAY")) drivers = "wayland";
-    if (set("DISPLAY")) drivers += drivers.empty() ? "x11" : ",x11";
+    if (set("DISPLAY")) drivers = "x11";
+    if (set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland"; // SDL's own order
+
     // No desktop session: only a console's own screen is left.
     return drivers.empty() ? kConsoleDriver : drivers;
 #else

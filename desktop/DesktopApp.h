@@ -64,7 +64,7 @@ public:
     /// tree's; only a folder that holds the game's files counts. "" when none does.
     static std::string defaultDataDir();
     /// The SDL video drivers to try: SDL_VIDEODRIVER when set, else only those of the displays
-    /// announced ("wayland", "x11", or the console's "kmsdrm" when neither is), so that a machine
+    /// announced ("x11", "wayland", or the console's "kmsdrm" when neither is), so that a machine
     /// without a display, or with a DISPLAY that names no server, is told so instead of getting an
     /// invisible window.
     static std::string videoDrivers();

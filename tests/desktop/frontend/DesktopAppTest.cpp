@@ -145,13 +145,16 @@ TEST_F(DesktopAppTest, LevelBeyondTheLastIsAClearErrorNamingTheLevelsThere) {
     std::filesystem::create_directories(dir.file("res/map"));
     for (const char* name : {"lv_1.tmx", "lv_2.tmx", "lv_3.tmx", "lv_5.tmx", "lv_07.tmx", "tileset.png"})
         std::ofstream(dir.file(std::string("res/map/") + name)) << "<map/>";
+    // The game also finds a level beside the search paths, under the root's own map/.
+    std::filesystem::create_directories(dir.file("map"));
+    std::ofstream(dir.file("map/lv_6.tmx")) << "<map/>";
     CountingApp app;
     DesktopOptions o = headless(5);
     o.level = 4;
     EXPECT_EQ(run(o, app), DesktopApp::kExitBadSetup);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("--level 4: there is no such level"), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find("the levels there are 1-3, 5"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("the levels there are 1-3, 5-6"), std::string::npos) << messages[0];
     EXPECT_EQ(app.launches, 0);
 
     o.level = 5;
@@ -289,7 +292,7 @@ TEST(DesktopAppDrivers, OnlyTheDisplaysAnnouncedAreTried) {
     };
     for (const Case& k :
          {Case{nullptr, nullptr, "kmsdrm"}, Case{":0", nullptr, "x11"}, Case{nullptr, "wayland-0", "wayland"},
-          Case{":0", "wayland-0", "wayland,x11"}, Case{"", "", "kmsdrm"}}) {
+          Case{":0", "wayland-0", "x11,wayland"}, Case{"", "", "kmsdrm"}}) {
         ScopedEnv display("DISPLAY", k.display);
         ScopedEnv wayland("WAYLAND_DISPLAY", k.wayland);
         EXPECT_EQ(DesktopApp::videoDrivers(), k.drivers)
