@@ -40,7 +40,7 @@ bool inside(const Rect& r) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Texture* image = [] {
         setLogSink([](const std::string&) {});
-        Texture* t = Texture::createWithRGBA(kSide, kSide, std::vector<uint8_t>(kSide * kSide * 4, 255), "fuzz.png");
+        Texture* t = Texture::createWithPixels(kSide, kSide, std::vector<uint8_t>(kSide * kSide * 4, 255), "fuzz.png");
         t->retain();
         return t;
     }();

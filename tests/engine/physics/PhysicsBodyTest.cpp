@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "physics/PhysicsInternal.h"
 
 using namespace engine;
 
@@ -143,7 +144,7 @@ TEST_F(PhysicsBodyTest, EdgeBodiesAreNotDynamic) {
     EXPECT_FALSE(PhysicsBody::createEdgeSegment({0, 0}, {1, 0})->isDynamic());
     EXPECT_TRUE(PhysicsBody::createBox({1, 1})->isDynamic());
     auto* chain = PhysicsEdgeChain::create(pts, 3, {}, 10);
-    EXPECT_EQ(chain->getCPShapes().size(), 2u);
+    EXPECT_EQ(PhysicsShape::Internal::of(chain).handles.size(), 2u);
     EXPECT_EQ(chain->getBorder(), 10);
 }
 

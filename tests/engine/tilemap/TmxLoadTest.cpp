@@ -11,7 +11,7 @@ using namespace engine;
 
 namespace {
 
-class TMXLoadTest : public tarbo::test::TilemapFixture {};
+class TmxLoadTest : public tarbo::test::TilemapFixture {};
 
 const std::vector<int> kGids = {1, 2, 0, 3, 0, 4, 5, 0, 6, 0, 7, 8};
 
@@ -23,7 +23,7 @@ std::vector<int> gidsOf(const TileLayer* layer) {
     return out;
 }
 
-class EncodingTest : public TMXLoadTest, public ::testing::WithParamInterface<const char*> {};
+class EncodingTest : public TmxLoadTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(EncodingTest, EveryEncodingGivesTheSameTiles) {
     TileMap* map = TileMap::create(GetParam());
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Files, EncodingTest,
                              return s.substr(0, s.find('.'));
                          });
 
-TEST_F(TMXLoadTest, ExternalTileSetBringsItsPropertiesAndTileProperties) {
+TEST_F(TmxLoadTest, ExternalTileSetBringsItsPropertiesAndTileProperties) {
     TileMap* map = TileMap::create("external_tileset.tmx");
     ASSERT_NE(map, nullptr);
     ASSERT_EQ(map->getTileSets().size(), 1u);
@@ -68,7 +68,7 @@ struct FlipCase {
     TileFlags flags;
 };
 
-TEST_F(TMXLoadTest, AllFourFlagBitsAreMaskedOffAndReported) {
+TEST_F(TmxLoadTest, AllFourFlagBitsAreMaskedOffAndReported) {
     using namespace TileFlag;
     TileMap* map = TileMap::create("flips.tmx");
     ASSERT_NE(map, nullptr);
@@ -95,7 +95,7 @@ TEST_F(TMXLoadTest, AllFourFlagBitsAreMaskedOffAndReported) {
     }
 }
 
-TEST_F(TMXLoadTest, TiledLevelMapPropertiesAsText) {
+TEST_F(TmxLoadTest, TiledLevelMapPropertiesAsText) {
     TileMap* map = TileMap::create("level.tmx");
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(logLines.empty()) << logLines.front();
@@ -111,7 +111,7 @@ TEST_F(TMXLoadTest, TiledLevelMapPropertiesAsText) {
     EXPECT_EQ(map->getLayer("background")->getProperty("parallax"), Value("0.5"));
 }
 
-TEST_F(TMXLoadTest, TiledLevelLayersAreChildrenInFileOrder) {
+TEST_F(TmxLoadTest, TiledLevelLayersAreChildrenInFileOrder) {
     TileMap* map = TileMap::create("level.tmx");
     ASSERT_NE(map, nullptr);
     std::vector<std::string> names;
@@ -141,7 +141,7 @@ struct ObjectCase {
     int gid; // 0: no "gid" key
 };
 
-TEST_F(TMXLoadTest, TiledLevelObjectsFollowTheYRule) {
+TEST_F(TmxLoadTest, TiledLevelObjectsFollowTheYRule) {
     TileMap* map = TileMap::create("level.tmx");
     ASSERT_NE(map, nullptr);
     const ObjectCase cases[] = {
@@ -172,7 +172,7 @@ TEST_F(TMXLoadTest, TiledLevelObjectsFollowTheYRule) {
     }
 }
 
-TEST_F(TMXLoadTest, TiledLevelObjectShapesTypesAndCustomProperties) {
+TEST_F(TmxLoadTest, TiledLevelObjectShapesTypesAndCustomProperties) {
     TileMap* map = TileMap::create("level.tmx");
     ASSERT_NE(map, nullptr);
     const ValueMap& ow = map->getObjectGroup("terrain")->getObjects()[0].asValueMap();
@@ -206,7 +206,7 @@ TEST_F(TMXLoadTest, TiledLevelObjectShapesTypesAndCustomProperties) {
     EXPECT_EQ(map->getObjectGroup("bricks_info"), nullptr);
 }
 
-TEST_F(TMXLoadTest, MissingTileSetOrImageStillGivesTheMapWithALogLine) {
+TEST_F(TmxLoadTest, MissingTileSetOrImageStillGivesTheMapWithALogLine) {
     const std::string tmx =
         R"(<map orientation="orthogonal" width="2" height="1" tilewidth="16" tileheight="16">
  <tileset firstgid="1" source="nowhere.tsx"/>
