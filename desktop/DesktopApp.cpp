@@ -279,7 +279,6 @@ std::string DesktopApp::videoDrivers() {
     std::string drivers;
     if (set("DISPLAY")) drivers = "x11";
     if (set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland"; // SDL's own order
-
     // No desktop session: only a console's own screen is left.
     return drivers.empty() ? kConsoleDriver : drivers;
 #else
