@@ -82,7 +82,6 @@ TEST_P(PreferencesUnreadable, IsKeptAsideBeforeTheFirstWrite) {
     k.make(path());
     struct stat before;
     ASSERT_EQ(::lstat(path().c_str(), &before), 0);
-    std::string original = S_ISREG(before.st_mode) ? contentOf(path()) : "";
 
     Preferences* prefs = reload();
     EXPECT_TRUE(prefs->getBoolForKey("jkhjkh2456j", true));
@@ -95,9 +94,7 @@ TEST_P(PreferencesUnreadable, IsKeptAsideBeforeTheFirstWrite) {
     struct stat kept;
     ASSERT_EQ(::lstat((path() + ".unreadable").c_str(), &kept), 0);
     EXPECT_EQ(kept.st_mode & S_IFMT, before.st_mode & S_IFMT);
-    if (S_ISREG(before.st_mode)) {
-        EXPECT_EQ(contentOf(path() + ".unreadable"), original);
-    }
+    EXPECT_EQ(kept.st_ino, before.st_ino) << "the very file, moved whole";
     EXPECT_EQ(logsWith("is kept as " + path() + ".unreadable"), 1);
     EXPECT_FALSE(reload()->getBoolForKey("jkhjkh2456j", true));
 
