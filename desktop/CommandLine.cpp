@@ -22,9 +22,18 @@ bool parseSize(const std::string& text, int& w, int& h) {
     auto x = text.find_first_of("xX");
     if (x == std::string::npos) return false;
     long long a = 0, b = 0;
-    if (!parseInt(text.substr(0, x), 1, 16384, a) || !parseInt(text.substr(x + 1), 1, 16384, b)) return false;
+    if (!parseInt(text.substr(0, x), 1, std::numeric_limits<int>::max(), a) ||
+        !parseInt(text.substr(x + 1), 1, std::numeric_limits<int>::max(), b))
+        return false;
     w = int(a), h = int(b);
     return true;
+}
+
+// The picture of a window or a screenshot is held whole in memory, 4 bytes a pixel: beyond 8K it
+// is a typing mistake, not a screen.
+bool sizeWithinLimits(int w, int h) {
+    return w <= CommandLine::kMaxWindowSide && h <= CommandLine::kMaxWindowSide &&
+           int64_t(w) * h <= CommandLine::kMaxWindowPixels;
 }
 
 ParseResult fail(const std::string& message) {
@@ -120,6 +129,9 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
             if (!takeValue("a size (--window WxH)")) return r;
             if (!parseSize(value, o.windowWidth, o.windowHeight))
                 return fail("tarbo: --window '" + value + "' is not a size such as 1280x720");
+            if (!sizeWithinLimits(o.windowWidth, o.windowHeight))
+                return fail("tarbo: --window '" + value + "' is larger than a window or screenshot can be (at most " +
+                            std::to_string(kMaxWindowSide) + " pixels on a side and 7680x4320 pixels in all)");
             windowGiven = true;
         } else if (name == "--fullscreen") {
             if (!noValue()) return r;
@@ -175,7 +187,7 @@ std::string CommandLine::usage() {
            "  --seed S            seed of the random generator (headless default: 1)\n"
            "  --screenshot FILE   write a PNG of one frame (works headless)\n"
            "  --at-frame N        the frame to capture (default: the last one, or the first in a window)\n"
-           "  --window WxH        window size in pixels (default 1280x720)\n"
+           "  --window WxH        window (and headless screenshot) size in pixels (default 1280x720, at most 8K)\n"
            "  --fullscreen        fill the screen\n"
            "  --mute              no sound\n"
            "  --script FILE       play timed input from FILE, one event a line from the first frame:\n"

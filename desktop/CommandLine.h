@@ -46,6 +46,10 @@ public:
     static std::string usage();
 
     static constexpr int kDefaultHeadlessFrames = 600;
+    /// The largest --window size (which is also a headless screenshot's): each side, and in all
+    /// (7680 × 4320, 8K).
+    static constexpr int kMaxWindowSide = 8192;
+    static constexpr int64_t kMaxWindowPixels = int64_t(7680) * 4320;
 };
 
 } // namespace desktop

@@ -1,5 +1,6 @@
 #include "desktop/DesktopApp.h"
 
+#include "desktop/DataFolder.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopWindow.h"
 
@@ -77,7 +78,7 @@ double DesktopApp::clampFrameTime(double seconds) {
 
 std::string DesktopApp::defaultDataDir() {
     for (const std::string& dir : dataDirCandidates())
-        if (isDirectory(dir)) return dir;
+        if (isDirectory(dir) && DataFolder::missingParts(dir).empty()) return dir;
     return "";
 }
 
@@ -95,6 +96,20 @@ int DesktopApp::prepareFiles() {
                 "' not found; pass --data DIR with the folder that holds res/, cos/ and spine/");
         }
         return kExitBadSetup;
+    }
+    // A folder without the game's files would start a game with nothing in it.
+    if (std::string missing = DataFolder::missingParts(data); !missing.empty()) {
+        say("tarbo: data folder '" + data + "' does not hold the game's files (no " + missing +
+            "); pass --data DIR with the folder that holds res/, cos/ and spine/");
+        return kExitBadSetup;
+    }
+    if (_options.level > 0) {
+        std::vector<int> levels = DataFolder::levels(data);
+        if (std::find(levels.begin(), levels.end(), _options.level) == levels.end()) {
+            say("tarbo: --level " + std::to_string(_options.level) + ": there is no such level in '" + data +
+                "'; the levels there are " + DataFolder::describe(levels));
+            return kExitBadSetup;
+        }
     }
     std::error_code ec;
     fs::path root = fs::absolute(data, ec);
@@ -238,9 +253,18 @@ int DesktopApp::openWindow() {
     if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         const char* asked = std::getenv("SDL_VIDEODRIVER");
-        std::string why = drivers == kConsoleDriver && !(asked && *asked)
-                              ? "neither DISPLAY nor WAYLAND_DISPLAY is set, and no console screen can be used"
-                              : SDL_GetError();
+        std::string why = SDL_GetError();
+        if (!(asked && *asked)) {
+            if (drivers == kConsoleDriver) {
+                why = "neither DISPLAY nor WAYLAND_DISPLAY is set, and no console screen can be used";
+            } else {
+                std::string where;
+                for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+                    if (const char* v = std::getenv(name); v && *v)
+                        where += (where.empty() ? "" : " or ") + std::string(name) + "='" + v + "'";
+                why = "no display server answers at " + where;
+            }
+        }
         say("tarbo: no display to open a window on (" + why + "); to run without one: " + kHeadlessHint);
         return kExitFailed;
     }
@@ -263,10 +287,14 @@ std::string DesktopApp::videoDrivers() {
         const char* v = std::getenv(name);
         return v && *v;
     };
-    if (set("DISPLAY") || set("WAYLAND_DISPLAY")) return "";
-    // No desktop session: only a console's own screen is left. SDL would otherwise end on its
-    // display-less drivers and "succeed" with a window nobody sees.
-    return kConsoleDriver;
+    // Only the drivers of the displays announced: when none of them answers (a DISPLAY naming no
+    // running server), SDL would otherwise go on to its display-less drivers and "succeed" with a
+    // window nobody sees.
+    std::string drivers;
+    if (set("DISPLAY")) drivers = "x11";
+    if (set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland"; // SDL's own order
+    // No desktop session: only a console's own screen is left.
+    return drivers.empty() ? kConsoleDriver : drivers;
 #else
     return "";
 #endif

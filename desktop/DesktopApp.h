@@ -31,7 +31,7 @@ public:
     /// Exit codes of run().
     static constexpr int kExitOk = 0;
     static constexpr int kExitFailed = 1;   ///< could not run: no display, the game did not start, no screenshot
-    static constexpr int kExitBadSetup = 2; ///< missing data folder, unusable save folder
+    static constexpr int kExitBadSetup = 2; ///< missing data folder or files, unusable save folder, no such level
 
     /// The longest frame the game is told about, in seconds: a stall never makes play jump far.
     static constexpr double kMaxFrameTime = 0.05;
@@ -71,11 +71,13 @@ public:
 
     /// The frame time to hand the game for a measured one (seconds): never negative, at most kMaxFrameTime.
     static double clampFrameTime(double seconds);
-    /// The data folder used without --data: beside the program when installed, else the source tree's.
+    /// The data folder used without --data: beside the program when installed, else the source
+    /// tree's; only a folder that holds the game's files counts. "" when none does.
     static std::string defaultDataDir();
-    /// The SDL video drivers to try: SDL_VIDEODRIVER when set, else those that need a display
-    /// ("" = SDL's own order when a display is announced), so that a machine without one is told so
-    /// instead of getting an invisible window.
+    /// The SDL video drivers to try: SDL_VIDEODRIVER when set, else only those of the displays
+    /// announced ("x11", "wayland", or the console's "kmsdrm" when neither is), so that a machine
+    /// without a display, or with a DISPLAY that names no server, is told so instead of getting an
+    /// invisible window.
     static std::string videoDrivers();
 
 private:

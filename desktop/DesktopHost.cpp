@@ -6,7 +6,6 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "core/Files.h"
 #include "core/Log.h"
@@ -48,7 +47,9 @@ const engine::Value& member(const engine::Value& params, const char* key) {
 } // namespace
 
 DesktopHost::DesktopHost(DesktopHostSettings settings) : _settings(std::move(settings)) {
-    for (const char* file : kTruncatedAtStart) std::ofstream(pathOf(file), std::ios::trunc);
+    // Started afresh by replacing each with an empty file: a link planted under a log's name is
+    // replaced, never truncated through.
+    for (const char* file : kTruncatedAtStart) engine::Files::getInstance()->writeText("", pathOf(file));
     loadLeaderboards();
 }
 
@@ -65,12 +66,15 @@ std::string DesktopHost::stamp() const {
 }
 
 void DesktopHost::appendLog(const char* file, const std::string& line) const {
-    std::ofstream out(pathOf(file), std::ios::app);
-    if (!out) {
-        engine::log("desktop host: cannot write %s; check that the writable path exists", pathOf(file).c_str());
-        return;
+    // A log that was refused once (a link, a device, a folder in its place) is not tried again: one
+    // line says so, not one per message.
+    if (_refusedLogs.count(file)) return;
+    std::string why;
+    if (!engine::Files::getInstance()->appendText(stamp() + line + "\n", pathOf(file), &why)) {
+        engine::log("desktop host: cannot write %s (%s); it is left alone for the rest of the run",
+                    pathOf(file).c_str(), why.c_str());
+        _refusedLogs.insert(file);
     }
-    out << stamp() << line << '\n';
 }
 
 void DesktopHost::registerWith(engine::JniDesktopBackend& backend) {

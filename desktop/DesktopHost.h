@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,8 @@ private:
     std::map<std::string, int> _leaderboards;
     std::vector<std::string> _openedUrls;
     unsigned _nextTimer = 0;
+    // Log files that refused a line; they are left alone for the rest of the run.
+    mutable std::set<std::string> _refusedLogs;
 };
 
 /// Makes the desktop host and installs it: its settings from `settingsPath` ("" = SETTINGS_FILE in

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Files.h"
 #include "core/Log.h"
 
 namespace engine {
@@ -53,7 +54,17 @@ SdlMixerAudioBackend::~SdlMixerAudioBackend() {
 Mix_Chunk* SdlMixerAudioBackend::chunkFor(const std::string& fullPath) {
     auto it = _chunks.find(fullPath);
     if (it != _chunks.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    // Through the checked open: a sound list may name a device or a FIFO, which SDL_mixer would read
+    // for ever or block on.
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (Files::readRegular(fullPath, bytes, Files::MAX_FILE_BYTES, &why) != Files::ReadStatus::OK) {
+        log("audio: %s: cannot be read (%s)", fullPath.c_str(), why.c_str());
+        return nullptr;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    // The chunk is decoded whole here; the file's bytes are not needed afterwards.
+    Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
     if (!chunk) {
         log("audio: %s: cannot be decoded (%s)", fullPath.c_str(), Mix_GetError());
         return nullptr;

@@ -9,11 +9,13 @@ namespace engine {
 double SilentAudioBackend::durationOf(const std::string& fullPath) {
     auto it = _durations.find(fullPath);
     if (it != _durations.end()) return it->second;
-    std::vector<uint8_t> bytes = Files::getInstance()->readBytes(fullPath);
+    std::vector<uint8_t> bytes;
     double seconds = -1;
     std::string why;
-    if (bytes.empty()) {
-        log("audio: %s: cannot be read", fullPath.c_str());
+    if (Files::readRegular(fullPath, bytes, Files::MAX_FILE_BYTES, &why) != Files::ReadStatus::OK) {
+        log("audio: %s: cannot be read (%s)", fullPath.c_str(), why.c_str());
+    } else if (bytes.empty()) {
+        log("audio: %s: cannot be read (an empty file)", fullPath.c_str());
     } else if (!AudioFileInfo::probeDuration(bytes, seconds, why)) {
         log("audio: %s: %s", fullPath.c_str(), why.c_str());
         seconds = -1;

@@ -29,17 +29,25 @@ void Preferences::destroyInstance() {
 
 Preferences::Preferences() { load(); }
 
-std::string Preferences::getFilePath() const { return Files::getInstance()->getWritablePath() + "Preferences.xml"; }
+std::string Preferences::getFilePath() const { return Files::getInstance()->getWritablePath() + "UserDefault.xml"; }
 
-// The file: <preferences><entry key="...">value</entry>...</preferences>. Keys live in an attribute,
+// The file: <userDefault><entry key="...">value</entry>...</userDefault>. Keys live in an attribute,
 // so any text can be a key.
 void Preferences::load() {
     std::string path = getFilePath();
-    if (!Files::getInstance()->exists(path)) return;
-    std::string text = Files::getInstance()->readText(path);
+    std::string text, why;
+    Files::ReadStatus status = Files::readRegular(path, text, Files::MAX_FILE_BYTES, &why);
+    // A missing file is a first run; an empty one holds nothing to keep.
+    if (status == Files::ReadStatus::MISSING || (status == Files::ReadStatus::OK && text.empty())) return;
     tinyxml2::XMLDocument doc;
-    if (doc.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS || !doc.RootElement()) {
-        log("user defaults: %s is unreadable (%s); starting empty", path.c_str(), doc.ErrorStr());
+    if (status == Files::ReadStatus::OK &&
+        (doc.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS || !doc.RootElement()))
+        why = doc.Error() ? doc.ErrorStr() : "no root element";
+    if (!why.empty()) {
+        _keepAside = true;
+        log("user defaults: %s cannot be read (%s); the defaults are used, and the file is kept aside before "
+            "the next write",
+            path.c_str(), why.c_str());
         return;
     }
     for (auto* e = doc.RootElement()->FirstChildElement("entry"); e; e = e->NextSiblingElement("entry")) {
@@ -51,9 +59,24 @@ void Preferences::load() {
 }
 
 bool Preferences::flush() {
+    std::string path = getFilePath();
+    if (_keepAside) {
+        std::string why;
+        std::string kept = Files::getInstance()->moveAside(path, &why);
+        if (kept.empty()) {
+            if (!_reportedStuck)
+                log("user defaults: %s cannot be read and cannot be kept aside (%s); it is not overwritten, so "
+                    "the settings of this run are not stored",
+                    path.c_str(), why.c_str());
+            _reportedStuck = true;
+            return false;
+        }
+        log("user defaults: the unreadable %s is kept as %s", path.c_str(), kept.c_str());
+        _keepAside = false;
+    }
     tinyxml2::XMLDocument doc;
     doc.InsertEndChild(doc.NewDeclaration());
-    auto* root = doc.NewElement("preferences");
+    auto* root = doc.NewElement("userDefault");
     doc.InsertEndChild(root);
     for (const auto& [key, value] : _values) {
         auto* e = doc.NewElement("entry");
@@ -63,7 +86,7 @@ bool Preferences::flush() {
     }
     tinyxml2::XMLPrinter printer;
     doc.Print(&printer);
-    return Files::getInstance()->writeText(printer.CStr(), getFilePath());
+    return Files::getInstance()->writeText(printer.CStr(), path);
 }
 
 bool Preferences::getBoolForKey(const char* key, bool d) const {

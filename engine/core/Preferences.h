@@ -1,5 +1,11 @@
 #pragma once
-// A small persistent key–value store in the writable path ("Preferences.xml").
+// A small persistent key–value store in the writable path ("UserDefault.xml", the name players'
+// existing files have).
+//
+// A file that exists but cannot be read (no permission, a folder, not a document) is never
+// overwritten silently: the defaults are used, one line says so at load, and the first flush moves
+// the file aside ("UserDefault.xml.unreadable", ".unreadable.2" ...) before it writes. When it
+// cannot be moved, nothing is written over it.
 
 #include <map>
 #include <string>
@@ -27,7 +33,8 @@ public:
     void setStringForKey(const char* key, const std::string& value);
     void deleteValueForKey(const char* key);
 
-    /// Writes the store to its file (atomically: never a half-written file).
+    /// Writes the store to its file (atomically: never a half-written file). False when nothing
+    /// was written (the file could not be written, or an unreadable one could not be moved aside).
     bool flush();
     /// The file's full path.
     std::string getFilePath() const;
@@ -36,6 +43,10 @@ private:
     Preferences();
     void load();
     std::map<std::string, std::string> _values;
+    // The file found at load could not be read; it is moved aside before the first write.
+    bool _keepAside = false;
+    // Whether the failure to move it aside has been logged (once, not at every flush).
+    bool _reportedStuck = false;
 };
 
 } // namespace engine

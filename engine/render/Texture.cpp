@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include "core/Files.h"
 #include "core/Log.h"
+#include "render/ImageHeader.h"
 
 namespace engine {
 
@@ -39,9 +41,30 @@ bool Texture::isPNGPremultipliedAlpha() { return g_pngPremultiplied; }
 bool Texture::getKeepPixels() { return g_keepPixels; }
 
 Texture* Texture::createWithFile(const std::string& fullPath) {
-    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    // The file is read through the checked open and its header is checked before the decoder sees it:
+    // a small file can claim a picture of gigabytes, and the decoder would try to allocate it.
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (Files::readRegular(fullPath, bytes, Files::MAX_FILE_BYTES, &why) != Files::ReadStatus::OK) {
+        log("texture: %s: cannot load (%s)", fullPath.c_str(), why.c_str());
+        return nullptr;
+    }
+    ImageHeader header;
+    if (!ImageHeader::read(bytes.data(), bytes.size(), fullPath, header, why) || !header.withinLimits(why)) {
+        log("texture: %s: not loaded (%s)", fullPath.c_str(), why.c_str());
+        return nullptr;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    // Only the decoder of the format whose header was checked may read it.
+    SDL_Surface* loaded = source ? IMG_LoadTyped_RW(source, 1, header.format.c_str()) : nullptr;
     if (!loaded) {
         log("texture: %s: cannot load (%s)", fullPath.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    if (loaded->w > header.width || loaded->h > header.height) {
+        log("texture: %s: decoded as %d x %d, larger than the %d x %d its header says; not loaded", fullPath.c_str(),
+            loaded->w, loaded->h, header.width, header.height);
+        SDL_FreeSurface(loaded);
         return nullptr;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);

@@ -12,8 +12,9 @@ namespace engine {
 
 class Texture : public RefCounted {
 public:
-    /// Loads a PNG (or any format SDL2_image reads) from a full path; nullptr with a log line when
-    /// it cannot be read. Pixels are kept only while Texture::setKeepPixels(true) is in force.
+    /// Loads a PNG (or JPEG, GIF, BMP, WebP, QOI, PNM, PCX, TGA) from a full path; nullptr with a log
+    /// line when it cannot be read, is not a regular file, or its header claims a picture beyond
+    /// ImageHeader's limits. Pixels are kept only while Texture::setKeepPixels(true) is in force.
     static Texture* createWithFile(const std::string& fullPath);
     /// A texture from straight-alpha RGBA8 pixels, rows top to bottom (width × height × 4 bytes).
     static Texture* createWithPixels(int width, int height, std::vector<uint8_t> rgba, const std::string& name = "");

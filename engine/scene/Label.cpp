@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <map>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "core/Files.h"
 #include "core/Log.h"
@@ -36,10 +38,25 @@ const char* const kFontCandidates[] = {
 };
 
 bool fileExists(const std::string& path) {
-    SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
-    if (!f) return false;
-    SDL_RWclose(f);
-    return true;
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The bytes of each font file opened, read once through the checked open and kept for the life of the
+// process: an open face reads from them.
+const std::vector<uint8_t>* fontBytes(const std::string& path) {
+    // Never destroyed, like the faces that read from them.
+    static auto& loaded = *new std::map<std::string, std::vector<uint8_t>>();
+    auto it = loaded.find(path);
+    if (it == loaded.end()) {
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (Files::readRegular(path, bytes, Files::MAX_FILE_BYTES, &why) != Files::ReadStatus::OK || bytes.empty())
+            log("label: %s: cannot open the font (%s)", path.c_str(), why.empty() ? "an empty file" : why.c_str());
+        // A file that cannot be read stays empty here, so it is reported once, not once per size.
+        it = loaded.emplace(path, std::move(bytes)).first;
+    }
+    return it->second.empty() ? nullptr : &it->second;
 }
 
 // Open fonts by (file, pixel size), kept for the life of the process: labels change size and text
@@ -56,8 +73,10 @@ TTF_Font* fontFor(const std::string& path, int size) {
         fonts[key] = nullptr;
         return nullptr;
     }
-    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
-    if (!font) log("label: %s: cannot open the font (%s)", path.c_str(), TTF_GetError());
+    const std::vector<uint8_t>* bytes = fontBytes(path);
+    SDL_RWops* source = bytes ? SDL_RWFromConstMem(bytes->data(), int(bytes->size())) : nullptr;
+    TTF_Font* font = source ? TTF_OpenFontRW(source, 1, size) : nullptr;
+    if (!font && bytes) log("label: %s: cannot open the font (%s)", path.c_str(), TTF_GetError());
     fonts[key] = font;
     return font;
 }

@@ -22,7 +22,10 @@ std::string _reportedUnreadable;
 
 constexpr const char* kFileName = "com_me_may.xml";
 constexpr const char* kRootName = "me_may";
-constexpr int kMaxCopies = 9;
+// A save file holds a few hundred short entries; anything near this size is not one.
+constexpr size_t kMaxBytes = engine::Files::MAX_FILE_BYTES;
+// Whether the last write reached the disk.
+bool _lastWriteSucceeded = true;
 
 engine::Files* files() { return engine::Files::getInstance(); }
 
@@ -33,13 +36,22 @@ void newDocument(tinyxml2::XMLDocument& doc) {
 }
 
 // Reads and parses the save file into `doc`; the root element, or null. `content` receives the file's
-// bytes and `reason` why a file with content has no usable root.
-tinyxml2::XMLElement* readFile(tinyxml2::XMLDocument& doc, std::string& content, std::string& reason) {
+// bytes; `unreadable` is set when a file stands there that cannot be read as one (a folder, a device,
+// no permission, too large) and `reason` says why it, or a file with content, has no usable root.
+tinyxml2::XMLElement* readFile(tinyxml2::XMLDocument& doc, std::string& content, std::string& reason,
+                               bool& unreadable) {
     SaveXml::getInstance();
-    content = files()->readText(_xmlfilePath);
-    if (content.empty()) return nullptr;
+    unreadable = false;
+    engine::Files::ReadStatus status = engine::Files::readRegular(_xmlfilePath, content, kMaxBytes, &reason);
+    if (status != engine::Files::ReadStatus::OK) {
+        content.clear();
+        unreadable = status != engine::Files::ReadStatus::MISSING;
+        if (!unreadable) return nullptr;
+    } else if (content.empty()) {
+        return nullptr;
+    }
     tinyxml2::XMLElement* root = nullptr;
-    if (!LooseXml::parse(content, doc, &reason)) {
+    if (unreadable || !LooseXml::parse(content, doc, &reason)) {
         root = nullptr;
     } else if (!(root = doc.RootElement())) {
         reason = "no root element";
@@ -48,32 +60,34 @@ tinyxml2::XMLElement* readFile(tinyxml2::XMLDocument& doc, std::string& content,
         std::string state = reason + "|" + std::to_string(content.size());
         if (state != _reportedUnreadable) {
             _reportedUnreadable = state;
-            engine::log("save file: %s is unreadable (%s); using the defaults", _xmlfilePath.c_str(), reason.c_str());
+            engine::log("save file: %s is unreadable (%s); using the defaults, and the file is kept aside before "
+                        "anything is written",
+                        _xmlfilePath.c_str(), reason.c_str());
         }
     }
     return root;
 }
 
-// Keeps the bytes of an unreadable save file beside it before it is replaced, under the first free
-// name of "com_me_may.xml.unreadable", ".unreadable.2" … (the last one is reused when all are taken).
-bool keepUnreadableCopy(const std::string& content, const std::string& reason) {
-    std::string copy;
-    for (int i = 1; i <= kMaxCopies; ++i) {
-        copy = _xmlfilePath + ".unreadable";
-        if (i > 1) copy.append(".").append(std::to_string(i));
-        if (!files()->exists(copy)) break;
-    }
-    if (!files()->writeText(content, copy)) {
-        engine::log("save file: %s is unreadable (%s) and no copy of it could be kept as %s; leaving it as it is",
-                    _xmlfilePath.c_str(), reason.c_str(), copy.c_str());
+// Moves an unreadable save file out of the way before a new one is written, under the first free
+// name of "com_me_may.xml.unreadable", ".unreadable.2" ... (the last one is reused when all are
+// taken). Nothing is written when it cannot be moved.
+bool keepUnreadableFile(const std::string& reason) {
+    std::string why;
+    std::string kept = files()->moveAside(_xmlfilePath, &why);
+    if (kept.empty()) {
+        engine::log("save file: %s is unreadable (%s) and could not be kept aside (%s); leaving it as it is",
+                    _xmlfilePath.c_str(), reason.c_str(), why.c_str());
         return false;
     }
-    engine::log("save file: %s is unreadable (%s); kept a copy as %s and started a new file", _xmlfilePath.c_str(),
-                reason.c_str(), copy.c_str());
+    engine::log("save file: %s is unreadable (%s); kept it as %s and started a new file", _xmlfilePath.c_str(),
+                reason.c_str(), kept.c_str());
     return true;
 }
 
-bool saveDocument(const tinyxml2::XMLDocument& doc) { return files()->writeText(LooseXml::print(doc), _xmlfilePath); }
+bool saveDocument(const tinyxml2::XMLDocument& doc) {
+    _lastWriteSucceeded = files()->writeText(LooseXml::print(doc), _xmlfilePath);
+    return _lastWriteSucceeded;
+}
 
 tinyxml2::XMLElement* findEntry(tinyxml2::XMLElement* root, const char* key) {
     if (!root) return nullptr;
@@ -109,7 +123,8 @@ tinyxml2::XMLElement* getXMLNodeForKey(const char* key, tinyxml2::XMLElement** r
     if (!key) return nullptr;
     *document = new tinyxml2::XMLDocument(true, tinyxml2::PRESERVE_WHITESPACE);
     std::string content, reason;
-    *root = readFile(**document, content, reason);
+    bool unreadable = false;
+    *root = readFile(**document, content, reason, unreadable);
     return findEntry(*root, key);
 }
 
@@ -194,6 +209,7 @@ void SaveXml::setStringForKey(const char* key, const std::string& value) { write
 void SaveXml::flush() {}
 
 void SaveXml::deleteValueForKey(const char* key) {
+    _lastWriteSucceeded = true; // nothing to write unless the key is found
     tinyxml2::XMLElement* root = nullptr;
     tinyxml2::XMLDocument* doc = nullptr;
     tinyxml2::XMLElement* entry = getXMLNodeForKey(key, &root, &doc);
@@ -205,7 +221,10 @@ void SaveXml::deleteValueForKey(const char* key) {
     if (entry) flush();
 }
 
+bool SaveXml::lastWriteSucceeded() const { return _lastWriteSucceeded; }
+
 void SaveXml::writeValue(const char* key, const std::string& text) {
+    _lastWriteSucceeded = false;
     if (!key) return;
     // A key that is not a name would be written as markup that no reader can take back, and the whole
     // file would be lost with it.
@@ -215,9 +234,10 @@ void SaveXml::writeValue(const char* key, const std::string& text) {
     }
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     std::string content, reason;
-    tinyxml2::XMLElement* root = readFile(doc, content, reason);
+    bool unreadable = false;
+    tinyxml2::XMLElement* root = readFile(doc, content, reason, unreadable);
     if (!root) {
-        if (!content.empty() && !keepUnreadableCopy(content, reason)) return;
+        if ((unreadable || !content.empty()) && !keepUnreadableFile(reason)) return;
         newDocument(doc);
         root = doc.RootElement();
     }
@@ -245,7 +265,8 @@ std::map<std::string, std::string> SaveXml::LoadAll() {
     if (!isXMLFileExist()) return all;
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     std::string content, reason;
-    tinyxml2::XMLElement* root = readFile(doc, content, reason);
+    bool unreadable = false;
+    tinyxml2::XMLElement* root = readFile(doc, content, reason, unreadable);
     if (!root) return all;
     for (auto* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const char* text = e->GetText();

@@ -9,9 +9,10 @@
 // keys.
 //
 // Writing never leaves a half-written file: the document goes to a temporary file beside the save
-// file, which is then renamed over it. A save file that exists but cannot be read is never replaced
-// silently: a copy of it is kept beside it ("com_me_may.xml.unreadable", then ".unreadable.2" and so
-// on) before a new document is started, and the reason is logged once.
+// file, which is then renamed over it. A save file that exists but cannot be read (damaged, no
+// permission, a folder, a device) is never replaced silently: it is moved aside
+// ("com_me_may.xml.unreadable", then ".unreadable.2" and so on) before a new document is started, the
+// reason is logged once, and nothing is written while it cannot be moved.
 
 #include <map>
 #include <string>
@@ -61,6 +62,8 @@ public:
 
     /// Does nothing: every setter has already written the file.
     virtual void flush();
+    /// Whether the last setter or delete reached the disk (false when its write failed or was refused).
+    bool lastWriteSucceeded() const;
     /// Removes the key's element and rewrites the file; nothing for a null or absent key.
     virtual void deleteValueForKey(const char* key);
 

@@ -97,12 +97,31 @@ void UserData::save() {
         dataSource = data;
         return;
     }
+    // A key whose write fails keeps its last written text in dataSave, so it stays pending and the
+    // next save() writes it even when nothing changed meanwhile. The first failure ends the round:
+    // the folder that refused one write refuses the others too.
+    Map written = data;
+    bool failed = false;
     for (const auto& [key, value] : data) {
-        std::string& saved = dataSave[key];
-        if (saved != value && !value.empty()) file->setStringForKey(key.c_str(), value);
+        auto saved = dataSave.find(key);
+        const bool changed = (saved == dataSave.end() ? std::string() : saved->second) != value;
+        if (!changed || value.empty()) continue;
+        if (!failed) {
+            file->setStringForKey(key.c_str(), value);
+            failed = !file->lastWriteSucceeded();
+        }
+        if (!failed) continue;
+        if (saved == dataSave.end())
+            written.erase(key);
+        else
+            written[key] = saved->second;
     }
+    if (failed)
+        engine::log("progress: the save file %s could not be written; the changes are kept in memory and written "
+                    "at the next save",
+                    file->getXMLFilePath().c_str());
     dataSource = data;
-    dataSave = data;
+    dataSave = std::move(written);
 }
 
 void UserData::reset() { data = dataSource; }

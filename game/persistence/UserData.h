@@ -41,7 +41,8 @@ public:
     /// text are skipped.
     void Load();
     /// Writes the keys whose values changed since the last write (never an empty value, never a
-    /// removal); afterwards the loaded, saved and current values are the same.
+    /// removal); afterwards the loaded, saved and current values are the same, except that a key
+    /// whose write failed stays pending and is written by the next save().
     void save();
     /// Discards the changes made since the last Load() or save().
     void reset();

@@ -71,8 +71,6 @@ int Sound::PlaySoundEffect(const std::string& name, bool loop) {
 void Sound::PlayMusicF(const std::string& name, bool loop) {
     Sound* s = share();
     fileFor(name);
-    s->lastMusic = name;
-    s->lastMusicLoop = loop;
     auto current = s->musicIdByName.find(name);
     if (current != s->musicIdByName.end() && AudioPlayer::getState(current->second) == AudioPlayer::SoundState::PLAYING)
         return;
@@ -90,7 +88,6 @@ void Sound::startMusic(const std::string& name, bool loop) {
 void Sound::StopMusic() {
     Sound* s = share();
     for (int id : s->musicIds) AudioPlayer::stop(id);
-    s->lastMusic.clear(); // stopped on purpose: switching music on later starts nothing
 }
 
 void Sound::pauseMusic() {
@@ -131,14 +128,11 @@ void Sound::MusicOnOff() {
         for (int id : s->musicIds) AudioPlayer::pause(id);
         return;
     }
+    // Only what was started and paused comes back: music asked for while the switch was off was
+    // never started, and a music that ended stays ended (the audio player ignores its id).
     for (int id : s->musicIds) AudioPlayer::resume(id);
     s->musicOn = true;
     Kit::saveBool(kMusicOn, true);
-    // Music asked for while the switch was off was never started: start it now, or the player
-    // would hear nothing until the next screen.
-    bool playing = false;
-    for (int id : s->musicIds) playing = playing || AudioPlayer::getState(id) == AudioPlayer::SoundState::PLAYING;
-    if (!playing && !s->lastMusic.empty()) s->startMusic(s->lastMusic, s->lastMusicLoop);
 }
 
 int Sound::getMusicId(const std::string& name) const {

@@ -42,8 +42,8 @@ public:
     static void setSoundVolume(float volume);
     /// Flips the effects switch and stores it (effects already playing go on).
     static void SoundOnOff();
-    /// Flips the music switch and stores it: off pauses the music, on resumes it (or, when nothing
-    /// was started while music was off, starts the music last asked for).
+    /// Flips the music switch and stores it: off pauses every music started, on resumes what was
+    /// paused (nothing new starts, and a music that has ended is not played again).
     static void MusicOnOff();
 
     bool isSoundOn() const { return soundOn; }
@@ -69,7 +69,4 @@ private:
     float musicVolume = 0.5f;
     std::vector<int> musicIds;
     std::map<std::string, int> musicIdByName;
-    // The music last asked for, so that switching music on has something to play.
-    std::string lastMusic;
-    bool lastMusicLoop = true;
 };

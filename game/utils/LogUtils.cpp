@@ -27,12 +27,8 @@ void log_once(const char* format, ...) {
 
 void fileLog(const std::string& text) {
     std::string path = engine::Files::getInstance()->getWritablePath() + "log.txt";
-    FILE* f = std::fopen(path.c_str(), "a+");
-    if (!f) f = std::fopen(path.c_str(), "w+");
-    if (!f) {
-        engine::log("fileLog: cannot open %s; the line is dropped", path.c_str());
-        return;
-    }
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    std::string why;
+    // Never through a link or into a device: the log lives in the save folder.
+    if (!engine::Files::getInstance()->appendText(text, path, &why))
+        engine::log("fileLog: cannot write %s (%s); the line is dropped", path.c_str(), why.c_str());
 }

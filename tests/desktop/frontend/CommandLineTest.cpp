@@ -1,6 +1,8 @@
 // The tarbo command line: what each option sets, and a clear error for everything it refuses.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "desktop/CommandLine.h"
 
 using desktop::CommandLine;
@@ -92,21 +94,33 @@ TEST_P(Refusals, GiveOneClearLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refusals,
-    ::testing::Values(Refused{{"--bogus"}, "unknown option '--bogus'"}, Refused{{"-x"}, "unknown option '-x'"},
-                      Refused{{"stray"}, "unexpected argument 'stray'"}, Refused{{"--frames"}, "--frames needs"},
-                      Refused{{"--frames", "--headless"}, "--frames needs"}, Refused{{"--frames", "0"}, "'0'"},
-                      Refused{{"--frames", "12x"}, "'12x'"}, Refused{{"--frames", "99999999999"}, "'99999999999'"},
-                      Refused{{"--seed", "-1"}, "--seed '-1'"}, Refused{{"--seed", "4294967296"}, "4294967296"},
-                      Refused{{"--window", "1280"}, "'1280'"}, Refused{{"--window", "0x720"}, "'0x720'"},
-                      Refused{{"--window", "12x-3"}, "'12x-3'"}, Refused{{"--level", "0"}, "--level '0'"},
-                      Refused{{"--data"}, "--data needs"}, Refused{{"--data="}, "--data needs"},
-                      Refused{{"--mute=yes"}, "--mute takes no value"},
-                      Refused{{"--at-frame", "5"}, "--at-frame needs --screenshot"},
-                      Refused{{"--frames", "5", "--screenshot", "a.png", "--at-frame", "6"}, "after the last frame"},
-                      Refused{{"--headless", "--fullscreen"}, "--fullscreen needs a window"},
-                      Refused{{"--fullscreen", "--window", "800x600"}, "drop --window"},
-                      Refused{{"--autoplay"}, "--autoplay"}, Refused{{"--script"}, "--script needs"},
-                      Refused{{"--script="}, "--script needs"}));
+    ::testing::Values(
+        Refused{{"--bogus"}, "unknown option '--bogus'"}, Refused{{"-x"}, "unknown option '-x'"},
+        Refused{{"stray"}, "unexpected argument 'stray'"}, Refused{{"--frames"}, "--frames needs"},
+        Refused{{"--frames", "--headless"}, "--frames needs"}, Refused{{"--frames", "0"}, "'0'"},
+        Refused{{"--frames", "12x"}, "'12x'"}, Refused{{"--frames", "99999999999"}, "'99999999999'"},
+        Refused{{"--seed", "-1"}, "--seed '-1'"}, Refused{{"--seed", "4294967296"}, "4294967296"},
+        Refused{{"--window", "1280"}, "'1280'"}, Refused{{"--window", "0x720"}, "'0x720'"},
+        Refused{{"--window", "12x-3"}, "'12x-3'"}, Refused{{"--window", "8193x100"}, "larger than"},
+        Refused{{"--window", "7681x4321"}, "larger than"}, Refused{{"--window", "8192x8192"}, "larger than"},
+        Refused{{"--window", "99999999999x1"}, "'99999999999x1'"}, Refused{{"--level", "0"}, "--level '0'"},
+        Refused{{"--data"}, "--data needs"}, Refused{{"--data="}, "--data needs"},
+        Refused{{"--mute=yes"}, "--mute takes no value"}, Refused{{"--at-frame", "5"}, "--at-frame needs --screenshot"},
+        Refused{{"--frames", "5", "--screenshot", "a.png", "--at-frame", "6"}, "after the last frame"},
+        Refused{{"--headless", "--fullscreen"}, "--fullscreen needs a window"},
+        Refused{{"--fullscreen", "--window", "800x600"}, "drop --window"}, Refused{{"--autoplay"}, "--autoplay"},
+        Refused{{"--script"}, "--script needs"}, Refused{{"--script="}, "--script needs"}));
+
+// The largest sizes a window or a headless screenshot may have: 8K, and 8192 on a side.
+TEST(CommandLine, WindowSizesUpTo8KAreAccepted) {
+    for (auto [text, w, h] : {std::tuple{"7680x4320", 7680, 4320}, std::tuple{"8192x4050", 8192, 4050},
+                              std::tuple{"4050X8192", 4050, 8192}, std::tuple{"1x1", 1, 1}}) {
+        auto r = CommandLine::parse({"--headless", "--window", text});
+        ASSERT_TRUE(r.ok) << text << ": " << r.error;
+        EXPECT_EQ(r.options.windowWidth, w) << text;
+        EXPECT_EQ(r.options.windowHeight, h) << text;
+    }
+}
 
 TEST(CommandLine, HelpStopsParsingAndListsEveryOption) {
     auto r = CommandLine::parse({"--headless", "--help", "--bogus"});

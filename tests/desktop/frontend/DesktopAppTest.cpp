@@ -9,6 +9,7 @@
 
 #include "EngineFixture.h"
 #include "audio/AudioPlayer.h"
+#include "desktop/DataFolder.h"
 #include "desktop/DesktopApp.h"
 
 using namespace engine;
@@ -40,8 +41,37 @@ public:
     bool startOk = true;
 };
 
+/// Sets an environment variable (or removes it, for nullptr) for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : _name(name) {
+        const char* old = std::getenv(name);
+        _had = old != nullptr;
+        if (old) _old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (_had)
+            setenv(_name.c_str(), _old.c_str(), 1);
+        else
+            unsetenv(_name.c_str());
+    }
+
+private:
+    std::string _name, _old;
+    bool _had = false;
+};
+
 class DesktopAppTest : public ::testing::Test {
 protected:
+    /// The data folder of every run holds the game's three folders (empty: the counting app needs
+    /// no files).
+    void SetUp() override {
+        for (const char* folder : {"res", "cos", "spine"}) std::filesystem::create_directories(dir.file(folder));
+    }
     void TearDown() override {
         Stage::destroyInstance();
         Files::getInstance()->setWritablePath("");
@@ -88,6 +118,56 @@ TEST_F(DesktopAppTest, MissingDataFolderIsAClearErrorBeforeAnythingStarts) {
     EXPECT_NE(messages[0].find("no-such-data"), std::string::npos) << messages[0];
     EXPECT_NE(messages[0].find("--data"), std::string::npos) << messages[0];
     EXPECT_EQ(app.launches, 0);
+}
+
+// A folder without the game's files would start a game with nothing in it.
+TEST_F(DesktopAppTest, DataFolderWithoutTheGamesFilesIsAClearError) {
+    tarbo::test::TempDir empty;
+    std::filesystem::create_directories(empty.file("res"));
+    for (const auto& [folder, missing] :
+         {std::pair{std::string("empty"), "res/, cos/, spine/"}, std::pair{empty.path(), "cos/, spine/"}}) {
+        messages.clear();
+        CountingApp app;
+        DesktopOptions o = headless(5);
+        o.dataDir = folder == "empty" ? dir.file("empty") : folder;
+        std::filesystem::create_directories(o.dataDir);
+        EXPECT_EQ(run(o, app), DesktopApp::kExitBadSetup) << folder;
+        ASSERT_EQ(messages.size(), 1u) << folder;
+        EXPECT_NE(messages[0].find("'" + o.dataDir + "' does not hold the game's files (no " + missing + ")"),
+                  std::string::npos)
+            << messages[0];
+        EXPECT_NE(messages[0].find("--data"), std::string::npos) << messages[0];
+        EXPECT_EQ(app.launches, 0);
+    }
+}
+
+TEST_F(DesktopAppTest, LevelBeyondTheLastIsAClearErrorNamingTheLevelsThere) {
+    std::filesystem::create_directories(dir.file("res/map"));
+    for (const char* name : {"lv_1.tmx", "lv_2.tmx", "lv_3.tmx", "lv_5.tmx", "lv_07.tmx", "tileset.png"})
+        std::ofstream(dir.file(std::string("res/map/") + name)) << "<map/>";
+    // The game also finds a level beside the search paths, under the root's own map/.
+    std::filesystem::create_directories(dir.file("map"));
+    std::ofstream(dir.file("map/lv_6.tmx")) << "<map/>";
+    CountingApp app;
+    DesktopOptions o = headless(5);
+    o.level = 4;
+    EXPECT_EQ(run(o, app), DesktopApp::kExitBadSetup);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("--level 4: there is no such level"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("the levels there are 1-3, 5-6"), std::string::npos) << messages[0];
+    EXPECT_EQ(app.launches, 0);
+
+    o.level = 5;
+    DesktopApp desktopApp(o, app);
+    EXPECT_EQ(desktopApp.prepareFiles(), DesktopApp::kExitOk);
+}
+
+TEST(DataFolderLevels, AreDescribedAsRanges) {
+    using desktop::DataFolder;
+    EXPECT_EQ(DataFolder::describe({}), "none");
+    EXPECT_EQ(DataFolder::describe({4}), "4");
+    EXPECT_EQ(DataFolder::describe({1, 2, 3, 4, 5, 6}), "1-6");
+    EXPECT_EQ(DataFolder::describe({1, 3, 4, 9, 10, 11, 20}), "1, 3-4, 9-11, 20");
 }
 
 TEST_F(DesktopAppTest, UnusableSaveFolderIsAClearError) {
@@ -183,6 +263,43 @@ TEST_F(DesktopAppTest, WithoutADisplayOneLineSaysHowToRunHeadless) {
     EXPECT_NE(messages[0].find("tarbo --headless"), std::string::npos) << messages[0];
     EXPECT_EQ(messages[0].find('\n'), std::string::npos);
     EXPECT_EQ(app.launches, 0);
+}
+
+// A DISPLAY that names no running server gets the same line as no display at all, instead of a
+// window on SDL's display-less drivers that nobody sees.
+TEST_F(DesktopAppTest, DisplayWithoutAServerGivesTheSameLineAsNoDisplay) {
+    ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnv display("DISPLAY", ":4093");
+    ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X4093")) << "a server runs at :4093 here";
+    EXPECT_EQ(DesktopApp::videoDrivers(), "x11");
+    CountingApp app;
+    DesktopOptions o;
+    o.dataDir = dir.path();
+    EXPECT_EQ(run(o, app), DesktopApp::kExitFailed);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("tarbo: no display to open a window on (", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find("DISPLAY=':4093'"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("tarbo --headless"), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[0].find('\n'), std::string::npos);
+    EXPECT_EQ(app.launches, 0);
+}
+
+TEST(DesktopAppDrivers, OnlyTheDisplaysAnnouncedAreTried) {
+    ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+    struct Case {
+        const char *display, *wayland, *drivers;
+    };
+    for (const Case& k :
+         {Case{nullptr, nullptr, "kmsdrm"}, Case{":0", nullptr, "x11"}, Case{nullptr, "wayland-0", "wayland"},
+          Case{":0", "wayland-0", "x11,wayland"}, Case{"", "", "kmsdrm"}}) {
+        ScopedEnv display("DISPLAY", k.display);
+        ScopedEnv wayland("WAYLAND_DISPLAY", k.wayland);
+        EXPECT_EQ(DesktopApp::videoDrivers(), k.drivers)
+            << (k.display ? k.display : "-") << " " << (k.wayland ? k.wayland : "-");
+    }
+    ScopedEnv asked("SDL_VIDEODRIVER", "offscreen");
+    EXPECT_EQ(DesktopApp::videoDrivers(), "offscreen");
 }
 
 // ---- background and foreground -------------------------------------------------------------

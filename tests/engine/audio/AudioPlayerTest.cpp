@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -183,6 +186,22 @@ TEST_F(AudioPlayerTest, LengthsComeFromTheFilesHeaders) {
     double seconds = 0;
     std::string why;
     EXPECT_FALSE(AudioFileInfo::probeDuration(ogg, seconds, why));
+}
+
+// A sound list may name a device or a FIFO: neither is read (a device never ends, a FIFO blocks the
+// start for ever); each is refused with one line.
+TEST_F(AudioPlayerTest, DevicesAndFifosAreNotPlayed) {
+    std::string fifo = writable().file("music.ogg");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    alarm(20); // a read that blocked would end the program here
+    for (auto [path, why] : {std::pair{std::string("/dev/zero"), "a device"}, std::pair{fifo, "a FIFO"}}) {
+        logLines.clear();
+        EXPECT_EQ(AudioPlayer::play(path, true), AudioPlayer::INVALID_ID) << path;
+        ASSERT_EQ(logLines.size(), 1u) << ::testing::PrintToString(logLines);
+        EXPECT_NE(logLines[0].find("audio: " + path + ": cannot be read (" + why), std::string::npos) << logLines[0];
+    }
+    alarm(0);
+    EXPECT_EQ(AudioPlayer::getSoundCount(), 0);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -161,6 +164,25 @@ TEST_F(LabelInstalledFontTest, ANameWithAFolderIsNotLookedForAmongThem) {
     EXPECT_EQ(Label::createWithFontFile("Hi", "fonts/Inside.ttf", 30)->getFontPath(), Label::getDefaultFontPath());
     ASSERT_EQ(logLines.size(), 1u);
     EXPECT_EQ(logLines[0].find("installed fonts"), std::string::npos) << logLines[0];
+}
+
+// A layout may name a device or a FIFO as its font: the label is still made (measured by estimate),
+// with one line per file, and nothing is read from it or blocks on it.
+TEST_F(LabelTest, FontThatIsADeviceOrAFifoIsRefusedOnce) {
+    std::string fifo = writable().file("title.ttf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    alarm(20); // a font read that blocked would end the program here
+    for (auto [path, why] : {std::pair{fifo, "a FIFO"}, std::pair{std::string("/dev/zero"), "a device"}}) {
+        logLines.clear();
+        Label* l = Label::createWithFontFile("Hi", path, 30);
+        ASSERT_NE(l, nullptr);
+        EXPECT_GT(l->getContentSize().width, 0);
+        ASSERT_NE(Label::createWithFontFile("Hi", path, 44), nullptr);
+        ASSERT_EQ(logLines.size(), 1u) << ::testing::PrintToString(logLines);
+        EXPECT_NE(logLines[0].find("label: " + path + ": cannot open the font (" + why), std::string::npos)
+            << logLines[0];
+    }
+    alarm(0);
 }
 
 TEST_F(LabelTest, WithPixelsItDrawsItsTextInTextAndNodeColour) {

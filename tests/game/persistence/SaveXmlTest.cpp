@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "PersistFixture.h"
 #include "persistence/SaveXml.h"
@@ -188,7 +192,7 @@ TEST_P(SaveXmlDamaged, IsKeptBeforeItIsReplaced) {
     s->setIntegerForKey("dfsdsss654dffsdf", 10);
     EXPECT_EQ(readBytes(savePath() + ".unreadable"), GetParam().bytes);
     EXPECT_EQ(saveText(), saveFileText({{"dfsdsss654dffsdf", "10"}}));
-    EXPECT_EQ(logsWith("kept a copy as " + savePath() + ".unreadable"), 1);
+    EXPECT_EQ(logsWith("kept it as " + savePath() + ".unreadable"), 1);
 
     // A second damage later keeps its own copy; the first one stays.
     writeBytes(savePath(), GetParam().bytes);
@@ -207,6 +211,96 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveXmlDamaged,
                                            Damage{"OnlyTheDeclaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"},
                                            Damage{"MismatchedTags", "<me_may><3x>1</3y></me_may>"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct UnreadableSave {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* why; // part of the line at load
+};
+
+class SaveXmlUnreadable : public SaveXmlTest, public ::testing::WithParamInterface<UnreadableSave> {};
+
+// A save file that exists but cannot be read as one reads as defaults with one line, and is moved
+// aside whole (whatever it is) before the first write starts a new file.
+TEST_P(SaveXmlUnreadable, IsMovedAsideBeforeTheFirstWrite) {
+    GetParam().make(savePath());
+    struct stat before;
+    ASSERT_EQ(::lstat(savePath().c_str(), &before), 0);
+    SaveXml* s = store();
+    EXPECT_EQ(s->getIntegerForKey("dfsdsss654dffsdf", -1), -1);
+    EXPECT_TRUE(SaveXml::LoadAll().empty());
+    ASSERT_EQ(logs.size(), 1u) << ::testing::PrintToString(logs);
+    EXPECT_NE(logs[0].find(savePath() + " is unreadable (" + GetParam().why), std::string::npos) << logs[0];
+
+    s->setIntegerForKey("dfsdsss654dffsdf", 10);
+    EXPECT_TRUE(s->lastWriteSucceeded());
+    struct stat kept;
+    ASSERT_EQ(::lstat((savePath() + ".unreadable").c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    EXPECT_EQ(kept.st_ino, before.st_ino) << "the very file, moved, not a copy";
+    EXPECT_EQ(saveText(), saveFileText({{"dfsdsss654dffsdf", "10"}}));
+    EXPECT_EQ(logsWith("kept it as " + savePath() + ".unreadable"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveXmlUnreadable,
+    ::testing::Values(UnreadableSave{"Folder",
+                                     [](const std::string& p) {
+                                         fs::create_directories(p);
+                                         writeBytes(p + "/note", "inside");
+                                     },
+                                     "a folder, not a regular file"},
+                      UnreadableSave{"Fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+                                     "a FIFO, not a regular file"},
+                      UnreadableSave{"TooLarge",
+                                     [](const std::string& p) {
+                                         writeBytes(p, kGood);
+                                         fs::resize_file(p, engine::Files::MAX_FILE_BYTES + 1);
+                                     },
+                                     "larger than"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// As root every file is readable; elsewhere a file without read permission is the common case.
+TEST_F(SaveXmlTest, FileWithoutReadPermissionIsMovedAside) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    writeBytes(savePath(), kGood);
+    fs::permissions(savePath(), fs::perms::none);
+    SaveXml* s = store();
+    EXPECT_EQ(s->getIntegerForKey("dfsdsss654dffsdf", -1), -1);
+    s->setIntegerForKey("dfsdsss654dffsdf", 10);
+    fs::permissions(savePath() + ".unreadable", fs::perms::owner_read);
+    EXPECT_EQ(readBytes(savePath() + ".unreadable"), kGood);
+    EXPECT_EQ(saveText(), saveFileText({{"dfsdsss654dffsdf", "10"}}));
+}
+
+// When no name is free to keep it under, the unreadable file stays exactly as it is and nothing is
+// written: the player's progress may still be in it.
+TEST_F(SaveXmlTest, UnreadableFileThatCannotBeKeptIsNeverOverwritten) {
+    fs::create_directories(savePath() + "/progress");
+    fs::create_directories(savePath() + ".unreadable/full");
+    for (int i = 2; i <= 9; ++i) fs::create_directories(savePath() + ".unreadable." + std::to_string(i) + "/full");
+    SaveXml* s = store();
+    s->setIntegerForKey("dfsdsss654dffsdf", 10);
+    EXPECT_FALSE(s->lastWriteSucceeded());
+    EXPECT_TRUE(fs::is_directory(savePath() + "/progress"));
+    EXPECT_EQ(logsWith("could not be kept aside"), 1) << ::testing::PrintToString(logs);
+}
+
+// A link planted under the temporary name is never written through: the write fails, its target
+// keeps its bytes, and the save file keeps its old content.
+TEST_F(SaveXmlTest, LinkPlantedAsTheTemporaryIsNotWrittenThrough) {
+    SaveXml* s = store();
+    s->setIntegerForKey("dfsdsss654dffsdf", 350);
+    const std::string before = saveText();
+    const std::string victim = writable().file("victim.txt");
+    writeBytes(victim, "someone else's file");
+    fs::create_symlink(victim, savePath() + ".tmp");
+    s->setIntegerForKey("dfsdsss654dffsdf", 999);
+    EXPECT_FALSE(s->lastWriteSucceeded());
+    EXPECT_EQ(readBytes(victim), "someone else's file");
+    EXPECT_EQ(saveText(), before);
+    EXPECT_EQ(logsWith("is a link; not written through it"), 1) << ::testing::PrintToString(logs);
+}
 
 // An empty file (nothing to recover) is simply started again.
 TEST_F(SaveXmlTest, EmptyFileStartsANewDocument) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "PersistFixture.h"
 #include "assets/DataSkin.h"
 #include "persistence/SaveXml.h"
 #include "persistence/UserData.h"
 
 using namespace tarbo::test;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -236,6 +239,47 @@ TEST_F(UserDataTest, SaveWithoutAFileKeepsChangesPending) {
     SaveXml::destroyInstance();
     user->save();
     EXPECT_EQ(saveText(), saveFileText({{"dfsdsss654dffsdf", "70"}}));
+}
+
+// A write that fails (here: a link planted under the temporary name, which is refused) leaves its keys
+// pending: a later save() with nothing new writes them.
+TEST_F(UserDataTest, FailedWriteStaysPendingForTheNextSave) {
+    user->setCoin(10);
+    user->save();
+    const std::string victim = writable().file("victim.txt");
+    writeBytes(victim, "victim");
+    fs::create_symlink(victim, savePath() + ".tmp");
+    user->setCoin(70);
+    user->setLevelMapComplete(2);
+    user->save();
+    EXPECT_EQ(saveText(), saveFileText({{"dfsdsss654dffsdf", "10"}}));
+    EXPECT_EQ(readBytes(victim), "victim");
+    EXPECT_EQ(logsWith("progress: the save file " + savePath() + " could not be written"), 1)
+        << ::testing::PrintToString(logs);
+    EXPECT_EQ(logsWith("files: cannot write"), 1) << "the first failure ends the round";
+    EXPECT_EQ(user->getCoin(), 70);
+
+    fs::remove(savePath() + ".tmp");
+    EXPECT_EQ(saveAndCount(), (std::vector<std::string>{"ddLmepldhjloegeevettfdsLf", "dfsdsss654dffsdf"}));
+    EXPECT_EQ(saveText(), saveFileText({{"dfsdsss654dffsdf", "70"}, {"ddLmepldhjloegeevettfdsLf", "2"}}));
+    EXPECT_TRUE(saveAndCount().empty()) << "written once, no longer pending";
+}
+
+// A save file that is a folder gives one clear line at load; the first save moves it aside whole and
+// writes the progress beside it.
+TEST_F(UserDataTest, SaveFileThatIsAFolderIsReportedAndKept) {
+    fs::remove(savePath());
+    fs::create_directories(savePath());
+    writeBytes(savePath() + "/what-the-player-put-here", "x");
+    logs.clear();
+    restart();
+    EXPECT_EQ(user->getCoin(), 0);
+    EXPECT_EQ(logsWith(savePath() + " is unreadable (a folder, not a regular file)"), 1)
+        << ::testing::PrintToString(logs);
+    user->setCoin(5);
+    user->save();
+    EXPECT_EQ(readBytes(savePath() + ".unreadable/what-the-player-put-here"), "x");
+    EXPECT_EQ(saveText(), saveFileText({{"dfsdsss654dffsdf", "5"}}));
 }
 
 // The player's progress survives a damaged file: the store starts from defaults, and the first save

@@ -1,6 +1,7 @@
 // The desktop host's settings file and log files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <rapidjson/document.h>
@@ -109,6 +110,51 @@ TEST_F(DesktopHostTest, AnswersAreLoggedAndUnknownRequestsNoted) {
         std::string::npos)
         << bridge;
     EXPECT_NE(bridge.find("unknown request noSuchRequest"), std::string::npos);
+}
+
+// Links planted under the host's file names in the save folder are never written through: the logs
+// started afresh at install replace a link with an empty file, and a link that appears later is left
+// alone after one line.
+TEST_F(DesktopHostTest, LinksPlantedAsLogFilesAreNotWrittenThrough) {
+    namespace fs = std::filesystem;
+    desktop::uninstallDesktopHost();
+    const std::string victim = writable().file("victim.txt");
+    std::ofstream(victim) << "someone else's file";
+    const std::string bridgeLog = DesktopHost::pathOf(DesktopHost::BRIDGE_LOG);
+    const std::string gameLog = DesktopHost::pathOf(DesktopHost::GAME_LOG);
+    fs::remove(bridgeLog);
+    fs::create_symlink(victim, bridgeLog);
+    desktop::installDesktopHost();
+    EXPECT_FALSE(fs::is_symlink(bridgeLog));
+    EXPECT_EQ(readFile(victim), "someone else's file");
+
+    fs::remove(gameLog);
+    fs::create_symlink(victim, gameLog);
+    Orvlog::d("first");
+    Orvlog::d("second");
+    frames(2);
+    EXPECT_EQ(readFile(victim), "someone else's file");
+    EXPECT_NE(readFile(bridgeLog).find("myLog"), std::string::npos) << "the other logs go on";
+    int lines = 0;
+    for (const auto& line : logLines())
+        lines += line.find("cannot write " + gameLog + " (it is a link; not written through it)") != std::string::npos;
+    EXPECT_EQ(lines, 1) << ::testing::PrintToString(logLines());
+}
+
+TEST_F(DesktopHostTest, LinkPlantedAsTheSettingsTemporaryIsNotWrittenThrough) {
+    namespace fs = std::filesystem;
+    desktop::uninstallDesktopHost();
+    const std::string settings = DesktopHost::pathOf(DesktopHost::SETTINGS_FILE);
+    fs::remove(settings);
+    const std::string victim = writable().file("victim.txt");
+    std::ofstream(victim) << "someone else's file";
+    fs::create_symlink(victim, settings + ".tmp");
+    auto* h = desktop::installDesktopHost();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(readFile(victim), "someone else's file");
+    EXPECT_FALSE(fs::exists(settings));
+    EXPECT_TRUE(logged("is a link; not written through it"));
+    EXPECT_EQ(h->settings().toJson(), DesktopHostSettings::defaults().toJson());
 }
 
 TEST_F(DesktopHostTest, ABrokenLeaderboardFileStartsEmpty) {

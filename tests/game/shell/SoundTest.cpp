@@ -123,9 +123,27 @@ TEST_F(SoundTest, MusicOffStopsTheCurrentMusicAndStartsNothing) {
     EXPECT_EQ(Sound::share()->getMusicId("bg_music_level"), -1);
     EXPECT_EQ(AudioPlayer::getSoundCount(), 0);
 
-    // Switched on again, the music asked for meanwhile starts.
+    // Switched on again, only what was started and paused would resume: the music asked for
+    // meanwhile was never started, so nothing plays until the next music is asked for.
     Sound::MusicOnOff();
-    EXPECT_EQ(AudioPlayer::getState(Sound::share()->getMusicId("bg_music_level")), State::PLAYING);
+    EXPECT_TRUE(Sound::share()->isMusicOn());
+    EXPECT_EQ(Sound::share()->getMusicId("bg_music_level"), -1);
+    EXPECT_EQ(AudioPlayer::getSoundCount(), 0);
+    EXPECT_EQ(Sound::share()->getMusicIds(), std::vector<int>{menu});
+}
+
+// A one-shot music that has ended stays ended when music is switched off and on again.
+TEST_F(SoundTest, MusicOnOffDoesNotReplayAnEndedOneShot) {
+    Sound::PreloadSound("sound.json");
+    Sound::PlayMusicF("bg_music_menu", false);
+    int once = Sound::share()->getMusicId("bg_music_menu");
+    ASSERT_EQ(AudioPlayer::getState(once), State::PLAYING);
+    frames(70); // longer than the menu music
+    ASSERT_EQ(AudioPlayer::getState(once), State::ERROR);
+    Sound::MusicOnOff();
+    Sound::MusicOnOff();
+    EXPECT_EQ(AudioPlayer::getSoundCount(), 0);
+    EXPECT_EQ(Sound::share()->getMusicIds(), std::vector<int>{once});
 }
 
 TEST_F(SoundTest, MusicOnOffPausesThenResumesTheSameMusic) {

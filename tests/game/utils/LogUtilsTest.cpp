@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -36,6 +37,20 @@ TEST_F(FileLog, AppendsToLogTxtInTheWritablePath) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "first line\nsecond");
+}
+
+// log.txt lives in the save folder: a link planted there is not written through.
+TEST_F(FileLog, ALinkPlantedAsLogTxtIsNotWrittenThrough) {
+    LogCapture log;
+    std::ofstream(writable().file("victim.txt")) << "victim";
+    std::filesystem::create_symlink(writable().file("victim.txt"), writable().file("log.txt"));
+    fileLog("line");
+    std::ifstream in(writable().file("victim.txt"));
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "victim");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("it is a link; not written through it"), std::string::npos) << log.lines[0];
 }
 
 } // namespace

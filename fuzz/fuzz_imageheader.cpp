@@ -1,0 +1,37 @@
+// Image headers (PNG, JPEG, GIF, BMP, WebP, QOI, PNM, PCX, TGA), fed any bytes: what is read is a
+// known format with a positive size, or the bytes are refused with a reason; the size limit decides
+// the same way for every size.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "render/ImageHeader.h"
+
+#define check(ok)                                                                                                      \
+    do {                                                                                                               \
+        if (!(ok)) {                                                                                                   \
+            std::fprintf(stderr, "fuzz_imageheader: check failed: %s\n", #ok);                                         \
+            std::abort();                                                                                              \
+        }                                                                                                              \
+    } while (0)
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using engine::ImageHeader;
+    // The first byte picks whether the file is named as a TGA, which has no signature of its own.
+    const std::string name = size > 0 && (data[0] & 1) ? "image.tga" : "image.png";
+    ImageHeader header;
+    std::string why;
+    if (ImageHeader::read(data, size, name, header, why)) {
+        check(!header.format.empty());
+        check(header.width > 0 && header.height > 0);
+        std::string limit;
+        bool within = header.withinLimits(limit);
+        check(within == (header.width <= ImageHeader::MAX_SIDE && header.height <= ImageHeader::MAX_SIDE &&
+                         int64_t(header.width) * header.height <= ImageHeader::MAX_PIXELS));
+        check(within || !limit.empty());
+    } else {
+        check(!why.empty());
+    }
+    return 0;
+}
