@@ -125,7 +125,9 @@ TEST_F(ResetsTest, ANameAddedAgainRunsOnceWithItsNewestReset) {
 
     Resets::resetAll();
 
-    EXPECT_EQ(ran(), (std::vector<std::string>{"second"}));
+    // (Other cases of this program may have left resets of their own in the list.)
+    EXPECT_EQ(std::count(ran().begin(), ran().end(), "second"), 1);
+    EXPECT_EQ(std::count(ran().begin(), ran().end(), "first"), 0);
     std::vector<std::string> names = Resets::names();
     EXPECT_EQ(std::count(names.begin(), names.end(), "test.twice"), 1);
 }
