@@ -161,6 +161,24 @@ PhysicsShape* PhysicsBody::getShape(int tag) const {
 // ---- kind and mass --------------------------------------------------------------------------
 
 void PhysicsBody::updateMass() {
+    _massStale = true;
+    // A change made inside a step (a contact callback) takes effect for the next substep, as Chipmunk's would.
+    if (_dynamic && _spaceWorld && _spaceWorld->isLocked()) settleMass();
+}
+
+float PhysicsBody::getMass() const {
+    settleMass();
+    return float(_mass);
+}
+
+float PhysicsBody::getMoment() const {
+    settleMass();
+    return float(_rotationEnabled ? _moment : INFINITY);
+}
+
+void PhysicsBody::settleMass() const {
+    if (!_massStale) return;
+    _massStale = false;
     double mass = 0, area = 0;
     for (const PhysicsShape* s : _shapes) {
         if (s->getMass() > 0) mass += s->getMass();
@@ -195,7 +213,9 @@ void PhysicsBody::applyKind() {
         cpBodySetVelocity(_cpBody, v);
         cpBodySetAngularVelocity(_cpBody, w);
     }
-    updateMass();
+    // Chipmunk forgets the mass of a body that turns dynamic: it gets ours back at once.
+    _massStale = true;
+    settleMass();
 }
 
 void PhysicsBody::setDynamic(bool dynamic) {
@@ -236,6 +256,7 @@ void PhysicsBody::resetForces() {
 }
 
 void PhysicsBody::applyImpulse(const Vec2& impulse, const Vec2& offset) {
+    settleMass(); // the velocity changes by impulse / mass now
     cpBodyApplyImpulseAtWorldPoint(_cpBody, cp(impulse), cpBodyLocalToWorld(_cpBody, cp(offset)));
 }
 
@@ -296,6 +317,9 @@ void PhysicsBody::onNodeExit() {
 }
 
 void PhysicsBody::syncFromNode(bool force) {
+    // Every body is synced before its world steps: the last chance to hand Chipmunk the mass. A body
+    // that is not dynamic moves as if infinitely heavy, so its mass waits until someone asks.
+    if (_dynamic) settleMass();
     if (!_node) return;
     Node* parent = _node->getParent();
     Vec2 wp = parent ? parent->toWorld(_node->getPosition()) : _node->getPosition();
