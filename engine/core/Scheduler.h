@@ -50,6 +50,7 @@ public:
 
     /// Drops everything (tests and shutdown).
     void clear();
+    ~Scheduler() { clear(); }
 
 private:
     struct UpdateEntry {
