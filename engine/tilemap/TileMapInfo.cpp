@@ -285,6 +285,7 @@ private:
 
     bool readTileset(const XMLElement* e);
     void readTilesetBody(const XMLElement* e, TileSetInfo* ts, const std::string& baseDir);
+    void readAnimation(const XMLElement* animation, int id, TileSetInfo* ts);
     std::string resolveImage(const std::string& baseDir, const std::string& source, const std::string& owner);
     bool walk(const XMLElement* parent, const GroupState& state, int depth);
     bool readLayer(const XMLElement* e, const GroupState& state);
@@ -397,6 +398,7 @@ void TmxParser::readTilesetBody(const XMLElement* e, TileSetInfo* ts, const std:
         const char* type = tile->Attribute("type") ? tile->Attribute("type") : tile->Attribute("class");
         if (type && *type && !props.count("type")) props["type"] = Value(std::string(type));
         if (!props.empty()) ts->tileProperties[id] = std::move(props);
+        if (const XMLElement* animation = tile->FirstChildElement("animation")) readAnimation(animation, id, ts);
         if (const XMLElement* image = tile->FirstChildElement("image")) {
             TileSetInfo::TileImage ti;
             ti.source = attr(image, "source") ? image->Attribute("source") : "";
@@ -407,6 +409,20 @@ void TmxParser::readTilesetBody(const XMLElement* e, TileSetInfo* ts, const std:
         }
     }
     ts->deriveGridFromImage();
+}
+
+void TmxParser::readAnimation(const XMLElement* animation, int id, TileSetInfo* ts) {
+    std::vector<TileSetInfo::AnimationFrame> frames;
+    for (const XMLElement* f = animation->FirstChildElement("frame"); f; f = f->NextSiblingElement("frame")) {
+        int tile = toInt(f->Attribute("tileid"), -1), duration = toInt(f->Attribute("duration"), 0);
+        if (tile < 0 || (ts->tileCount > 0 && tile >= ts->tileCount)) {
+            warn("tile set \"" + ts->name + "\": tile " + std::to_string(id) + "'s animation names tile " +
+                 std::to_string(tile) + ", which it does not have; that frame is dropped");
+            continue;
+        }
+        frames.push_back({tile, std::max(1, duration)}); // a frame of 0 ms would make the cycle empty
+    }
+    if (!frames.empty()) ts->animations[id] = std::move(frames);
 }
 
 std::string TmxParser::resolveImage(const std::string& baseDir, const std::string& source, const std::string& owner) {
