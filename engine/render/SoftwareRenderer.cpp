@@ -226,14 +226,16 @@ void texturedSpan(uint32_t* dst, int count, int32_t s, int32_t t, int32_t ds, in
 template <bool Modulate>
 void bilinearSpan(uint32_t* dst, int count, int32_t s, int32_t t, int32_t ds, int32_t dt, const Sampler& sm,
                   const Modulation& mod) {
+    // Locals: stores into the surface could otherwise be taken to change the sampler's bounds.
     const uint8_t* pixels = sm.pixels;
     const size_t stride = size_t(sm.stride);
-    const uint32_t spanX = uint32_t(sm.maxX - sm.minX), spanY = uint32_t(sm.maxY - sm.minY);
+    const int minX = sm.minX, minY = sm.minY, maxX = sm.maxX, maxY = sm.maxY;
+    const uint32_t spanX = uint32_t(maxX - minX), spanY = uint32_t(maxY - minY);
     for (int i = 0; i < count; ++i, s += ds, t += dt) {
         int32_t fs = s - 0x8000, ft = t - 0x8000;
         int ix = fs >> 16, iy = ft >> 16;
         uint32_t p00, p10, p01, p11;
-        if (uint32_t(ix - sm.minX) < spanX && uint32_t(iy - sm.minY) < spanY) {
+        if (uint32_t(ix - minX) < spanX && uint32_t(iy - minY) < spanY) {
             const uint8_t* at = pixels + size_t(iy) * stride + size_t(ix) * 4;
 #if defined(__SSE2__)
             __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
@@ -250,12 +252,12 @@ void bilinearSpan(uint32_t* dst, int count, int32_t s, int32_t t, int32_t ds, in
             std::memcpy(&p11, at + stride + 4, 4);
 #endif
         } else {
-            int x0 = std::clamp(ix, sm.minX, sm.maxX), x1 = std::clamp(ix + 1, sm.minX, sm.maxX);
-            int y0 = std::clamp(iy, sm.minY, sm.maxY), y1 = std::clamp(iy + 1, sm.minY, sm.maxY);
-            p00 = texel(pixels, sm.stride, x0, y0);
-            p10 = texel(pixels, sm.stride, x1, y0);
-            p01 = texel(pixels, sm.stride, x0, y1);
-            p11 = texel(pixels, sm.stride, x1, y1);
+            int x0 = std::clamp(ix, minX, maxX), x1 = std::clamp(ix + 1, minX, maxX);
+            int y0 = std::clamp(iy, minY, maxY), y1 = std::clamp(iy + 1, minY, maxY);
+            p00 = texel(pixels, int(stride), x0, y0);
+            p10 = texel(pixels, int(stride), x1, y0);
+            p01 = texel(pixels, int(stride), x0, y1);
+            p11 = texel(pixels, int(stride), x1, y1);
         }
         if ((p00 | p10 | p01 | p11) == 0) continue;
         uint32_t p = bilinear(p00, p10, p01, p11, uint32_t(fs & 0xFFFF) >> 8, uint32_t(ft & 0xFFFF) >> 8);
@@ -271,6 +273,22 @@ void blendRun(uint32_t* dst, const uint8_t* src, int count, const Modulation& mo
     int i = 0;
     if constexpr (!Modulate) {
         constexpr int kBlock = 8;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi8(char(0xFF));
+        for (; i + kBlock <= count; i += kBlock) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + size_t(i) * 4));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + size_t(i) * 4 + 16));
+            // The alpha bytes are every fourth: all of them 255, or every byte of the block 0.
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(a, b), ones)) & 0x8888) == 0x8888) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), a);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), b);
+            } else if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(a, b), zero)) != 0xFFFF) {
+                uint32_t px[kBlock];
+                std::memcpy(px, src + size_t(i) * 4, sizeof px);
+                for (int k = 0; k < kBlock; ++k) put(dst[i + k], px[k]);
+            }
+        }
+#endif
         for (; i + kBlock <= count; i += kBlock) {
             uint32_t px[kBlock];
             std::memcpy(px, src + size_t(i) * 4, sizeof px);
@@ -360,7 +378,16 @@ void bilinearRowSpan(uint32_t* dst, int count, int32_t s, int32_t t, int32_t ds,
 inline int32_t toFixed(double v) {
     // Far-off coordinates only ever clamp to the region's edge; keep them from overflowing.
     v = std::clamp(v * 65536.0, -2.0e9, 2.0e9);
-    return int32_t(std::lround(v));
+    if (std::isnan(v)) return 0; // a broken transform draws nothing sensible, but safely
+    // Rounded half away from zero, as lround does, without the library call: the difference from
+    // the truncated value is exact at these magnitudes.
+    int64_t i = int64_t(v);
+    double rest = v - double(i);
+    if (rest >= 0.5)
+        ++i;
+    else if (rest <= -0.5)
+        --i;
+    return int32_t(i);
 }
 
 } // namespace
