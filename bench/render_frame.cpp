@@ -44,7 +44,7 @@ Texture* makeSheet() {
             p[2] = uint8_t(120 + 10 * (tx ^ ty));
             p[3] = hole ? 0 : 255;
         }
-    return Texture::createWithRGBA(side, side, std::move(px), "bench-sheet");
+    return Texture::createWithPixels(side, side, std::move(px), "bench-sheet");
 }
 
 /// A map of 40 × 12 tiles (a level's width on screen and then some) with four full layers; the tile

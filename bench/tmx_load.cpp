@@ -70,7 +70,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { uncounted(p); 
 
 namespace {
 
-constexpr int kColumns = 400, kRows = 12, kTile = 64;
+constexpr int kColumns = 400, kRows = 12;
 
 std::string base64(const std::vector<uint8_t>& in) {
     static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -8,12 +8,7 @@ namespace desktop {
 
 DesktopAdPlaceholder* DesktopAdPlaceholder::create(Kind kind, std::function<void()> onTap) {
     auto* node = new (std::nothrow) DesktopAdPlaceholder();
-    if (node && node->initWithKind(kind, std::move(onTap))) {
-        node->releaseLater();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return created(node, node && node->initWithKind(kind, std::move(onTap)));
 }
 
 bool DesktopAdPlaceholder::initWithKind(Kind kind, std::function<void()> onTap) {

@@ -14,6 +14,7 @@
 #include "core/Preferences.h"
 #include "core/Random.h"
 #include "core/RefCounted.h"
+#include "core/Resets.h"
 #include "core/Scheduler.h"
 #include "core/Value.h"
 #include "input/Event.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "actions/Action.h"
+#include "core/Resets.h"
 #include "scene/Node.h"
 
 namespace engine {
@@ -12,7 +13,10 @@ ActionManager* g_actionManager = nullptr;
 }
 
 ActionManager* ActionManager::getInstance() {
-    if (!g_actionManager) g_actionManager = new ActionManager();
+    if (!g_actionManager) {
+        g_actionManager = new ActionManager();
+        Resets::add(ResetStage::Frame, "engine.actions", destroyInstance);
+    }
     return g_actionManager;
 }
 

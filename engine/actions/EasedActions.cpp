@@ -28,25 +28,41 @@ void EasedAction::stop() {
     TimedAction::stop();
 }
 
-#define ENGINE_EASE_IMPL(Name, Reverse)                                                                                \
-    Name* Name::create(TimedAction* action) {                                                                          \
-        auto* e = new (std::nothrow) Name();                                                                           \
-        if (e && e->initWithAction(action)) {                                                                          \
-            e->releaseLater();                                                                                         \
-            return e;                                                                                                  \
-        }                                                                                                              \
-        delete e;                                                                                                      \
-        return nullptr;                                                                                                \
-    }                                                                                                                  \
-    Name* Name::clone() const { return create(_inner->clone()); }                                                      \
-    TimedAction* Name::reverse() const {                                                                               \
-        TimedAction* r = _inner->reverse();                                                                            \
-        return r ? static_cast<TimedAction*>(Reverse::create(r)) : nullptr;                                            \
-    }
+EaseCubicIn* EaseCubicIn::create(TimedAction* action) {
+    auto* e = new (std::nothrow) EaseCubicIn();
+    return created(e, e && e->initWithAction(action));
+}
 
-ENGINE_EASE_IMPL(EaseCubicIn, EaseCubicOut)
-ENGINE_EASE_IMPL(EaseCubicOut, EaseCubicIn)
-ENGINE_EASE_IMPL(EaseSineInOut, EaseSineInOut)
+EaseCubicIn* EaseCubicIn::clone() const { return create(_inner->clone()); }
+
+TimedAction* EaseCubicIn::reverse() const {
+    TimedAction* r = _inner->reverse();
+    return r ? EaseCubicOut::create(r) : nullptr;
+}
+
+EaseCubicOut* EaseCubicOut::create(TimedAction* action) {
+    auto* e = new (std::nothrow) EaseCubicOut();
+    return created(e, e && e->initWithAction(action));
+}
+
+EaseCubicOut* EaseCubicOut::clone() const { return create(_inner->clone()); }
+
+TimedAction* EaseCubicOut::reverse() const {
+    TimedAction* r = _inner->reverse();
+    return r ? EaseCubicIn::create(r) : nullptr;
+}
+
+EaseSineInOut* EaseSineInOut::create(TimedAction* action) {
+    auto* e = new (std::nothrow) EaseSineInOut();
+    return created(e, e && e->initWithAction(action));
+}
+
+EaseSineInOut* EaseSineInOut::clone() const { return create(_inner->clone()); }
+
+TimedAction* EaseSineInOut::reverse() const {
+    TimedAction* r = _inner->reverse();
+    return r ? EaseSineInOut::create(r) : nullptr;
+}
 
 float EaseSineInOut::ease(float t) const { return -0.5f * (std::cos(float(std::numbers::pi) * t) - 1); }
 

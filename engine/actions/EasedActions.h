@@ -5,14 +5,19 @@
 
 namespace engine {
 
+/// The base of the easings: runs an inner action (retained) with progress ease(t).
 class EasedAction : public TimedAction {
 public:
     ~EasedAction() override;
+    /// Starts the inner action on `target` too.
     void start(Node* target) override;
+    /// Stops the inner action too.
     void stop() override;
+    /// Steps the inner action at ease(t).
     void update(float t) override {
         if (_inner) _inner->update(ease(t));
     }
+    /// The action eased (owned by this action).
     TimedAction* getInnerAction() const { return _inner; }
 
 protected:
@@ -24,8 +29,11 @@ protected:
 /// t³: starts slowly.
 class EaseCubicIn : public EasedAction {
 public:
+    /// `action` (retained) eased, with its duration (in the release pool); nullptr without one.
     static EaseCubicIn* create(TimedAction* action);
+    /// The same easing of a fresh copy of the action.
     EaseCubicIn* clone() const override;
+    /// The opposite easing of the action's reverse, or nullptr when it has none.
     TimedAction* reverse() const override;
 
 protected:
@@ -35,8 +43,11 @@ protected:
 /// (t − 1)³ + 1: ends slowly.
 class EaseCubicOut : public EasedAction {
 public:
+    /// `action` (retained) eased, with its duration (in the release pool); nullptr without one.
     static EaseCubicOut* create(TimedAction* action);
+    /// The same easing of a fresh copy of the action.
     EaseCubicOut* clone() const override;
+    /// The opposite easing of the action's reverse, or nullptr when it has none.
     TimedAction* reverse() const override;
 
 protected:
@@ -49,8 +60,11 @@ protected:
 /// Sine ease in and out.
 class EaseSineInOut : public EasedAction {
 public:
+    /// `action` (retained) eased, with its duration (in the release pool); nullptr without one.
     static EaseSineInOut* create(TimedAction* action);
+    /// The same easing of a fresh copy of the action.
     EaseSineInOut* clone() const override;
+    /// The same easing of the action's reverse, or nullptr when it has none.
     TimedAction* reverse() const override;
 
 protected:

@@ -6,18 +6,10 @@
 
 namespace engine {
 
-namespace {
-template <class T>
-T* made(T* a) {
-    if (a) a->releaseLater();
-    return a;
-}
-} // namespace
-
 Call* Call::create(std::function<void()> fn) {
     auto* a = new (std::nothrow) Call();
     if (a) a->_fn = std::move(fn);
-    return made(a);
+    return created(a, true);
 }
 
 void Call::update(float) {
@@ -26,13 +18,13 @@ void Call::update(float) {
 
 Call* Call::clone() const { return create(_fn); }
 
-Show* Show::create() { return made(new (std::nothrow) Show()); }
+Show* Show::create() { return created(new (std::nothrow) Show(), true); }
 void Show::update(float) {
     if (_target) _target->setVisible(true);
 }
 InstantAction* Show::reverse() const { return Hide::create(); }
 
-Hide* Hide::create() { return made(new (std::nothrow) Hide()); }
+Hide* Hide::create() { return created(new (std::nothrow) Hide(), true); }
 void Hide::update(float) {
     if (_target) _target->setVisible(false);
 }
@@ -40,7 +32,7 @@ void Hide::update(float) {
 RemoveFromParent* RemoveFromParent::create(bool cleanup) {
     auto* a = new (std::nothrow) RemoveFromParent();
     if (a) a->_cleanup = cleanup;
-    return made(a);
+    return created(a, true);
 }
 
 void RemoveFromParent::update(float) {

@@ -10,14 +10,6 @@ namespace engine {
 
 namespace {
 template <class T>
-T* made(T* a, float duration) {
-    if (!a) return nullptr;
-    a->initWithDuration(duration);
-    a->releaseLater();
-    return a;
-}
-
-template <class T>
 std::vector<T*> cloned(const std::vector<T*>& actions) {
     std::vector<T*> out;
     for (auto* a : actions) out.push_back(a->clone());
@@ -27,7 +19,10 @@ std::vector<T*> cloned(const std::vector<T*>& actions) {
 
 // ---- Delay -----------------------------------------------------------------------------
 
-Delay* Delay::create(float seconds) { return made(new (std::nothrow) Delay(), seconds); }
+Delay* Delay::create(float seconds) {
+    auto* a = new (std::nothrow) Delay();
+    return created(a, a && a->initWithDuration(seconds));
+}
 
 // ---- Sequence ------------------------------------------------------------------------------
 
@@ -42,7 +37,7 @@ Sequence* Sequence::create(const std::vector<FiniteAction*>& actions) {
         s->_starts.push_back(total);
         total += a->getDuration();
     }
-    return made(s, float(total));
+    return created(s, s->initWithDuration(float(total)));
 }
 
 Sequence::~Sequence() {
@@ -112,7 +107,7 @@ Parallel* Parallel::create(const std::vector<FiniteAction*>& actions) {
         s->_actions.push_back(a);
         longest = std::max(longest, a->getDuration());
     }
-    return made(s, longest);
+    return created(s, s->initWithDuration(longest));
 }
 
 Parallel::~Parallel() {
@@ -169,7 +164,7 @@ Repeat* Repeat::create(FiniteAction* action, unsigned times) {
     action->retain();
     r->_inner = action;
     r->_times = times;
-    return made(r, action->getDuration() * float(times));
+    return created(r, r->initWithDuration(action->getDuration() * float(times)));
 }
 
 Repeat::~Repeat() {
@@ -223,7 +218,7 @@ Forever* Forever::create(TimedAction* action) {
     if (!r) return nullptr;
     action->retain();
     r->_inner = action;
-    return made(r, 0);
+    return created(r, r->initWithDuration(0));
 }
 
 Forever::~Forever() {
@@ -261,9 +256,9 @@ Forever* Forever::reverse() const {
 // ---- MoveBy / MoveTo -----------------------------------------------------------------------
 
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
-    auto* a = made(new (std::nothrow) MoveBy(), duration);
+    auto* a = new (std::nothrow) MoveBy();
     if (a) a->_delta = delta;
-    return a;
+    return created(a, a && a->initWithDuration(duration));
 }
 
 void MoveBy::start(Node* target) {
@@ -282,9 +277,9 @@ void MoveBy::update(float t) {
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    auto* a = made(new (std::nothrow) MoveTo(), duration);
+    auto* a = new (std::nothrow) MoveTo();
     if (a) a->_end = position;
-    return a;
+    return created(a, a && a->initWithDuration(duration));
 }
 
 void MoveTo::start(Node* target) {
@@ -295,12 +290,12 @@ void MoveTo::start(Node* target) {
 // ---- scale, rotate, fade -------------------------------------------------------------------
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
-    auto* a = made(new (std::nothrow) ScaleTo(), duration);
+    auto* a = new (std::nothrow) ScaleTo();
     if (a) {
         a->_endX = sx;
         a->_endY = sy;
     }
-    return a;
+    return created(a, a && a->initWithDuration(duration));
 }
 
 void ScaleTo::start(Node* target) {
@@ -314,12 +309,12 @@ void ScaleTo::update(float t) {
 }
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
-    auto* a = made(new (std::nothrow) ScaleBy(), duration);
+    auto* a = new (std::nothrow) ScaleBy();
     if (a) {
         a->_byX = sx;
         a->_byY = sy;
     }
-    return a;
+    return created(a, a && a->initWithDuration(duration));
 }
 
 void ScaleBy::start(Node* target) {
@@ -329,9 +324,9 @@ void ScaleBy::start(Node* target) {
 }
 
 RotateBy* RotateBy::create(float duration, float degrees) {
-    auto* a = made(new (std::nothrow) RotateBy(), duration);
+    auto* a = new (std::nothrow) RotateBy();
     if (a) a->_delta = degrees;
-    return a;
+    return created(a, a && a->initWithDuration(duration));
 }
 
 void RotateBy::start(Node* target) {
@@ -344,9 +339,9 @@ void RotateBy::update(float t) {
 }
 
 RotateTo* RotateTo::create(float duration, float degrees) {
-    auto* a = made(new (std::nothrow) RotateTo(), duration);
+    auto* a = new (std::nothrow) RotateTo();
     if (a) a->_end = degrees;
-    return a;
+    return created(a, a && a->initWithDuration(duration));
 }
 
 void RotateTo::start(Node* target) {
@@ -364,9 +359,9 @@ void RotateTo::update(float t) {
 }
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    auto* a = made(new (std::nothrow) FadeTo(), duration);
+    auto* a = new (std::nothrow) FadeTo();
     if (a) a->_to = opacity;
-    return a;
+    return created(a, a && a->initWithDuration(duration));
 }
 
 void FadeTo::start(Node* target) {
@@ -379,25 +374,25 @@ void FadeTo::update(float t) {
 }
 
 FadeIn* FadeIn::create(float duration) {
-    auto* a = made(new (std::nothrow) FadeIn(), duration);
+    auto* a = new (std::nothrow) FadeIn();
     if (a) a->_to = 255;
-    return a;
+    return created(a, a && a->initWithDuration(duration));
 }
 
 FadeTo* FadeIn::reverse() const { return FadeOut::create(_duration); }
 
 FadeOut* FadeOut::create(float duration) {
-    auto* a = made(new (std::nothrow) FadeOut(), duration);
+    auto* a = new (std::nothrow) FadeOut();
     if (a) a->_to = 0;
-    return a;
+    return created(a, a && a->initWithDuration(duration));
 }
 
 // ---- CatmullRomTo --------------------------------------------------------------------------
 
 CatmullRomTo* CatmullRomTo::create(float duration, const std::vector<Vec2>& points) {
-    auto* a = made(new (std::nothrow) CatmullRomTo(), duration);
+    auto* a = new (std::nothrow) CatmullRomTo();
     if (a) a->_points = points;
-    return a;
+    return created(a, a && a->initWithDuration(duration));
 }
 
 void CatmullRomTo::start(Node* target) { TimedAction::start(target); }

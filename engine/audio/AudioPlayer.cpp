@@ -8,6 +8,7 @@
 #include "audio/SilentAudioBackend.h"
 #include "core/Files.h"
 #include "core/Log.h"
+#include "core/Resets.h"
 #include "core/Scheduler.h"
 
 namespace engine {
@@ -33,6 +34,8 @@ struct State {
 
 State& state() {
     static State s;
+    static const bool listed = (Resets::add(ResetStage::Platform, "engine.audio", AudioPlayer::shutdown), true);
+    (void)listed;
     return s;
 }
 

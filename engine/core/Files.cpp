@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/Log.h"
+#include "core/Resets.h"
 
 namespace fs = std::filesystem;
 
@@ -18,7 +19,9 @@ Files* Files::getInstance() {
     return &instance;
 }
 
-Files::Files() : _resourceRoot(TARBO_DATA_DIR) {}
+Files::Files() : _resourceRoot(TARBO_DATA_DIR) {
+    Resets::add(ResetStage::Platform, "engine.files", [this] { forgetLookups(); });
+}
 
 std::string Files::joinPath(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;

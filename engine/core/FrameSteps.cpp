@@ -1,5 +1,7 @@
 #include "core/FrameSteps.h"
 
+#include "core/Resets.h"
+
 namespace engine {
 
 namespace {
@@ -8,7 +10,10 @@ struct Step {
     std::function<void()> run;
 };
 std::vector<Step>& afterPhysics() {
-    static std::vector<Step> steps;
+    static std::vector<Step> steps = [] {
+        Resets::add(ResetStage::Frame, "engine.frame-steps", FrameSteps::clear);
+        return std::vector<Step>();
+    }();
     return steps;
 }
 } // namespace

@@ -17,7 +17,7 @@ public:
     static void removeAfterPhysics(const void* owner);
     /// Runs every step (the stage calls it once a frame, after the physics step).
     static void runAfterPhysics();
-    /// Drops every step (tests).
+    /// Drops every step (the reset of every process-wide thing calls it).
     static void clear();
 };
 

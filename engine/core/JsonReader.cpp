@@ -84,7 +84,7 @@ bool JsonReader::toScale(const rapidjson::Value& v, Vec2& out) const {
     return toVec2(v, out);
 }
 
-bool JsonReader::toColor3(const rapidjson::Value& v, Rgb& out) const {
+bool JsonReader::toRgb(const rapidjson::Value& v, Rgb& out) const {
     if (!v.IsArray() || (v.Size() != 3 && v.Size() != 4)) return false;
     for (const auto& c : v.GetArray())
         if (!c.IsNumber()) return false;
@@ -92,9 +92,9 @@ bool JsonReader::toColor3(const rapidjson::Value& v, Rgb& out) const {
     return true;
 }
 
-bool JsonReader::toColor4(const rapidjson::Value& v, Rgba& out) const {
+bool JsonReader::toRgba(const rapidjson::Value& v, Rgba& out) const {
     Rgb rgb;
-    if (!toColor3(v, rgb)) return false;
+    if (!toRgb(v, rgb)) return false;
     out = Rgba(rgb, v.Size() == 4 ? channel(v[3]) : 255);
     return true;
 }
@@ -162,20 +162,20 @@ Vec2 JsonReader::getScale(const rapidjson::Value& obj, const char* key, const Ve
     return def;
 }
 
-Rgb JsonReader::getColor3(const rapidjson::Value& obj, const char* key, const Rgb& def) const {
+Rgb JsonReader::getRgb(const rapidjson::Value& obj, const char* key, const Rgb& def) const {
     const rapidjson::Value* v = member(obj, key);
     if (!v) return def;
     Rgb out;
-    if (toColor3(*v, out)) return out;
+    if (toRgb(*v, out)) return out;
     wrongType(key, "[r, g, b]");
     return def;
 }
 
-Rgba JsonReader::getColor4(const rapidjson::Value& obj, const char* key, const Rgba& def) const {
+Rgba JsonReader::getRgba(const rapidjson::Value& obj, const char* key, const Rgba& def) const {
     const rapidjson::Value* v = member(obj, key);
     if (!v) return def;
     Rgba out;
-    if (toColor4(*v, out)) return out;
+    if (toRgba(*v, out)) return out;
     wrongType(key, "[r, g, b, a]");
     return def;
 }

@@ -41,15 +41,15 @@ public:
     /// A number (both axes) or `[sx, sy]`.
     Vec2 getScale(const rapidjson::Value& obj, const char* key, const Vec2& def) const;
     /// `[r, g, b]` or `[r, g, b, a]`, channels clamped to 0..255.
-    Rgb getColor3(const rapidjson::Value& obj, const char* key, const Rgb& def) const;
-    Rgba getColor4(const rapidjson::Value& obj, const char* key, const Rgba& def) const;
+    Rgb getRgb(const rapidjson::Value& obj, const char* key, const Rgb& def) const;
+    Rgba getRgba(const rapidjson::Value& obj, const char* key, const Rgba& def) const;
 
     // The same conversions for a value that is not a member (key frame values).
     bool toFloat(const rapidjson::Value& v, float& out) const;
     bool toVec2(const rapidjson::Value& v, Vec2& out) const;
     bool toScale(const rapidjson::Value& v, Vec2& out) const;
-    bool toColor3(const rapidjson::Value& v, Rgb& out) const;
-    bool toColor4(const rapidjson::Value& v, Rgba& out) const;
+    bool toRgb(const rapidjson::Value& v, Rgb& out) const;
+    bool toRgba(const rapidjson::Value& v, Rgba& out) const;
 
     /// Logs "<what>: <file>: <message>".
     void warn(const char* what, const std::string& message) const;

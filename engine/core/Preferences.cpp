@@ -5,6 +5,7 @@
 
 #include "core/Files.h"
 #include "core/Log.h"
+#include "core/Resets.h"
 #include "core/Value.h"
 
 namespace engine {
@@ -14,7 +15,10 @@ Preferences* g_instance = nullptr;
 }
 
 Preferences* Preferences::getInstance() {
-    if (!g_instance) g_instance = new Preferences();
+    if (!g_instance) {
+        g_instance = new Preferences();
+        Resets::add(ResetStage::Platform, "engine.preferences", destroyInstance);
+    }
     return g_instance;
 }
 

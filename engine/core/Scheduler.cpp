@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Resets.h"
 #include "scene/Node.h"
 
 namespace engine {
@@ -11,7 +12,10 @@ Scheduler* g_scheduler = nullptr;
 }
 
 Scheduler* Scheduler::getInstance() {
-    if (!g_scheduler) g_scheduler = new Scheduler();
+    if (!g_scheduler) {
+        g_scheduler = new Scheduler();
+        Resets::add(ResetStage::Frame, "engine.scheduler", destroyInstance);
+    }
     return g_scheduler;
 }
 
@@ -178,6 +182,8 @@ void Scheduler::update(float dt) {
     _newTimers.clear();
     _timers.swap(alive);
 }
+
+Scheduler::~Scheduler() { clear(); }
 
 void Scheduler::clear() {
     for (auto* t : _timers) delete t;

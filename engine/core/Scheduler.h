@@ -19,6 +19,9 @@ public:
     /// Drops the scheduler and what it holds (tests; the next getInstance() makes a new one).
     static void destroyInstance();
 
+    /// Frees every timer still held.
+    ~Scheduler();
+
     using Callback = std::function<void(float dt)>;
     /// A timer with this repeat count fires until it is unscheduled.
     static constexpr unsigned REPEAT_FOREVER = 0xfffffffeu;
@@ -50,7 +53,6 @@ public:
 
     /// Drops everything (tests and shutdown).
     void clear();
-    ~Scheduler() { clear(); }
 
 private:
     struct UpdateEntry {

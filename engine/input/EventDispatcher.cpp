@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "core/Log.h"
+#include "core/Resets.h"
 #include "input/Touch.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -15,7 +16,10 @@ EventDispatcher* g_dispatcher = nullptr;
 }
 
 EventDispatcher* EventDispatcher::getInstance() {
-    if (!g_dispatcher) g_dispatcher = new EventDispatcher();
+    if (!g_dispatcher) {
+        g_dispatcher = new EventDispatcher();
+        Resets::add(ResetStage::Frame, "engine.events", destroyInstance);
+    }
     return g_dispatcher;
 }
 
@@ -195,8 +199,8 @@ void EventDispatcher::dispatchEvent(Event* event) {
     if (!_enabled || !event) return;
     switch (event->getType()) {
     case Event::Type::TOUCH: dispatchTouchEvent(static_cast<TouchEvent*>(event)); break;
-    case Event::Type::KEY: dispatchKeyboardEvent(static_cast<KeyEvent*>(event)); break;
-    case Event::Type::NAMED: dispatchCustom(static_cast<NamedEvent*>(event)); break;
+    case Event::Type::KEY: dispatchKeyEvent(static_cast<KeyEvent*>(event)); break;
+    case Event::Type::NAMED: dispatchNamed(static_cast<NamedEvent*>(event)); break;
     }
 }
 
@@ -205,24 +209,24 @@ void EventDispatcher::dispatchNamedEvent(const std::string& name, void* userData
     dispatchEvent(&e);
 }
 
-void EventDispatcher::dispatchCustom(NamedEvent* event) {
+void EventDispatcher::dispatchNamed(NamedEvent* event) {
     auto listeners = sortedListeners(EventListener::Type::NAMED);
     for (EventListener* l : listeners) {
         auto* c = static_cast<NamedEventListener*>(l);
         if (!isListening(l) || c->_eventName != event->getEventName() || !c->_callback) continue;
-        event->setCurrentTarget(l->_node);
+        event->setListenerNode(l->_node);
         c->_callback(event);
         if (event->isStopped()) break;
     }
     releaseAll(listeners);
 }
 
-void EventDispatcher::dispatchKeyboardEvent(KeyEvent* event) {
+void EventDispatcher::dispatchKeyEvent(KeyEvent* event) {
     auto listeners = sortedListeners(EventListener::Type::KEY);
     for (EventListener* l : listeners) {
         if (!isListening(l)) continue;
         auto* k = static_cast<KeyListener*>(l);
-        event->setCurrentTarget(l->_node);
+        event->setListenerNode(l->_node);
         if (event->isPressed()) {
             if (k->onKeyPressed) k->onKeyPressed(event->getKeyCode(), event);
         } else if (k->onKeyReleased) {
@@ -250,7 +254,7 @@ void EventDispatcher::dispatchTouchEvent(TouchEvent* event) {
                     t->_claimed.erase(claimed);
                 continue;
             }
-            event->setCurrentTarget(l->_node);
+            event->setListenerNode(l->_node);
             bool handled = false;
             switch (event->getPhase()) {
             case Code::BEGAN:
@@ -292,7 +296,7 @@ void EventDispatcher::dispatchTouchEvent(TouchEvent* event) {
     for (EventListener* l : allAtOnce) {
         if (!isListening(l)) continue;
         auto* a = static_cast<MultiTouchListener*>(l);
-        event->setCurrentTarget(l->_node);
+        event->setListenerNode(l->_node);
         switch (event->getPhase()) {
         case Code::BEGAN:
             if (a->onTouchesBegan) a->onTouchesBegan(remaining, event);
@@ -340,13 +344,13 @@ void EventDispatcher::deliverQueuedInput() {
     auto has = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     std::erase_if(queue, [&](const QueuedInput& q) {
         if (q.isKey) return false;
-        bool ends = q.code == TouchEvent::Phase::ENDED || q.code == TouchEvent::Phase::CANCELLED;
+        bool ends = q.phase == TouchEvent::Phase::ENDED || q.phase == TouchEvent::Phase::CANCELLED;
         if (has(waiting, q.id) || (ends && has(begun, q.id))) {
             if (!has(waiting, q.id)) waiting.push_back(q.id);
             later.push_back(q);
             return true;
         }
-        if (q.code == TouchEvent::Phase::BEGAN) begun.push_back(q.id);
+        if (q.phase == TouchEvent::Phase::BEGAN) begun.push_back(q.id);
         return false;
     });
     // Input queued by a listener during delivery comes after what waits.
@@ -356,21 +360,21 @@ void EventDispatcher::deliverQueuedInput() {
             KeyEvent e(q.key, q.pressed);
             dispatchEvent(&e);
         } else {
-            dispatchTouch(q.code, q.id, q.location);
+            dispatchTouch(q.phase, q.id, q.location);
         }
     }
 }
 
-void EventDispatcher::dispatchTouch(TouchEvent::Phase code, int id, const Vec2& location) {
+void EventDispatcher::dispatchTouch(TouchEvent::Phase phase, int id, const Vec2& location) {
     auto it = std::find_if(_activeTouches.begin(), _activeTouches.end(), [id](Touch* t) { return t->getId() == id; });
-    if (code == TouchEvent::Phase::BEGAN) {
+    if (phase == TouchEvent::Phase::BEGAN) {
         if (it != _activeTouches.end()) {
             log("events: touch %d began twice; the second start is ignored", id);
             return;
         }
         auto* touch = new Touch(id, location);
         _activeTouches.push_back(touch);
-        TouchEvent e(code, {touch});
+        TouchEvent e(phase, {touch});
         dispatchEvent(&e);
         return;
     }
@@ -378,11 +382,11 @@ void EventDispatcher::dispatchTouch(TouchEvent::Phase code, int id, const Vec2& 
     Touch* touch = *it;
     touch->retain();
     touch->moveTo(location);
-    if (code != TouchEvent::Phase::MOVED) {
+    if (phase != TouchEvent::Phase::MOVED) {
         _activeTouches.erase(it);
         touch->release();
     }
-    TouchEvent e(code, {touch});
+    TouchEvent e(phase, {touch});
     dispatchEvent(&e);
     touch->release();
 }

@@ -28,18 +28,26 @@ public:
 
     ~EventDispatcher();
 
-    /// Registers a listener that follows `node` (retained until removed).
+    /// Registers a listener that follows `node` (retained until removed): it hears while the node
+    /// runs and is not paused, ranked by the node's drawing order.
     void addListenerForNode(EventListener* listener, Node* node);
-    /// Registers a listener by a fixed priority (not 0).
+    /// Registers a listener by a fixed priority (not 0; retained until removed).
     void addListenerAtPriority(EventListener* listener, int priority);
     /// Shorthand for a named event at fixed priority 1; returns the listener.
     NamedEventListener* addNamedListener(const std::string& name, std::function<void(NamedEvent*)> callback);
+    /// Unregisters a listener (released); safe inside a callback: it hears nothing more.
     void removeListener(EventListener* listener);
+    /// Unregisters the listeners that follow `node` (and, when recursive, its subtree's).
     void removeListenersOf(Node* node, bool recursive = false);
+    /// Unregisters every named-event listener for `name`.
     void removeNamedListeners(const std::string& name);
+    /// Unregisters every listener.
     void removeAllListeners();
+    /// Pauses the listeners that follow `node` (and, when recursive, its subtree's).
     void pauseListenersOf(Node* node, bool recursive = false);
+    /// Resumes what pauseListenersOf paused.
     void resumeListenersOf(Node* node, bool recursive = false);
+    /// A disabled dispatcher delivers nothing (input still queues).
     void setEnabled(bool on) { _enabled = on; }
     bool isEnabled() const { return _enabled; }
 
@@ -50,17 +58,24 @@ public:
     /// (if any) running.
     bool isListening(const EventListener* l) const;
 
+    /// Delivers an event now to the listeners of its type, in priority order (the caller owns it).
     void dispatchEvent(Event* event);
+    /// Delivers a named event now; `userData` is handed to the listeners as it is.
     void dispatchNamedEvent(const std::string& name, void* userData = nullptr);
 
     // ---- input from the front end ------------------------------------------------------------
     // The one input queue: whatever feeds input (a window, a test, a replay) queues it here, and
     // the stage delivers it at the start of the next frame, in the order it came. A touch that
     // begins and ends between two frames is not lost: its end is delivered a frame after its start.
+    /// Queues the start of touch `id` at a point in design points.
     void queueTouchBegan(int id, const Vec2& location);
+    /// Queues a move of touch `id` (ignored at delivery when the touch has not begun).
     void queueTouchMoved(int id, const Vec2& location);
+    /// Queues the end of touch `id`.
     void queueTouchEnded(int id, const Vec2& location);
+    /// Queues the loss of touch `id` (the system took it: the window lost focus).
     void queueTouchCancelled(int id, const Vec2& location);
+    /// Queues a key going down (pressed) or up.
     void queueKey(KeyCode key, bool pressed);
     /// The tree whose drawing order ranks scene-graph listeners (the stage sets its running scene;
     /// nullptr: no listener of a node is asked).
@@ -77,7 +92,7 @@ public:
 private:
     struct QueuedInput {
         bool isKey;
-        TouchEvent::Phase code;
+        TouchEvent::Phase phase;
         int id;
         Vec2 location;
         KeyCode key;
@@ -87,10 +102,10 @@ private:
     /// Listeners of a type in dispatch order, retained (release with releaseAll).
     std::vector<EventListener*> sortedListeners(EventListener::Type type) const;
     static void releaseAll(std::vector<EventListener*>& listeners);
-    void dispatchTouch(TouchEvent::Phase code, int id, const Vec2& location);
+    void dispatchTouch(TouchEvent::Phase phase, int id, const Vec2& location);
     void dispatchTouchEvent(TouchEvent* event);
-    void dispatchKeyboardEvent(KeyEvent* event);
-    void dispatchCustom(NamedEvent* event);
+    void dispatchKeyEvent(KeyEvent* event);
+    void dispatchNamed(NamedEvent* event);
 
     std::vector<EventListener*> _listeners; // retained; order of registration
     uint64_t _nextOrder = 0;

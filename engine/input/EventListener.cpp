@@ -4,19 +4,11 @@
 
 namespace engine {
 
-namespace {
-template <class T>
-T* made(T* l) {
-    if (l) l->releaseLater();
-    return l;
-}
-} // namespace
+TouchListener* TouchListener::create() { return created(new (std::nothrow) TouchListener(), true); }
 
-TouchListener* TouchListener::create() { return made(new (std::nothrow) TouchListener()); }
+MultiTouchListener* MultiTouchListener::create() { return created(new (std::nothrow) MultiTouchListener(), true); }
 
-MultiTouchListener* MultiTouchListener::create() { return made(new (std::nothrow) MultiTouchListener()); }
-
-KeyListener* KeyListener::create() { return made(new (std::nothrow) KeyListener()); }
+KeyListener* KeyListener::create() { return created(new (std::nothrow) KeyListener(), true); }
 
 NamedEventListener* NamedEventListener::create(const std::string& eventName,
                                                std::function<void(NamedEvent*)> callback) {
@@ -25,7 +17,7 @@ NamedEventListener* NamedEventListener::create(const std::string& eventName,
         l->_eventName = eventName;
         l->_callback = std::move(callback);
     }
-    return made(l);
+    return created(l, true);
 }
 
 } // namespace engine

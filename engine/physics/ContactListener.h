@@ -14,7 +14,7 @@ class Node;
 
 class ContactListener : public RefCounted {
 public:
-    /// An empty listener (autoreleased); set the callbacks it needs.
+    /// An empty listener (in the release pool); set the callbacks it needs.
     static ContactListener* create();
 
     /// Two shapes begin to touch. Returning false rejects the contact until they separate (no
@@ -35,9 +35,12 @@ public:
     /// Whether it would hear a contact now: enabled, and its node (if any) running and not paused.
     bool isListening() const;
 
+    /// The physics world's own access to the listener (the node it hears for):
+    /// physics/PhysicsInternal.h, for the engine's code alone.
+    struct Internal;
+
 private:
     ContactListener() = default;
-    friend class PhysicsWorld;
     Node* _node = nullptr; // cleared by the world when the node dies
     bool _enabled = true;
 };

@@ -1,13 +1,10 @@
 #include "physics/PhysicsBody.h"
 
-#include <chipmunk/chipmunk.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "core/Log.h"
-#include "physics/PhysicsJoint.h"
-#include "physics/PhysicsWorld.h"
+#include "physics/PhysicsInternal.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 
@@ -36,6 +33,8 @@ void floatingVelocity(cpBody* body, cpVect, cpFloat damping, cpFloat dt) {
     cpBodyUpdateVelocity(body, cpvzero, damping, dt);
 }
 
+using ShapeSide = PhysicsShape::Internal;
+
 PhysicsBody* withShape(PhysicsBody* body, PhysicsShape* shape, bool dynamic) {
     if (!body || !shape) return nullptr;
     body->addShape(shape);
@@ -44,12 +43,12 @@ PhysicsBody* withShape(PhysicsBody* body, PhysicsShape* shape, bool dynamic) {
 }
 } // namespace
 
-PhysicsBody::PhysicsBody() = default;
+PhysicsBody::PhysicsBody() : _internal(std::make_unique<Internal>(*this)) {}
 
 bool PhysicsBody::init() {
-    _cpBody = cpBodyNew(1, 1);
-    if (!_cpBody) return false;
-    cpBodySetUserData(_cpBody, this);
+    _internal->handle = cpBodyNew(1, 1);
+    if (!_internal->handle) return false;
+    cpBodySetUserData(_internal->handle, this);
     updateMass();
     return true;
 }
@@ -57,22 +56,18 @@ bool PhysicsBody::init() {
 PhysicsBody::~PhysicsBody() {
     // Worlds and their pending changes retain bodies, so a body dies outside every space.
     for (PhysicsShape* s : _shapes) {
-        for (cpShape* c : s->_cpShapes) cpShapeSetBody(c, nullptr);
-        s->_body = nullptr;
-        s->_onBody = false;
+        ShapeSide& side = ShapeSide::of(s);
+        for (cpShape* c : side.handles) cpShapeSetBody(c, nullptr);
+        side.body = nullptr;
+        side.onBody = false;
         s->release();
     }
-    if (_cpBody) cpBodyFree(_cpBody);
+    if (_internal->handle) cpBodyFree(_internal->handle);
 }
 
 PhysicsBody* PhysicsBody::create() {
     auto* body = new (std::nothrow) PhysicsBody();
-    if (body && body->init()) {
-        body->releaseLater();
-        return body;
-    }
-    delete body;
-    return nullptr;
+    return created(body, body && body->init());
 }
 
 PhysicsBody* PhysicsBody::createCircle(float radius, const PhysicsMaterial& material, const Vec2& offset) {
@@ -107,24 +102,25 @@ PhysicsBody* PhysicsBody::createEdgeChain(const Vec2* points, int count, const P
 
 PhysicsShape* PhysicsBody::addShape(PhysicsShape* shape) {
     if (!shape) return nullptr;
-    if (shape->_body) {
-        if (shape->_body == this && shape->_onBody) return shape;
+    ShapeSide& side = ShapeSide::of(shape);
+    if (side.body) {
+        if (side.body == this && side.onBody) return shape;
         log("physics: addShape refused: the shape is on another body or still leaving one in this step; "
             "remove it from that body first, or add it after the step");
         return nullptr;
     }
     shape->retain();
-    shape->_body = this;
-    shape->_onBody = true;
-    for (cpShape* c : shape->_cpShapes) cpShapeSetBody(c, _cpBody);
-    if (_groupSet) shape->_group = _group;
-    if (_categorySet) shape->_categoryBitmask = _categoryBitmask;
-    if (_collisionSet) shape->_collisionBitmask = _collisionBitmask;
-    if (_contactTestSet) shape->_contactTestBitmask = _contactTestBitmask;
-    shape->applyFilter();
+    side.body = this;
+    side.onBody = true;
+    for (cpShape* c : side.handles) cpShapeSetBody(c, _internal->handle);
+    if (_groupSet) shape->setGroup(_group);
+    if (_categorySet) shape->setCategoryBitmask(_categoryBitmask);
+    if (_collisionSet) shape->setCollisionBitmask(_collisionBitmask);
+    if (_contactTestSet) shape->setContactTestBitmask(_contactTestBitmask);
+    ShapeSide::applyFilter(shape);
     _shapes.push_back(shape);
     updateMass();
-    if (_world) _world->shapeChanged(shape);
+    if (_internal->world) PhysicsWorld::Internal::shapeChanged(_internal->world, shape);
     return shape;
 }
 
@@ -132,15 +128,16 @@ void PhysicsBody::removeShape(PhysicsShape* shape) {
     auto it = std::find(_shapes.begin(), _shapes.end(), shape);
     if (it == _shapes.end()) return;
     _shapes.erase(it);
-    shape->_onBody = false;
+    ShapeSide& side = ShapeSide::of(shape);
+    side.onBody = false;
     updateMass();
-    if (shape->_inSpace && _spaceWorld) {
+    if (side.inSpace && _internal->spaceWorld) {
         // The world takes the shape out of its space (now or after the step) and then detaches it.
-        _spaceWorld->shapeChanged(shape);
+        PhysicsWorld::Internal::shapeChanged(_internal->spaceWorld, shape);
         return;
     }
-    for (cpShape* c : shape->_cpShapes) cpShapeSetBody(c, nullptr);
-    shape->_body = nullptr;
+    for (cpShape* c : side.handles) cpShapeSetBody(c, nullptr);
+    side.body = nullptr;
     shape->release();
 }
 
@@ -163,7 +160,7 @@ PhysicsShape* PhysicsBody::getShape(int tag) const {
 void PhysicsBody::updateMass() {
     _massStale = true;
     // A change made inside a step (a contact callback) takes effect for the next substep, as Chipmunk's would.
-    if (_dynamic && _spaceWorld && _spaceWorld->isLocked()) settleMass();
+    if (_dynamic && _internal->spaceWorld && _internal->spaceWorld->isLocked()) settleMass();
 }
 
 float PhysicsBody::getMass() const {
@@ -182,7 +179,7 @@ void PhysicsBody::settleMass() const {
     double mass = 0, area = 0;
     for (const PhysicsShape* s : _shapes) {
         if (s->getMass() > 0) mass += s->getMass();
-        area += s->_area;
+        area += ShapeSide::area(s);
     }
     double moment = 0;
     if (mass > 0) {
@@ -192,39 +189,39 @@ void PhysicsBody::settleMass() const {
         // Shapes without density: a body of mass 1 spread over its shapes by area.
         mass = 1;
         if (area > 0)
-            for (const PhysicsShape* s : _shapes) moment += s->momentFor(s->_area / area);
+            for (const PhysicsShape* s : _shapes) moment += s->momentFor(ShapeSide::area(s) / area);
     }
     if (!(moment > 0) || !std::isfinite(moment)) moment = mass; // a point-like body still needs a moment
     _mass = mass;
     _moment = moment;
-    if (cpBodyGetType(_cpBody) == CP_BODY_TYPE_DYNAMIC) {
-        cpBodySetMass(_cpBody, _mass);
-        cpBodySetMoment(_cpBody, _rotationEnabled ? _moment : INFINITY);
+    if (cpBodyGetType(_internal->handle) == CP_BODY_TYPE_DYNAMIC) {
+        cpBodySetMass(_internal->handle, _mass);
+        cpBodySetMoment(_internal->handle, _rotationEnabled ? _moment : INFINITY);
     }
 }
 
-void PhysicsBody::applyKind() {
-    cpBodyType type = _dynamic ? CP_BODY_TYPE_DYNAMIC : CP_BODY_TYPE_KINEMATIC;
-    if (cpBodyGetType(_cpBody) != type) {
-        cpVect v = cpBodyGetVelocity(_cpBody);
-        cpFloat w = cpBodyGetAngularVelocity(_cpBody);
-        cpBodySetType(_cpBody, type);
-        resetForces();
-        cpBodySetVelocity(_cpBody, v);
-        cpBodySetAngularVelocity(_cpBody, w);
+void PhysicsBody::Internal::applyKind() {
+    cpBodyType type = self._dynamic ? CP_BODY_TYPE_DYNAMIC : CP_BODY_TYPE_KINEMATIC;
+    if (cpBodyGetType(handle) != type) {
+        cpVect v = cpBodyGetVelocity(handle);
+        cpFloat w = cpBodyGetAngularVelocity(handle);
+        cpBodySetType(handle, type);
+        self.resetForces();
+        cpBodySetVelocity(handle, v);
+        cpBodySetAngularVelocity(handle, w);
     }
     // Chipmunk forgets the mass of a body that turns dynamic: it gets ours back at once.
-    _massStale = true;
-    settleMass();
+    self._massStale = true;
+    self.settleMass();
 }
 
 void PhysicsBody::setDynamic(bool dynamic) {
     if (dynamic == _dynamic) return;
     _dynamic = dynamic;
-    if (_spaceWorld)
-        _spaceWorld->kindChanged(this);
+    if (_internal->spaceWorld)
+        PhysicsWorld::Internal::kindChanged(_internal->spaceWorld, this);
     else
-        applyKind();
+        _internal->applyKind();
 }
 
 void PhysicsBody::setRotationEnabled(bool enable) {
@@ -234,47 +231,47 @@ void PhysicsBody::setRotationEnabled(bool enable) {
 
 void PhysicsBody::setGravityEnabled(bool enable) {
     _gravityEnabled = enable;
-    cpBodySetVelocityUpdateFunc(_cpBody, enable ? cpBodyUpdateVelocity : floatingVelocity);
+    cpBodySetVelocityUpdateFunc(_internal->handle, enable ? cpBodyUpdateVelocity : floatingVelocity);
 }
 
 // ---- motion ---------------------------------------------------------------------------------
 
-void PhysicsBody::setVelocity(const Vec2& velocity) { cpBodySetVelocity(_cpBody, cp(velocity)); }
-Vec2 PhysicsBody::getVelocity() const { return vec(cpBodyGetVelocity(_cpBody)); }
-void PhysicsBody::setAngularVelocity(float w) { cpBodySetAngularVelocity(_cpBody, w); }
-float PhysicsBody::getAngularVelocity() const { return float(cpBodyGetAngularVelocity(_cpBody)); }
+void PhysicsBody::setVelocity(const Vec2& velocity) { cpBodySetVelocity(_internal->handle, cp(velocity)); }
+Vec2 PhysicsBody::getVelocity() const { return vec(cpBodyGetVelocity(_internal->handle)); }
+void PhysicsBody::setAngularVelocity(float w) { cpBodySetAngularVelocity(_internal->handle, w); }
+float PhysicsBody::getAngularVelocity() const { return float(cpBodyGetAngularVelocity(_internal->handle)); }
 
 void PhysicsBody::applyForce(const Vec2& force, const Vec2& offset) {
     // Chipmunk would keep a kinematic body's force until it turns dynamic again; forces never move it.
     if (!_dynamic) return;
-    cpBodyApplyForceAtWorldPoint(_cpBody, cp(force), cpBodyLocalToWorld(_cpBody, cp(offset)));
+    cpBodyApplyForceAtWorldPoint(_internal->handle, cp(force), cpBodyLocalToWorld(_internal->handle, cp(offset)));
 }
 
 void PhysicsBody::resetForces() {
-    cpBodySetForce(_cpBody, cpvzero);
-    cpBodySetTorque(_cpBody, 0);
+    cpBodySetForce(_internal->handle, cpvzero);
+    cpBodySetTorque(_internal->handle, 0);
 }
 
 void PhysicsBody::applyImpulse(const Vec2& impulse, const Vec2& offset) {
     settleMass(); // the velocity changes by impulse / mass now
-    cpBodyApplyImpulseAtWorldPoint(_cpBody, cp(impulse), cpBodyLocalToWorld(_cpBody, cp(offset)));
+    cpBodyApplyImpulseAtWorldPoint(_internal->handle, cp(impulse), cpBodyLocalToWorld(_internal->handle, cp(offset)));
 }
 
 Vec2 PhysicsBody::getPosition() const {
-    cpVect p = cpBodyGetPosition(_cpBody);
-    cpVect off = rotated(_positionOffset, cpBodyGetAngle(_cpBody));
+    cpVect p = cpBodyGetPosition(_internal->handle);
+    cpVect off = rotated(_positionOffset, cpBodyGetAngle(_internal->handle));
     return Vec2(float(p.x - off.x), float(p.y - off.y));
 }
 
-float PhysicsBody::getRotation() const { return float(-cpBodyGetAngle(_cpBody) * kDegreesPerRadian); }
+float PhysicsBody::getRotation() const { return float(-cpBodyGetAngle(_internal->handle) * kDegreesPerRadian); }
 
 void PhysicsBody::setPositionOffset(const Vec2& offset) {
     _positionOffset = offset;
-    syncFromNode(true);
+    _internal->syncFromNode(true);
 }
 
-Vec2 PhysicsBody::toWorld(const Vec2& point) const { return vec(cpBodyLocalToWorld(_cpBody, cp(point))); }
-Vec2 PhysicsBody::toLocal(const Vec2& point) const { return vec(cpBodyWorldToLocal(_cpBody, cp(point))); }
+Vec2 PhysicsBody::toWorld(const Vec2& point) const { return vec(cpBodyLocalToWorld(_internal->handle, cp(point))); }
+Vec2 PhysicsBody::toLocal(const Vec2& point) const { return vec(cpBodyWorldToLocal(_internal->handle, cp(point))); }
 
 // ---- filtering ------------------------------------------------------------------------------
 
@@ -298,84 +295,88 @@ void PhysicsBody::setContactTestBitmask(int bitmask) {
 // ---- node and world -------------------------------------------------------------------------
 
 void PhysicsBody::removeFromWorld() {
-    if (_world) _world->removeBody(this);
+    if (_internal->world) _internal->world->removeBody(this);
 }
 
-void PhysicsBody::setNodeInternal(Node* node) {
-    _node = node;
-    _synced = false;
+Node* PhysicsBody::getNode() const { return _internal->node; }
+PhysicsWorld* PhysicsBody::getWorld() const { return _internal->world; }
+const std::vector<PhysicsJoint*>& PhysicsBody::getJoints() const { return _internal->joints; }
+
+void PhysicsBody::Internal::setNode(Node* carrier) {
+    node = carrier;
+    synced = false;
 }
 
-void PhysicsBody::onNodeEnter() {
-    if (!_node) return;
-    Scene* scene = _node->getScene();
-    if (PhysicsWorld* world = scene ? scene->getPhysicsWorld() : nullptr) world->addBody(this);
+void PhysicsBody::Internal::onNodeEnter() {
+    if (!node) return;
+    Scene* scene = node->getScene();
+    if (PhysicsWorld* w = scene ? scene->getPhysicsWorld() : nullptr) w->addBody(&self);
 }
 
-void PhysicsBody::onNodeExit() {
-    if (_world) _world->removeBody(this);
+void PhysicsBody::Internal::onNodeExit() {
+    if (world) world->removeBody(&self);
 }
 
-void PhysicsBody::syncFromNode(bool force) {
+void PhysicsBody::Internal::syncFromNode(bool force) {
     // Every body is synced before its world steps: the last chance to hand Chipmunk the mass. A body
     // that is not dynamic moves as if infinitely heavy, so its mass waits until someone asks.
-    if (_dynamic) settleMass();
-    if (!_node) return;
-    Node* parent = _node->getParent();
-    Vec2 wp = parent ? parent->toWorld(_node->getPosition()) : _node->getPosition();
-    float wr = worldRotation(_node);
-    bool moved = force || !_synced || wp != _nodeWorldPosition;
-    bool turned = force || !_synced || wr != _nodeWorldRotation;
+    if (self._dynamic) self.settleMass();
+    if (!node) return;
+    Node* parent = node->getParent();
+    Vec2 wp = parent ? parent->toWorld(node->getPosition()) : node->getPosition();
+    float wr = worldRotation(node);
+    bool moved = force || !synced || wp != nodeWorldPosition;
+    bool turned = force || !synced || wr != nodeWorldRotation;
     if (!moved && !turned) return;
-    double angle = cpBodyGetAngle(_cpBody);
+    double angle = cpBodyGetAngle(handle);
     if (turned) {
         angle = -double(wr) / kDegreesPerRadian;
-        cpBodySetAngle(_cpBody, angle);
+        cpBodySetAngle(handle, angle);
     }
-    cpVect off = rotated(_positionOffset, angle);
-    cpBodySetPosition(_cpBody, cpv(wp.x + off.x, wp.y + off.y));
-    _nodeWorldPosition = wp;
-    _nodeWorldRotation = wr;
-    _synced = true;
-    cpVect p = cpBodyGetPosition(_cpBody);
-    _bodyX = p.x;
-    _bodyY = p.y;
-    _bodyAngle = cpBodyGetAngle(_cpBody);
-    if (_spaceWorld) _spaceWorld->_indexStale = true;
+    cpVect off = rotated(self._positionOffset, angle);
+    cpBodySetPosition(handle, cpv(wp.x + off.x, wp.y + off.y));
+    nodeWorldPosition = wp;
+    nodeWorldRotation = wr;
+    synced = true;
+    cpVect p = cpBodyGetPosition(handle);
+    bodyX = p.x;
+    bodyY = p.y;
+    bodyAngle = cpBodyGetAngle(handle);
+    if (spaceWorld) PhysicsWorld::Internal::of(spaceWorld).indexStale = true;
 }
 
-void PhysicsBody::syncToNode() {
-    cpVect p = cpBodyGetPosition(_cpBody);
-    double a = cpBodyGetAngle(_cpBody);
-    bool moved = p.x != _bodyX || p.y != _bodyY;
-    bool turned = a != _bodyAngle;
+void PhysicsBody::Internal::syncToNode() {
+    cpVect p = cpBodyGetPosition(handle);
+    double a = cpBodyGetAngle(handle);
+    bool moved = p.x != bodyX || p.y != bodyY;
+    bool turned = a != bodyAngle;
     if (!moved && !turned) return;
-    if (!_node) {
-        _bodyX = p.x;
-        _bodyY = p.y;
-        _bodyAngle = a;
+    if (!node) {
+        bodyX = p.x;
+        bodyY = p.y;
+        bodyAngle = a;
         return;
     }
-    Node* parent = _node->getParent();
+    Node* parent = node->getParent();
     AffineTransform toWorld = parent ? parent->getWorldTransform() : AffineTransform::IDENTITY;
-    if (_synced &&
-        (toWorld.apply(_node->getPosition()) != _nodeWorldPosition || worldRotation(_node) != _nodeWorldRotation)) {
+    if (synced &&
+        (toWorld.apply(node->getPosition()) != nodeWorldPosition || worldRotation(node) != nodeWorldRotation)) {
         // The game moved the node during the step (in a contact callback): the node wins, as it
         // would have before the next step.
         syncFromNode(false);
         return;
     }
-    _bodyX = p.x;
-    _bodyY = p.y;
-    _bodyAngle = a;
-    cpVect off = rotated(_positionOffset, a);
+    bodyX = p.x;
+    bodyY = p.y;
+    bodyAngle = a;
+    cpVect off = rotated(self._positionOffset, a);
     Vec2 wp(float(p.x - off.x), float(p.y - off.y));
-    if (turned) _node->setRotation(float(-a * kDegreesPerRadian) - (parent ? worldRotation(parent) : 0.f));
-    _node->setPosition(parent ? toWorld.inverse().apply(wp) : wp);
+    if (turned) node->setRotation(float(-a * kDegreesPerRadian) - (parent ? worldRotation(parent) : 0.f));
+    node->setPosition(parent ? toWorld.inverse().apply(wp) : wp);
     // What the node says now is the reference for telling whether the game moves it before the next step.
-    _nodeWorldPosition = toWorld.apply(_node->getPosition());
-    _nodeWorldRotation = worldRotation(_node);
-    _synced = true;
+    nodeWorldPosition = toWorld.apply(node->getPosition());
+    nodeWorldRotation = worldRotation(node);
+    synced = true;
 }
 
 } // namespace engine

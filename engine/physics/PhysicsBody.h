@@ -18,13 +18,12 @@
 // clockwise positive, as for nodes.
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "core/Geometry.h"
 #include "core/RefCounted.h"
 #include "physics/PhysicsShape.h"
-
-struct cpBody;
 
 namespace engine {
 
@@ -36,7 +35,7 @@ class PhysicsBody : public RefCounted {
 public:
     ~PhysicsBody() override;
 
-    // ---- creation (autoreleased, or nullptr with a log line for bad sizes) ------------------------
+    // ---- creation (in the release pool, or nullptr with a log line for bad sizes) ------------------------
     /// A dynamic body without shapes.
     static PhysicsBody* create();
     static PhysicsBody* createCircle(float radius, const PhysicsMaterial& material = PhysicsMaterial(),
@@ -133,52 +132,34 @@ public:
     void setTag(int tag) { _tag = tag; }
     int getTag() const { return _tag; }
     /// The node this body is attached to, or nullptr.
-    Node* getNode() const { return _node; }
+    Node* getNode() const;
     /// The world the body is in, or nullptr.
-    PhysicsWorld* getWorld() const { return _world; }
+    PhysicsWorld* getWorld() const;
     /// Takes the body out of its world (with its joints); it stays on its node and comes back only
     /// when the node enters a scene again. Inside a step it leaves at the end of the step.
     void removeFromWorld();
     /// Joints in the world that hold this body.
-    const std::vector<PhysicsJoint*>& getJoints() const { return _joints; }
-    /// The Chipmunk body, for what this class does not offer.
-    cpBody* getCPBody() const { return _cpBody; }
+    const std::vector<PhysicsJoint*>& getJoints() const;
 
-    // Called by Node; not for game code.
-    void setNodeInternal(Node* node);
-    /// The node joined the running scene: the body joins that scene's world.
-    void onNodeEnter();
-    /// The node left the running scene: the body leaves its world.
-    void onNodeExit();
+    /// The physics layer's own side of the body (its Chipmunk body, its place in a world, its
+    /// following of the node): physics/PhysicsInternal.h, for the engine's code alone.
+    struct Internal;
 
 protected:
     PhysicsBody();
     bool init();
 
 private:
-    friend class PhysicsWorld;
-    friend class PhysicsShape;
-    friend class PhysicsJoint;
-
     /// Marks the mass for recomputing: adding many shapes costs one pass over them, not one per shape.
     void updateMass();
     /// Recomputes the mass and moment from the shapes when they changed since the last time.
     void settleMass() const;
-    void applyKind();
-    /// Moves the body to its node when the node (or an ancestor) moved since the last sync.
-    void syncFromNode(bool force);
-    /// Puts the node where the body is when the body moved since the last sync.
-    void syncToNode();
     /// Stores a filter value for the body (marking it set, so that shapes added later take it too) and
     /// hands it to every shape through `setter`.
     void setShapeFilter(int& field, bool& isSet, int value, void (PhysicsShape::*setter)(int));
 
-    cpBody* _cpBody = nullptr;           // owned
+    std::unique_ptr<Internal> _internal; // never null
     std::vector<PhysicsShape*> _shapes;  // retained
-    std::vector<PhysicsJoint*> _joints;  // not retained: the world holds joints
-    Node* _node = nullptr;               // not retained: the node holds the body
-    PhysicsWorld* _world = nullptr;      // the world it belongs to
-    PhysicsWorld* _spaceWorld = nullptr; // the world whose Chipmunk space holds it now
     bool _dynamic = true;
     bool _rotationEnabled = true;
     bool _gravityEnabled = true;
@@ -193,11 +174,6 @@ private:
     int _contactTestBitmask = 0;
     bool _groupSet = false, _categorySet = false, _collisionSet = false, _contactTestSet = false;
     int _tag = 0;
-    // Last synced state, to tell who moved: the node's world position and rotation, and the body's.
-    bool _synced = false;
-    Vec2 _nodeWorldPosition;
-    float _nodeWorldRotation = 0;
-    double _bodyX = 0, _bodyY = 0, _bodyAngle = 0;
 };
 
 } // namespace engine

@@ -5,9 +5,9 @@
 // separate, so the address of getContactData() identifies a contact in tables kept by the game.
 // Its shapes stay alive at least until its separate callback has run.
 
-#include "core/Geometry.h"
+#include <memory>
 
-struct cpArbiter;
+#include "core/Geometry.h"
 
 namespace engine {
 
@@ -27,12 +27,15 @@ class PhysicsContact {
 public:
     enum class Phase { NONE, BEGIN, PRESOLVE, POSTSOLVE, SEPARATE };
 
+    /// The first shape of the contact (it stays first for the contact's life).
     PhysicsShape* getShapeA() const { return _shapeA; }
+    /// The second shape.
     PhysicsShape* getShapeB() const { return _shapeB; }
     /// The contact's data: as at begin, refreshed before each pre-solve and post-solve callback.
     const PhysicsContactData* getContactData() const { return &_data; }
     /// The callback being run.
     Phase getPhase() const { return _phase; }
+    /// The world the contact happens in.
     PhysicsWorld* getWorld() const { return _world; }
     /// A pointer the game may attach to the contact (not owned).
     void setData(void* data) { _userData = data; }
@@ -41,13 +44,15 @@ public:
     PhysicsContact(const PhysicsContact&) = delete;
     PhysicsContact& operator=(const PhysicsContact&) = delete;
 
+    /// The physics layer's own side of the contact (its Chipmunk arbiter while a callback runs):
+    /// physics/PhysicsInternal.h, for the engine's code alone.
+    struct Internal;
+
 private:
-    friend class PhysicsWorld;
-    friend struct PhysicsWorldCallbacks;
     PhysicsContact(PhysicsWorld* world, PhysicsShape* a, PhysicsShape* b);
     ~PhysicsContact();
-    void read(const cpArbiter* arb);
 
+    std::unique_ptr<Internal> _internal; // never null
     PhysicsWorld* _world;
     PhysicsShape* _shapeA; // retained
     PhysicsShape* _shapeB; // retained
@@ -59,9 +64,12 @@ private:
 /// What a pre-solve callback may change for this step of the contact.
 class PhysicsContactPreSolve {
 public:
-    explicit PhysicsContactPreSolve(cpArbiter* arb) : _arb(arb) {}
+    /// The step of `contact` that its pre-solve callbacks are called for (valid only during them).
+    explicit PhysicsContactPreSolve(PhysicsContact& contact) : _contact(contact) {}
+    /// The contact's restitution for this step (the product of the two shapes', unless changed).
     float getRestitution() const;
     void setRestitution(float restitution);
+    /// The contact's friction for this step (the product of the two shapes', unless changed).
     float getFriction() const;
     void setFriction(float friction);
     /// Relative surface velocity of the two shapes (conveyor belts), points per second.
@@ -71,21 +79,25 @@ public:
     void ignore();
 
 private:
-    cpArbiter* _arb;
+    PhysicsContact& _contact;
 };
 
 /// What a post-solve callback can read about the step's collision response.
 class PhysicsContactPostSolve {
 public:
-    explicit PhysicsContactPostSolve(cpArbiter* arb) : _arb(arb) {}
+    /// The step of `contact` that its post-solve callbacks are called for (valid only during them).
+    explicit PhysicsContactPostSolve(PhysicsContact& contact) : _contact(contact) {}
+    /// The restitution used this step.
     float getRestitution() const;
+    /// The friction used this step.
     float getFriction() const;
+    /// The surface velocity used this step, points per second.
     Vec2 getSurfaceVelocity() const;
     /// The impulse the solver applied this step (mass × points per second).
     Vec2 getTotalImpulse() const;
 
 private:
-    cpArbiter* _arb;
+    PhysicsContact& _contact;
 };
 
 } // namespace engine

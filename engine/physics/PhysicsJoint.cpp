@@ -1,47 +1,37 @@
 #include "physics/PhysicsJoint.h"
 
-#include <chipmunk/chipmunk.h>
-
 #include "core/Log.h"
-#include "physics/PhysicsBody.h"
-#include "physics/PhysicsWorld.h"
+#include "physics/PhysicsInternal.h"
 
 namespace engine {
 
 namespace {
 cpVect cp(const Vec2& v) { return cpv(v.x, v.y); }
+cpBody* handleOf(PhysicsBody* body) { return PhysicsBody::Internal::of(body).handle; }
 } // namespace
 
-PhysicsJoint* PhysicsJoint::finish(PhysicsJoint* joint, PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint) {
-    if (joint && joint->init(a, b, constraint)) {
-        joint->releaseLater();
-        return joint;
-    }
-    if (constraint && (!joint || !joint->_constraint)) cpConstraintFree(constraint);
-    delete joint;
-    return nullptr;
-}
+PhysicsJoint::PhysicsJoint() : _internal(std::make_unique<Internal>()) {}
 
 PhysicsJoint::~PhysicsJoint() {
     // The world retains joints while their constraint is in its space.
-    if (_constraint) cpConstraintFree(_constraint);
+    if (_internal->handle) cpConstraintFree(_internal->handle);
     if (_bodyA) _bodyA->release();
     if (_bodyB) _bodyB->release();
 }
 
-bool PhysicsJoint::init(PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint) {
+bool PhysicsJoint::Internal::init(PhysicsJoint* joint, PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint) {
     if (!constraint) return false;
-    _constraint = constraint;
-    _bodyA = a;
-    _bodyB = b;
+    of(joint).handle = constraint;
+    joint->_bodyA = a;
+    joint->_bodyB = b;
     a->retain();
     b->retain();
-    cpConstraintSetUserData(constraint, this);
-    cpConstraintSetCollideBodies(constraint, _collisionEnabled);
+    cpConstraintSetUserData(constraint, joint);
+    cpConstraintSetCollideBodies(constraint, joint->_collisionEnabled);
     return true;
 }
 
-bool PhysicsJoint::checkBodies(const char* kind, PhysicsBody* a, PhysicsBody* b) {
+bool PhysicsJoint::Internal::checkBodies(const char* kind, PhysicsBody* a, PhysicsBody* b) {
     if (!a || !b) {
         log("physics: %s joint refused: it needs two bodies, got a null one", kind);
         return false;
@@ -50,47 +40,54 @@ bool PhysicsJoint::checkBodies(const char* kind, PhysicsBody* a, PhysicsBody* b)
         log("physics: %s joint refused: both ends are the same body", kind);
         return false;
     }
-    a->syncFromNode(false);
-    b->syncFromNode(false);
+    PhysicsBody::Internal::of(a).syncFromNode(false);
+    PhysicsBody::Internal::of(b).syncFromNode(false);
     return true;
 }
 
-void PhysicsJoint::setCollisionEnable(bool enable) {
+void PhysicsJoint::setCollisionEnabled(bool enable) {
     _collisionEnabled = enable;
-    cpConstraintSetCollideBodies(_constraint, enable);
+    cpConstraintSetCollideBodies(_internal->handle, enable);
 }
 
-void PhysicsJoint::setMaxForce(float force) { cpConstraintSetMaxForce(_constraint, force); }
-float PhysicsJoint::getMaxForce() const { return float(cpConstraintGetMaxForce(_constraint)); }
+void PhysicsJoint::setMaxForce(float force) { cpConstraintSetMaxForce(_internal->handle, force); }
+float PhysicsJoint::getMaxForce() const { return float(cpConstraintGetMaxForce(_internal->handle)); }
+
+PhysicsWorld* PhysicsJoint::getWorld() const { return _internal->world; }
 
 void PhysicsJoint::removeFromWorld() {
-    if (_world) _world->removeJoint(this);
+    if (_internal->world) _internal->world->removeJoint(this);
 }
 
 PinJoint* PinJoint::create(PhysicsBody* a, PhysicsBody* b, const Vec2& worldAnchor) {
-    if (!checkBodies("pin", a, b)) return nullptr;
-    cpVect anchorA = cpBodyWorldToLocal(a->getCPBody(), cp(worldAnchor));
-    cpVect anchorB = cpBodyWorldToLocal(b->getCPBody(), cp(worldAnchor));
-    return static_cast<PinJoint*>(finish(new (std::nothrow) PinJoint(), a, b,
-                                         cpPivotJointNew2(a->getCPBody(), b->getCPBody(), anchorA, anchorB)));
+    if (!Internal::checkBodies("pin", a, b)) return nullptr;
+    cpVect anchorA = cpBodyWorldToLocal(handleOf(a), cp(worldAnchor));
+    cpVect anchorB = cpBodyWorldToLocal(handleOf(b), cp(worldAnchor));
+    cpConstraint* constraint = cpPivotJointNew2(handleOf(a), handleOf(b), anchorA, anchorB);
+    auto* joint = new (std::nothrow) PinJoint();
+    if (!joint) cpConstraintFree(constraint); // once init has taken it, the joint owns it
+    return created(joint, joint && Internal::init(joint, a, b, constraint));
 }
 
 PinJoint* PinJoint::create(PhysicsBody* a, PhysicsBody* b, const Vec2& anchorA, const Vec2& anchorB) {
-    if (!checkBodies("pin", a, b)) return nullptr;
-    return static_cast<PinJoint*>(finish(new (std::nothrow) PinJoint(), a, b,
-                                         cpPivotJointNew2(a->getCPBody(), b->getCPBody(), cp(anchorA), cp(anchorB))));
+    if (!Internal::checkBodies("pin", a, b)) return nullptr;
+    cpConstraint* constraint = cpPivotJointNew2(handleOf(a), handleOf(b), cp(anchorA), cp(anchorB));
+    auto* joint = new (std::nothrow) PinJoint();
+    if (!joint) cpConstraintFree(constraint); // once init has taken it, the joint owns it
+    return created(joint, joint && Internal::init(joint, a, b, constraint));
 }
 
 GrooveJoint* GrooveJoint::create(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA1, const Vec2& grooveA2,
                                  const Vec2& anchorB) {
-    if (!checkBodies("groove", a, b)) return nullptr;
+    if (!Internal::checkBodies("groove", a, b)) return nullptr;
     if (grooveA1 == grooveA2) {
         log("physics: groove joint refused: its two groove ends are the same point");
         return nullptr;
     }
-    return static_cast<GrooveJoint*>(
-        finish(new (std::nothrow) GrooveJoint(), a, b,
-               cpGrooveJointNew(a->getCPBody(), b->getCPBody(), cp(grooveA1), cp(grooveA2), cp(anchorB))));
+    cpConstraint* constraint = cpGrooveJointNew(handleOf(a), handleOf(b), cp(grooveA1), cp(grooveA2), cp(anchorB));
+    auto* joint = new (std::nothrow) GrooveJoint();
+    if (!joint) cpConstraintFree(constraint); // once init has taken it, the joint owns it
+    return created(joint, joint && Internal::init(joint, a, b, constraint));
 }
 
 } // namespace engine

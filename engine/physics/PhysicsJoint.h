@@ -6,10 +6,10 @@
 // world, and is released by it, when either body leaves. The two bodies of a joint do not collide
 // with each other unless collision is enabled.
 
+#include <memory>
+
 #include "core/Geometry.h"
 #include "core/RefCounted.h"
-
-struct cpConstraint;
 
 namespace engine {
 
@@ -23,9 +23,9 @@ public:
     PhysicsBody* getBodyA() const { return _bodyA; }
     PhysicsBody* getBodyB() const { return _bodyB; }
     /// The world the joint acts in, or nullptr.
-    PhysicsWorld* getWorld() const { return _world; }
+    PhysicsWorld* getWorld() const;
     /// Whether the two bodies collide with each other (false by default).
-    void setCollisionEnable(bool enable);
+    void setCollisionEnabled(bool enable);
     bool isCollisionEnabled() const { return _collisionEnabled; }
     /// The largest force the joint may use (infinite by default), in physics units.
     void setMaxForce(float force);
@@ -34,25 +34,18 @@ public:
     int getTag() const { return _tag; }
     /// Takes the joint out of its world (inside a step, at the end of the step).
     void removeFromWorld();
-    /// The Chipmunk constraint, for what this class does not offer.
-    cpConstraint* getCPConstraint() const { return _constraint; }
+
+    /// The physics layer's own side of the joint (its Chipmunk constraint, its place in a world):
+    /// physics/PhysicsInternal.h, for the engine's code alone.
+    struct Internal;
 
 protected:
-    PhysicsJoint() = default;
-    /// Takes ownership of the constraint and retains both bodies.
-    bool init(PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint);
-    /// init, then releaseLater; on failure frees what it was given and returns nullptr.
-    static PhysicsJoint* finish(PhysicsJoint* joint, PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint);
-    /// A body's place is brought up to date with its node before anchors are read from it.
-    static bool checkBodies(const char* kind, PhysicsBody* a, PhysicsBody* b);
+    PhysicsJoint();
 
 private:
-    friend class PhysicsWorld;
+    std::unique_ptr<Internal> _internal; // never null
     PhysicsBody* _bodyA = nullptr;       // retained
     PhysicsBody* _bodyB = nullptr;       // retained
-    cpConstraint* _constraint = nullptr; // owned
-    PhysicsWorld* _world = nullptr;
-    bool _inSpace = false;
     bool _collisionEnabled = false;
     int _tag = 0;
 };

@@ -1,41 +1,34 @@
 #include "physics/PhysicsShape.h"
 
-#include <chipmunk/chipmunk.h>
-
 #include <cmath>
 #include <cstdint>
 
 #include "core/Log.h"
-#include "physics/PhysicsBody.h"
+#include "physics/PhysicsInternal.h"
 
 namespace engine {
 
 namespace {
 cpVect cp(const Vec2& v) { return cpv(v.x, v.y); }
 Vec2 vec(const cpVect& v) { return Vec2(float(v.x), float(v.y)); }
-
-template <class T>
-T* autoreleased(T* shape, bool ok) {
-    if (!ok) {
-        delete shape;
-        return nullptr;
-    }
-    shape->releaseLater();
-    return shape;
-}
 } // namespace
 
+PhysicsShape::PhysicsShape(Type type, const PhysicsMaterial& material)
+    : _internal(std::make_unique<Internal>()), _type(type), _material(material) {}
+
 PhysicsShape::~PhysicsShape() {
-    for (cpShape* s : _cpShapes) cpShapeFree(s);
+    for (cpShape* s : _internal->handles) cpShapeFree(s);
 }
 
-void PhysicsShape::adopt(cpShape* shape) {
-    cpShapeSetUserData(shape, this);
-    _cpShapes.push_back(shape);
+void PhysicsShape::Internal::adopt(PhysicsShape* shape, cpShape* handle) {
+    cpShapeSetUserData(handle, shape);
+    of(shape).handles.push_back(handle);
 }
+
+PhysicsBody* PhysicsShape::getBody() const { return _internal->body; }
 
 void PhysicsShape::applyMaterial() {
-    for (cpShape* s : _cpShapes) {
+    for (cpShape* s : _internal->handles) {
         cpShapeSetElasticity(s, _material.restitution);
         cpShapeSetFriction(s, _material.friction);
         cpShapeSetSensor(s, _sensor);
@@ -53,14 +46,14 @@ void PhysicsShape::applyFilter() {
         cpGroup g = _group < 0 ? cpGroup(uintptr_t(intptr_t(_group))) : CP_NO_GROUP;
         f = cpShapeFilterNew(g, cpBitmask(uint32_t(_categoryBitmask)), cpBitmask(uint32_t(_collisionBitmask)));
     }
-    for (cpShape* s : _cpShapes) cpShapeSetFilter(s, f);
+    for (cpShape* s : _internal->handles) cpShapeSetFilter(s, f);
 }
 
 void PhysicsShape::setMaterial(const PhysicsMaterial& material) {
     bool massChanged = material.density != _material.density;
     _material = material;
     applyMaterial();
-    if (massChanged && _body && _onBody) _body->updateMass();
+    if (massChanged && _internal->body && _internal->onBody) PhysicsBody::Internal::of(_internal->body).updateMass();
 }
 
 void PhysicsShape::setDensity(float density) {
@@ -111,8 +104,8 @@ bool PhysicsShape::reports(const PhysicsShape& a, const PhysicsShape& b) {
 }
 
 bool PhysicsShape::contains(const Vec2& worldPoint) const {
-    if (!_body) return false;
-    for (cpShape* s : _cpShapes) {
+    if (!_internal->body) return false;
+    for (cpShape* s : _internal->handles) {
         cpShapeCacheBB(s); // its body may have moved since the last step
         cpPointQueryInfo info;
         if (cpShapePointQuery(s, cp(worldPoint), &info) <= 0) return true;
@@ -132,10 +125,10 @@ PhysicsCircle* PhysicsCircle::create(float radius, const PhysicsMaterial& materi
     s->_radius = radius;
     s->_offset = offset;
     s->_area = cpAreaForCircle(0, radius);
-    s->adopt(cpCircleShapeNew(nullptr, radius, cp(offset)));
+    Internal::adopt(s, cpCircleShapeNew(nullptr, radius, cp(offset)));
     s->applyMaterial();
     s->applyFilter();
-    return autoreleased(s, true);
+    return created(s, true);
 }
 
 double PhysicsCircle::momentFor(double mass) const { return cpMomentForCircle(mass, 0, _radius, cp(_offset)); }
@@ -166,10 +159,10 @@ bool PhysicsPolygon::build(const Vec2* points, int count, const Vec2& offset) {
     if (n == 2) {
         // Chipmunk's polygons need an area; a two-point polygon is the plain segment it describes.
         _area = 0;
-        adopt(cpSegmentShapeNew(nullptr, hull[0], hull[1], 0));
+        Internal::adopt(this, cpSegmentShapeNew(nullptr, hull[0], hull[1], 0));
     } else {
         _area = std::fabs(cpAreaForPoly(n, hull.data(), 0));
-        adopt(cpPolyShapeNewRaw(nullptr, n, hull.data(), 0));
+        Internal::adopt(this, cpPolyShapeNewRaw(nullptr, n, hull.data(), 0));
     }
     for (const cpVect& v : hull) _points.push_back(vec(v));
     applyMaterial();
@@ -180,8 +173,7 @@ bool PhysicsPolygon::build(const Vec2* points, int count, const Vec2& offset) {
 PhysicsPolygon* PhysicsPolygon::create(const Vec2* points, int count, const PhysicsMaterial& material,
                                        const Vec2& offset) {
     auto* s = new (std::nothrow) PhysicsPolygon(Type::POLYGON, material);
-    if (!s) return nullptr;
-    return autoreleased(s, s->build(points, count, offset));
+    return created(s, s && s->build(points, count, offset));
 }
 
 double PhysicsPolygon::momentFor(double mass) const {
@@ -202,7 +194,7 @@ PhysicsBox* PhysicsBox::create(const Size& size, const PhysicsMaterial& material
     s->_size = size;
     float w = size.width / 2, h = size.height / 2;
     const Vec2 corners[4] = {{-w, -h}, {-w, h}, {w, h}, {w, -h}};
-    return autoreleased(s, s->build(corners, 4, offset));
+    return created(s, s->build(corners, 4, offset));
 }
 
 // ---- edges ----------------------------------------------------------------------------------
@@ -233,7 +225,7 @@ bool PhysicsEdgeChain::build(const Vec2* points, int count, float border) {
         cpVect next = cp(i + 2 < n ? _points[i + 2] : _points[i + 1]);
         cpSegmentShapeSetNeighbors(seg, prev, next);
         _area += cpAreaForSegment(cp(_points[i]), cp(_points[i + 1]), border);
-        adopt(seg);
+        Internal::adopt(this, seg);
     }
     applyMaterial();
     applyFilter();
@@ -243,8 +235,7 @@ bool PhysicsEdgeChain::build(const Vec2* points, int count, float border) {
 PhysicsEdgeChain* PhysicsEdgeChain::create(const Vec2* points, int count, const PhysicsMaterial& material,
                                            float border) {
     auto* s = new (std::nothrow) PhysicsEdgeChain(Type::EDGECHAIN, material);
-    if (!s) return nullptr;
-    return autoreleased(s, s->build(points, count, border));
+    return created(s, s && s->build(points, count, border));
 }
 
 double PhysicsEdgeChain::momentFor(double mass) const {
@@ -264,7 +255,7 @@ PhysicsEdgeSegment* PhysicsEdgeSegment::create(const Vec2& a, const Vec2& b, con
     auto* s = new (std::nothrow) PhysicsEdgeSegment(material);
     if (!s) return nullptr;
     const Vec2 pts[2] = {a, b};
-    return autoreleased(s, s->build(pts, 2, border));
+    return created(s, s->build(pts, 2, border));
 }
 
 } // namespace engine

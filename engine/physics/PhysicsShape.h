@@ -13,12 +13,11 @@
 //  - contact-test bitmask: a contact is reported to listeners only when each shape's category meets
 //    the other's contact-test mask (default 0: nothing is reported).
 
+#include <memory>
 #include <vector>
 
 #include "core/Geometry.h"
 #include "core/RefCounted.h"
-
-struct cpShape;
 
 namespace engine {
 
@@ -47,7 +46,7 @@ public:
     Type getType() const { return _type; }
     /// The body this shape is on, or nullptr. A shape taken off its body during a step still answers
     /// that body until the step ends (so contact callbacks can reach it).
-    PhysicsBody* getBody() const { return _body; }
+    PhysicsBody* getBody() const;
 
     // ---- material ----------------------------------------------------------------------------
     const PhysicsMaterial& getMaterial() const { return _material; }
@@ -91,19 +90,17 @@ public:
 
     /// Moment of inertia about the body's centre for the given mass (used by the body).
     virtual double momentFor(double mass) const = 0;
-    /// The Chipmunk shapes behind this shape (an edge chain has one per segment); for the world.
-    const std::vector<cpShape*>& getCPShapes() const { return _cpShapes; }
+
+    /// The physics layer's own side of the shape (its Chipmunk shapes, its place on a body and in a
+    /// world): physics/PhysicsInternal.h, for the engine's code alone.
+    struct Internal;
 
 protected:
-    PhysicsShape(Type type, const PhysicsMaterial& material) : _type(type), _material(material) {}
-    /// Takes ownership of a Chipmunk shape made with no body.
-    void adopt(cpShape* shape);
+    PhysicsShape(Type type, const PhysicsMaterial& material);
     void applyFilter();
     void applyMaterial();
 
-    friend class PhysicsBody;
-    friend class PhysicsWorld;
-
+    std::unique_ptr<Internal> _internal; // never null
     Type _type;
     PhysicsMaterial _material;
     double _area = 0;
@@ -113,10 +110,6 @@ protected:
     int _collisionBitmask = ALL_BITS;
     int _contactTestBitmask = 0;
     int _tag = 0;
-    std::vector<cpShape*> _cpShapes; // owned
-    PhysicsBody* _body = nullptr;    // not retained: the body owns its shapes
-    bool _onBody = false;            // listed in _body's shapes (false while leaving it)
-    bool _inSpace = false;           // its Chipmunk shapes are in a world's space
 };
 
 class PhysicsCircle : public PhysicsShape {

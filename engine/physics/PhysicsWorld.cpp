@@ -1,15 +1,9 @@
 #include "physics/PhysicsWorld.h"
 
-#include <chipmunk/chipmunk.h>
-
 #include <algorithm>
 
 #include "core/Log.h"
-#include "physics/ContactListener.h"
-#include "physics/PhysicsBody.h"
-#include "physics/PhysicsContact.h"
-#include "physics/PhysicsJoint.h"
-#include "physics/PhysicsShape.h"
+#include "physics/PhysicsInternal.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 
@@ -22,79 +16,82 @@ cpCollisionPreSolveFunc g_plainPreSolve = nullptr;
 cpCollisionPostSolveFunc g_plainPostSolve = nullptr;
 
 PhysicsShape* shapeOf(const cpShape* s) { return static_cast<PhysicsShape*>(cpShapeGetUserData(s)); }
+
+using BodySide = PhysicsBody::Internal;
+using ShapeSide = PhysicsShape::Internal;
+using JointSide = PhysicsJoint::Internal;
+using ContactSide = PhysicsContact::Internal;
 } // namespace
 
 // ---- contact dispatch -----------------------------------------------------------------------
 
-struct PhysicsWorldCallbacks {
-    static cpBool begin(cpArbiter* arb, cpSpace*, cpDataPointer data) {
-        auto* world = static_cast<PhysicsWorld*>(data);
-        CP_ARBITER_GET_SHAPES(arb, a, b);
-        PhysicsShape* shapeA = shapeOf(a);
-        PhysicsShape* shapeB = shapeOf(b);
-        if (!shapeA || !shapeB) return cpTrue;
-        // Kinematic against kinematic: Chipmunk would report a touch that can never push anything.
-        if (cpBodyGetType(cpShapeGetBody(a)) != CP_BODY_TYPE_DYNAMIC &&
-            cpBodyGetType(cpShapeGetBody(b)) != CP_BODY_TYPE_DYNAMIC)
-            return cpFalse;
-        // Chipmunk has filtered by negative groups and masks; positive groups are decided here.
-        if (!PhysicsShape::collides(*shapeA, *shapeB)) return cpFalse;
-        if (world->_destroying || !PhysicsShape::reports(*shapeA, *shapeB)) return cpTrue;
-        auto* contact = new (std::nothrow) PhysicsContact(world, shapeA, shapeB);
-        if (!contact) return cpTrue;
-        contact->read(arb);
-        cpArbiterSetUserData(arb, contact);
-        contact->_phase = PhysicsContact::Phase::BEGIN;
-        bool accept = true;
-        world->forEachListener([&](ContactListener* l) {
-            if (l->onContactBegin) accept = l->onContactBegin(*contact) && accept;
-        });
-        contact->_phase = PhysicsContact::Phase::NONE;
-        return accept;
-    }
+cpBool PhysicsWorld::Internal::begin(cpArbiter* arb, cpSpace*, cpDataPointer data) {
+    auto* world = static_cast<PhysicsWorld*>(data);
+    CP_ARBITER_GET_SHAPES(arb, a, b);
+    PhysicsShape* shapeA = shapeOf(a);
+    PhysicsShape* shapeB = shapeOf(b);
+    if (!shapeA || !shapeB) return cpTrue;
+    // Kinematic against kinematic: Chipmunk would report a touch that can never push anything.
+    if (cpBodyGetType(cpShapeGetBody(a)) != CP_BODY_TYPE_DYNAMIC &&
+        cpBodyGetType(cpShapeGetBody(b)) != CP_BODY_TYPE_DYNAMIC)
+        return cpFalse;
+    // Chipmunk has filtered by negative groups and masks; positive groups are decided here.
+    if (!PhysicsShape::collides(*shapeA, *shapeB)) return cpFalse;
+    if (world->_destroying || !PhysicsShape::reports(*shapeA, *shapeB)) return cpTrue;
+    auto* contact = ContactSide::make(world, shapeA, shapeB);
+    if (!contact) return cpTrue;
+    ContactSide::read(contact, arb);
+    cpArbiterSetUserData(arb, contact);
+    ContactSide::setPhase(contact, PhysicsContact::Phase::BEGIN);
+    bool accept = true;
+    world->forEachListener([&](ContactListener* l) {
+        if (l->onContactBegin) accept = l->onContactBegin(*contact) && accept;
+    });
+    ContactSide::setPhase(contact, PhysicsContact::Phase::NONE);
+    return accept;
+}
 
-    static cpBool preSolve(cpArbiter* arb, cpSpace*, cpDataPointer data) {
-        auto* world = static_cast<PhysicsWorld*>(data);
-        auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
-        if (!contact || world->_destroying) return cpTrue;
-        contact->read(arb);
-        contact->_phase = PhysicsContact::Phase::PRESOLVE;
-        PhysicsContactPreSolve solve(arb);
-        bool accept = true;
-        world->forEachListener([&](ContactListener* l) {
-            if (l->onContactPreSolve) accept = l->onContactPreSolve(*contact, solve) && accept;
-        });
-        contact->_phase = PhysicsContact::Phase::NONE;
-        return accept;
-    }
+cpBool PhysicsWorld::Internal::preSolve(cpArbiter* arb, cpSpace*, cpDataPointer data) {
+    auto* world = static_cast<PhysicsWorld*>(data);
+    auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
+    if (!contact || world->_destroying) return cpTrue;
+    ContactSide::read(contact, arb);
+    ContactSide::setPhase(contact, PhysicsContact::Phase::PRESOLVE);
+    PhysicsContactPreSolve solve(*contact);
+    bool accept = true;
+    world->forEachListener([&](ContactListener* l) {
+        if (l->onContactPreSolve) accept = l->onContactPreSolve(*contact, solve) && accept;
+    });
+    ContactSide::setPhase(contact, PhysicsContact::Phase::NONE);
+    return accept;
+}
 
-    static void postSolve(cpArbiter* arb, cpSpace*, cpDataPointer data) {
-        auto* world = static_cast<PhysicsWorld*>(data);
-        auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
-        if (!contact || world->_destroying) return;
-        contact->read(arb);
-        contact->_phase = PhysicsContact::Phase::POSTSOLVE;
-        PhysicsContactPostSolve solve(arb);
-        world->forEachListener([&](ContactListener* l) {
-            if (l->onContactPostSolve) l->onContactPostSolve(*contact, solve);
-        });
-        contact->_phase = PhysicsContact::Phase::NONE;
-    }
+void PhysicsWorld::Internal::postSolve(cpArbiter* arb, cpSpace*, cpDataPointer data) {
+    auto* world = static_cast<PhysicsWorld*>(data);
+    auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
+    if (!contact || world->_destroying) return;
+    ContactSide::read(contact, arb);
+    ContactSide::setPhase(contact, PhysicsContact::Phase::POSTSOLVE);
+    PhysicsContactPostSolve solve(*contact);
+    world->forEachListener([&](ContactListener* l) {
+        if (l->onContactPostSolve) l->onContactPostSolve(*contact, solve);
+    });
+    ContactSide::setPhase(contact, PhysicsContact::Phase::NONE);
+}
 
-    static void separate(cpArbiter* arb, cpSpace*, cpDataPointer data) {
-        auto* world = static_cast<PhysicsWorld*>(data);
-        auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
-        if (!contact) return;
-        cpArbiterSetUserData(arb, nullptr);
-        if (!world->_destroying) {
-            contact->_phase = PhysicsContact::Phase::SEPARATE;
-            world->forEachListener([&](ContactListener* l) {
-                if (l->onContactSeparate) l->onContactSeparate(*contact);
-            });
-        }
-        delete contact;
+void PhysicsWorld::Internal::separate(cpArbiter* arb, cpSpace*, cpDataPointer data) {
+    auto* world = static_cast<PhysicsWorld*>(data);
+    auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
+    if (!contact) return;
+    cpArbiterSetUserData(arb, nullptr);
+    if (!world->_destroying) {
+        ContactSide::setPhase(contact, PhysicsContact::Phase::SEPARATE);
+        world->forEachListener([&](ContactListener* l) {
+            if (l->onContactSeparate) l->onContactSeparate(*contact);
+        });
     }
-};
+    ContactSide::destroy(contact);
+}
 
 template <class F>
 void PhysicsWorld::forEachListener(F&& f) {
@@ -120,7 +117,7 @@ void PhysicsWorld::addContactListener(ContactListener* listener, Node* node) {
         return;
     }
     listener->retain();
-    listener->_node = node;
+    ContactListener::Internal::node(listener) = node;
     _listeners.push_back(listener);
 }
 
@@ -134,7 +131,7 @@ void PhysicsWorld::removeContactListener(ContactListener* listener) {
 void PhysicsWorld::removeContactListenersOf(const Node* node) {
     std::vector<ContactListener*> gone;
     for (ContactListener* l : _listeners)
-        if (l->_node == node) gone.push_back(l);
+        if (l->getNode() == node) gone.push_back(l);
     for (ContactListener* l : gone) removeContactListener(l);
 }
 
@@ -148,24 +145,24 @@ void PhysicsWorld::refreshSolveCallbacks() {
         if (l->onContactPreSolve) _wantPreSolve = true;
         if (l->onContactPostSolve) _wantPostSolve = true;
     }
-    _handler->preSolveFunc = _wantPreSolve ? PhysicsWorldCallbacks::preSolve : g_plainPreSolve;
-    _handler->postSolveFunc = _wantPostSolve ? PhysicsWorldCallbacks::postSolve : g_plainPostSolve;
+    _internal->handler->preSolveFunc = _wantPreSolve ? Internal::preSolve : g_plainPreSolve;
+    _internal->handler->postSolveFunc = _wantPostSolve ? Internal::postSolve : g_plainPostSolve;
 }
 
 // ---- life -----------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Scene* scene) : _scene(scene) {
-    _space = cpSpaceNew();
-    cpSpaceSetUserData(_space, this);
-    cpSpaceSetGravity(_space, cpv(0, DEFAULT_GRAVITY_Y));
-    _handler = cpSpaceAddDefaultCollisionHandler(_space);
+PhysicsWorld::PhysicsWorld(Scene* scene) : _internal(std::make_unique<Internal>()), _scene(scene) {
+    cpSpace* space = _internal->space = cpSpaceNew();
+    cpSpaceSetUserData(space, this);
+    cpSpaceSetGravity(space, cpv(0, DEFAULT_GRAVITY_Y));
+    cpCollisionHandler* handler = _internal->handler = cpSpaceAddDefaultCollisionHandler(space);
     if (!g_plainPreSolve) {
-        g_plainPreSolve = _handler->preSolveFunc;
-        g_plainPostSolve = _handler->postSolveFunc;
+        g_plainPreSolve = handler->preSolveFunc;
+        g_plainPostSolve = handler->postSolveFunc;
     }
-    _handler->beginFunc = PhysicsWorldCallbacks::begin;
-    _handler->separateFunc = PhysicsWorldCallbacks::separate;
-    _handler->userData = this;
+    handler->beginFunc = Internal::begin;
+    handler->separateFunc = Internal::separate;
+    handler->userData = this;
     liveWorlds().push_back(this);
 }
 
@@ -176,7 +173,7 @@ PhysicsWorld::~PhysicsWorld() {
     removeAllJoints();
     removeAllBodies();
     flush();
-    cpSpaceFree(_space);
+    cpSpaceFree(_internal->space);
     for (ContactListener* l : _listeners) l->release();
     auto& worlds = liveWorlds();
     worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
@@ -184,10 +181,10 @@ PhysicsWorld::~PhysicsWorld() {
 
 // ---- settings -------------------------------------------------------------------------------
 
-void PhysicsWorld::setGravity(const Vec2& gravity) { cpSpaceSetGravity(_space, cpv(gravity.x, gravity.y)); }
+void PhysicsWorld::setGravity(const Vec2& gravity) { cpSpaceSetGravity(_internal->space, cpv(gravity.x, gravity.y)); }
 
 Vec2 PhysicsWorld::getGravity() const {
-    cpVect g = cpSpaceGetGravity(_space);
+    cpVect g = cpSpaceGetGravity(_internal->space);
     return Vec2(float(g.x), float(g.y));
 }
 
@@ -212,10 +209,10 @@ void PhysicsWorld::setIterations(int iterations) {
         log("physics: %d solver iterations refused; using 1", iterations);
         iterations = 1;
     }
-    cpSpaceSetIterations(_space, iterations);
+    cpSpaceSetIterations(_internal->space, iterations);
 }
 
-int PhysicsWorld::getIterations() const { return cpSpaceGetIterations(_space); }
+int PhysicsWorld::getIterations() const { return cpSpaceGetIterations(_internal->space); }
 
 // ---- stepping -------------------------------------------------------------------------------
 
@@ -225,26 +222,26 @@ void PhysicsWorld::update(float dt) {
         return;
     }
     // Frozen: nothing advances, but bodies still stand where their nodes are (for queries).
-    for (PhysicsBody* b : _bodies) b->syncFromNode(false);
+    for (PhysicsBody* b : _bodies) BodySide::of(b).syncFromNode(false);
 }
 
 void PhysicsWorld::step(float dt) {
-    for (PhysicsBody* b : _bodies) b->syncFromNode(false);
+    for (PhysicsBody* b : _bodies) BodySide::of(b).syncFromNode(false);
     if (dt > 0 && _speed > 0) {
         refreshSolveCallbacks();
         cpFloat h = cpFloat(dt) * _speed / _substeps;
         for (int i = 0; i < _substeps; ++i) {
             ++_lockDepth;
-            cpSpaceStep(_space, h);
+            cpSpaceStep(_internal->space, h);
             --_lockDepth;
-            _indexStale = false; // the step placed every shape
+            _internal->indexStale = false; // the step placed every shape
             flush();
         }
     }
     // Node setters are virtual; hold the bodies in case one of them changes the world.
     std::vector<Retained<PhysicsBody>> bodies(_bodies.begin(), _bodies.end());
     for (auto& b : bodies)
-        if (b->_world == this) b->syncToNode();
+        if (b->getWorld() == this) BodySide::of(b.get()).syncToNode();
 }
 
 // ---- structural changes ---------------------------------------------------------------------
@@ -264,39 +261,41 @@ void PhysicsWorld::flush() {
 
 namespace {
 void detachShape(PhysicsShape* s) {
-    for (cpShape* c : s->getCPShapes()) cpShapeSetBody(c, nullptr);
+    for (cpShape* c : ShapeSide::of(s).handles) cpShapeSetBody(c, nullptr);
 }
 } // namespace
 
 void PhysicsWorld::applyBody(PhysicsBody* body) {
-    bool want = body->_world == this;
-    if (want && !body->_spaceWorld) {
+    BodySide& side = BodySide::of(body);
+    bool want = side.world == this;
+    if (want && !side.spaceWorld) {
         ++_lockDepth;
-        body->applyKind();
-        cpSpaceAddBody(_space, body->_cpBody);
-        body->_spaceWorld = this;
-        for (PhysicsShape* s : body->_shapes) {
-            if (s->_inSpace) continue;
-            for (cpShape* c : s->_cpShapes) cpSpaceAddShape(_space, c);
-            s->_inSpace = true;
+        side.applyKind();
+        cpSpaceAddBody(_internal->space, side.handle);
+        side.spaceWorld = this;
+        for (PhysicsShape* s : body->getShapes()) {
+            ShapeSide& shape = ShapeSide::of(s);
+            if (shape.inSpace) continue;
+            for (cpShape* c : shape.handles) cpSpaceAddShape(_internal->space, c);
+            shape.inSpace = true;
         }
         --_lockDepth;
-        for (PhysicsJoint* j : std::vector<PhysicsJoint*>(body->_joints)) applyJoint(j);
-    } else if (!want && body->_spaceWorld == this) {
+        for (PhysicsJoint* j : std::vector<PhysicsJoint*>(side.joints)) applyJoint(j);
+    } else if (!want && side.spaceWorld == this) {
         ++_lockDepth;
         std::vector<cpConstraint*> constraints;
         cpBodyEachConstraint(
-            body->_cpBody,
+            side.handle,
             [](cpBody*, cpConstraint* c, void* out) { static_cast<std::vector<cpConstraint*>*>(out)->push_back(c); },
             &constraints);
         for (cpConstraint* c : constraints) {
-            cpSpaceRemoveConstraint(_space, c);
-            if (auto* j = static_cast<PhysicsJoint*>(cpConstraintGetUserData(c))) j->_inSpace = false;
+            cpSpaceRemoveConstraint(_internal->space, c);
+            if (auto* j = static_cast<PhysicsJoint*>(cpConstraintGetUserData(c))) JointSide::of(j).inSpace = false;
         }
         // Every shape Chipmunk holds for the body, also those already taken off it in this step.
         std::vector<Retained<PhysicsShape>> shapes;
         cpBodyEachShape(
-            body->_cpBody,
+            side.handle,
             [](cpBody*, cpShape* c, void* out) {
                 auto& v = *static_cast<std::vector<Retained<PhysicsShape>>*>(out);
                 PhysicsShape* s = shapeOf(c);
@@ -305,64 +304,69 @@ void PhysicsWorld::applyBody(PhysicsBody* body) {
             &shapes);
         for (auto& s : shapes) {
             // Removing a shape ends its contacts: separate callbacks run here.
-            for (cpShape* c : s->_cpShapes)
-                if (cpSpaceContainsShape(_space, c)) cpSpaceRemoveShape(_space, c);
-            s->_inSpace = false;
+            ShapeSide& shape = ShapeSide::of(s.get());
+            for (cpShape* c : shape.handles)
+                if (cpSpaceContainsShape(_internal->space, c)) cpSpaceRemoveShape(_internal->space, c);
+            shape.inSpace = false;
         }
-        cpSpaceRemoveBody(_space, body->_cpBody);
-        body->_spaceWorld = nullptr;
+        cpSpaceRemoveBody(_internal->space, side.handle);
+        side.spaceWorld = nullptr;
         --_lockDepth;
         for (auto& s : shapes) {
-            if (!s->_onBody && s->_body == body) {
+            ShapeSide& shape = ShapeSide::of(s.get());
+            if (!shape.onBody && shape.body == body) {
                 detachShape(s.get());
-                s->_body = nullptr;
+                shape.body = nullptr;
                 s->release(); // the body's reference, kept while the shape was leaving
             }
         }
         // A body that moved to another world during our step joins it now.
-        if (body->_world && body->_world != this) body->_world->applyBody(body);
+        if (side.world && side.world != this) side.world->applyBody(body);
     }
 }
 
 void PhysicsWorld::applyShape(PhysicsShape* shape) {
-    PhysicsBody* body = shape->_body;
+    ShapeSide& side = ShapeSide::of(shape);
+    PhysicsBody* body = side.body;
     if (!body) return;
-    bool want = shape->_onBody && body->_spaceWorld == this;
-    if (want && !shape->_inSpace) {
+    bool want = side.onBody && BodySide::of(body).spaceWorld == this;
+    if (want && !side.inSpace) {
         ++_lockDepth;
-        for (cpShape* c : shape->_cpShapes) cpSpaceAddShape(_space, c);
-        shape->_inSpace = true;
+        for (cpShape* c : side.handles) cpSpaceAddShape(_internal->space, c);
+        side.inSpace = true;
         --_lockDepth;
-    } else if (!want && shape->_inSpace && body->_spaceWorld == this) {
+    } else if (!want && side.inSpace && BodySide::of(body).spaceWorld == this) {
         ++_lockDepth;
-        for (cpShape* c : shape->_cpShapes)
-            if (cpSpaceContainsShape(_space, c)) cpSpaceRemoveShape(_space, c);
-        shape->_inSpace = false;
+        for (cpShape* c : side.handles)
+            if (cpSpaceContainsShape(_internal->space, c)) cpSpaceRemoveShape(_internal->space, c);
+        side.inSpace = false;
         --_lockDepth;
     }
-    if (!shape->_onBody && !shape->_inSpace && shape->_body == body) {
+    if (!side.onBody && !side.inSpace && side.body == body) {
         detachShape(shape);
-        shape->_body = nullptr;
+        side.body = nullptr;
         shape->release(); // the body's reference, kept while the shape was leaving
     }
 }
 
 void PhysicsWorld::applyJoint(PhysicsJoint* joint) {
-    bool want = joint->_world == this && joint->_bodyA->_spaceWorld == this && joint->_bodyB->_spaceWorld == this;
-    if (want && !joint->_inSpace) {
-        cpSpaceAddConstraint(_space, joint->_constraint);
-        joint->_inSpace = true;
-    } else if (!want && joint->_inSpace && cpConstraintGetSpace(joint->_constraint) == _space) {
-        cpSpaceRemoveConstraint(_space, joint->_constraint);
-        joint->_inSpace = false;
+    JointSide& side = JointSide::of(joint);
+    bool want = side.world == this && BodySide::of(joint->getBodyA()).spaceWorld == this &&
+                BodySide::of(joint->getBodyB()).spaceWorld == this;
+    if (want && !side.inSpace) {
+        cpSpaceAddConstraint(_internal->space, side.handle);
+        side.inSpace = true;
+    } else if (!want && side.inSpace && cpConstraintGetSpace(side.handle) == _internal->space) {
+        cpSpaceRemoveConstraint(_internal->space, side.handle);
+        side.inSpace = false;
     }
 }
 
-void PhysicsWorld::applyKind(PhysicsBody* body) { body->applyKind(); }
+void PhysicsWorld::applyKind(PhysicsBody* body) { BodySide::of(body).applyKind(); }
 
 void PhysicsWorld::shapeChanged(PhysicsShape* shape) {
     Retained<PhysicsShape> s(shape);
-    Retained<PhysicsBody> b(shape->_body);
+    Retained<PhysicsBody> b(ShapeSide::of(shape).body);
     if (isLocked()) {
         later([this, s, b] { applyShape(s.get()); });
         return;
@@ -384,18 +388,20 @@ void PhysicsWorld::kindChanged(PhysicsBody* body) {
 // ---- bodies and joints ----------------------------------------------------------------------
 
 void PhysicsWorld::addBody(PhysicsBody* body) {
-    if (!body || body->_world == this) return;
-    if (body->_world) body->_world->removeBody(body);
+    if (!body) return;
+    BodySide& side = BodySide::of(body);
+    if (side.world == this) return;
+    if (side.world) side.world->removeBody(body);
     body->retain();
     _bodies.push_back(body);
-    body->_world = this;
-    body->syncFromNode(true);
+    side.world = this;
+    side.syncFromNode(true);
     Retained<PhysicsBody> b(body);
     if (isLocked()) {
         later([this, b] { applyBody(b.get()); });
         return;
     }
-    if (body->_spaceWorld && body->_spaceWorld != this) {
+    if (side.spaceWorld && side.spaceWorld != this) {
         // Still leaving another world's space during its step; that world hands it over.
         return;
     }
@@ -404,15 +410,17 @@ void PhysicsWorld::addBody(PhysicsBody* body) {
 }
 
 void PhysicsWorld::removeBody(PhysicsBody* body) {
-    if (!body || body->_world != this) return;
-    for (PhysicsJoint* j : std::vector<PhysicsJoint*>(body->_joints)) removeJoint(j);
+    if (!body) return;
+    BodySide& side = BodySide::of(body);
+    if (side.world != this) return;
+    for (PhysicsJoint* j : std::vector<PhysicsJoint*>(side.joints)) removeJoint(j);
     Retained<PhysicsBody> b(body);
-    body->_world = nullptr;
+    side.world = nullptr;
     _bodies.erase(std::find(_bodies.begin(), _bodies.end(), body));
     body->release();
     if (isLocked()) {
         // Keep the node too: separate callbacks at the end of the step may still ask for it.
-        Retained<Node> node(body->_node);
+        Retained<Node> node(body->getNode());
         later([this, b, node] { applyBody(b.get()); });
         return;
     }
@@ -432,21 +440,22 @@ PhysicsBody* PhysicsWorld::getBody(int tag) const {
 
 bool PhysicsWorld::addJoint(PhysicsJoint* joint) {
     if (!joint) return false;
-    if (joint->_world == this) return true;
-    if (joint->_world) {
+    JointSide& side = JointSide::of(joint);
+    if (side.world == this) return true;
+    if (side.world) {
         log("physics: addJoint refused: the joint is in another world; remove it there first");
         return false;
     }
-    if (joint->_bodyA->_world != this || joint->_bodyB->_world != this) {
+    if (joint->getBodyA()->getWorld() != this || joint->getBodyB()->getWorld() != this) {
         log("physics: addJoint refused: both bodies must be in this world first "
             "(attach them to nodes of the running scene)");
         return false;
     }
     joint->retain();
     _joints.push_back(joint);
-    joint->_world = this;
-    joint->_bodyA->_joints.push_back(joint);
-    joint->_bodyB->_joints.push_back(joint);
+    side.world = this;
+    BodySide::of(joint->getBodyA()).joints.push_back(joint);
+    BodySide::of(joint->getBodyB()).joints.push_back(joint);
     Retained<PhysicsJoint> j(joint);
     if (isLocked())
         later([this, j] { applyJoint(j.get()); });
@@ -456,12 +465,13 @@ bool PhysicsWorld::addJoint(PhysicsJoint* joint) {
 }
 
 void PhysicsWorld::removeJoint(PhysicsJoint* joint) {
-    if (!joint || joint->_world != this) return;
+    if (!joint || JointSide::of(joint).world != this) return;
+    JointSide& side = JointSide::of(joint);
     Retained<PhysicsJoint> j(joint);
-    std::erase(joint->_bodyA->_joints, joint);
-    std::erase(joint->_bodyB->_joints, joint);
+    std::erase(BodySide::of(joint->getBodyA()).joints, joint);
+    std::erase(BodySide::of(joint->getBodyB()).joints, joint);
     _joints.erase(std::find(_joints.begin(), _joints.end(), joint));
-    joint->_world = nullptr;
+    side.world = nullptr;
     joint->release();
     if (isLocked())
         later([this, j] { applyJoint(j.get()); });
@@ -477,10 +487,10 @@ void PhysicsWorld::removeAllJoints() {
 
 void PhysicsWorld::refreshIndex() {
     // Bodies that followed their nodes since the last step have stale bounds in Chipmunk's index.
-    if (!_indexStale || isLocked()) return;
+    if (!_internal->indexStale || isLocked()) return;
     for (PhysicsBody* b : _bodies)
-        if (b->_spaceWorld == this) cpSpaceReindexShapesForBody(_space, b->_cpBody);
-    _indexStale = false;
+        if (BodySide::of(b).spaceWorld == this) cpSpaceReindexShapesForBody(_internal->space, BodySide::of(b).handle);
+    _internal->indexStale = false;
 }
 
 std::vector<PhysicsShape*> PhysicsWorld::getShapesAtPoint(const Vec2& point) {
@@ -488,7 +498,7 @@ std::vector<PhysicsShape*> PhysicsWorld::getShapesAtPoint(const Vec2& point) {
     std::vector<PhysicsShape*> shapes;
     ++_lockDepth;
     cpSpacePointQuery(
-        _space, cpv(point.x, point.y), 0, CP_SHAPE_FILTER_ALL,
+        _internal->space, cpv(point.x, point.y), 0, CP_SHAPE_FILTER_ALL,
         [](cpShape* c, cpVect, cpFloat, cpVect, void* out) {
             auto& v = *static_cast<std::vector<PhysicsShape*>*>(out);
             PhysicsShape* s = shapeOf(c);

@@ -14,13 +14,11 @@
 // order they were made. The objects involved are kept alive until then.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/Geometry.h"
 #include "core/RefCounted.h"
-
-struct cpSpace;
-struct cpCollisionHandler;
 
 namespace engine {
 
@@ -104,13 +102,14 @@ public:
     /// Calls func for each shape at the point until it returns false.
     void queryPoint(const std::function<bool(PhysicsWorld&, PhysicsShape&)>& func, const Vec2& point);
 
+    /// The scene that owns the world, or nullptr.
     Scene* getScene() const { return _scene; }
-    /// The Chipmunk space, for what this class does not offer.
-    cpSpace* getCPSpace() const { return _space; }
+
+    /// The physics layer's own side of the world (its Chipmunk space and the contact callbacks):
+    /// physics/PhysicsInternal.h, for the engine's code alone.
+    struct Internal;
 
 private:
-    friend class PhysicsBody;
-
     // Structural changes: the caller changes the logical state; these make the Chipmunk space agree,
     // now or (when locked) at the end of the step.
     void applyBody(PhysicsBody* body);
@@ -124,16 +123,13 @@ private:
     void kindChanged(PhysicsBody* body);
     void refreshIndex();
     void refreshSolveCallbacks();
-
-    // Contact dispatch: Chipmunk's collision handler calls these through PhysicsWorldCallbacks.
-    friend struct PhysicsWorldCallbacks;
+    /// Calls f for each listener that is listening, in order, on a held copy of the list.
     template <class F>
     void forEachListener(F&& f);
     static std::vector<PhysicsWorld*>& liveWorlds();
 
+    std::unique_ptr<Internal> _internal; // never null
     Scene* _scene;
-    cpSpace* _space = nullptr;
-    cpCollisionHandler* _handler = nullptr;
     bool _wantPreSolve = false;
     bool _wantPostSolve = false;
     float _speed = 1;
@@ -142,7 +138,6 @@ private:
     int _lockDepth = 0;
     bool _flushing = false;
     bool _destroying = false;
-    bool _indexStale = false;
     std::vector<PhysicsBody*> _bodies;  // retained
     std::vector<PhysicsJoint*> _joints; // retained
     std::vector<std::function<void()>> _pending;

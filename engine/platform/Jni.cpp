@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/Log.h"
+#include "core/Resets.h"
 #include "core/Utf8.h"
 
 namespace engine {
@@ -17,9 +18,17 @@ std::string describe(const std::string& cls, const std::string& name, const std:
     return cls + "." + name + sig;
 }
 
+// The backend and the failure log go back to none when everything is reset.
+void listReset() {
+    static const bool listed =
+        (Resets::add(ResetStage::Platform, "engine.jni", [] { Jni::setBackend(nullptr); }), true);
+    (void)listed;
+}
+
 // Logs a failure the first time it happens for a method, so that a build without the Java side
 // does not fill the log with one line per frame.
 void logOnce(const std::string& method, const std::string& reason) {
+    listReset();
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         if (!g_loggedFailures.insert(method + "|" + reason).second) return;
@@ -78,6 +87,7 @@ constexpr long kReplacement = 0xFFFD;
 } // namespace
 
 void Jni::setBackend(std::shared_ptr<JniBackend> backend) {
+    listReset();
     std::lock_guard<std::mutex> lock(g_mutex);
     g_backend = std::move(backend);
     g_loggedFailures.clear();

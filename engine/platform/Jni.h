@@ -61,7 +61,7 @@ public:
     /// The text with every invalid UTF-8 sequence replaced by U+FFFD.
     static std::string sanitizeUtf8(const std::string& text);
 
-    /// Forgets which failures were already logged (tests).
+    /// Forgets which failures were already logged, so each is logged once more.
     static void resetFailureLog();
 
 private:

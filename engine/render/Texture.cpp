@@ -77,11 +77,10 @@ Texture* Texture::createWithFile(const std::string& fullPath) {
         if (t->_premultiplied) premultiply(t->_pixels);
     }
     SDL_FreeSurface(rgba);
-    t->releaseLater();
-    return t;
+    return created(t, true);
 }
 
-Texture* Texture::createWithRGBA(int width, int height, std::vector<uint8_t> rgba, const std::string& name) {
+Texture* Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba, const std::string& name) {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
         log("texture: %s: pixel buffer does not match %d x %d", name.c_str(), width, height);
         return nullptr;
@@ -92,8 +91,7 @@ Texture* Texture::createWithRGBA(int width, int height, std::vector<uint8_t> rgb
     t->_path = name;
     t->_pixels = std::move(rgba);
     premultiply(t->_pixels);
-    t->releaseLater();
-    return t;
+    return created(t, true);
 }
 
 } // namespace engine

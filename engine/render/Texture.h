@@ -16,7 +16,7 @@ public:
     /// it cannot be read. Pixels are kept only while Texture::setKeepPixels(true) is in force.
     static Texture* createWithFile(const std::string& fullPath);
     /// A texture from straight-alpha RGBA8 pixels, rows top to bottom (width × height × 4 bytes).
-    static Texture* createWithRGBA(int width, int height, std::vector<uint8_t> rgba, const std::string& name = "");
+    static Texture* createWithPixels(int width, int height, std::vector<uint8_t> rgba, const std::string& name = "");
 
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }

@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "core/Log.h"
+#include "core/Resets.h"
 
 namespace engine {
 
@@ -10,7 +11,10 @@ TextureCache* g_instance = nullptr;
 }
 
 TextureCache* TextureCache::getInstance() {
-    if (!g_instance) g_instance = new TextureCache();
+    if (!g_instance) {
+        g_instance = new TextureCache();
+        Resets::add(ResetStage::Assets, "engine.textures", destroyInstance);
+    }
     return g_instance;
 }
 

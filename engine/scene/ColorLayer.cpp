@@ -14,12 +14,7 @@ ColorLayer* ColorLayer::create(const Rgba& color) {
 
 ColorLayer* ColorLayer::create(const Rgba& color, float width, float height) {
     auto* layer = new (std::nothrow) ColorLayer();
-    if (layer && layer->initWithColor(color, width, height)) {
-        layer->releaseLater();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return created(layer, layer && layer->initWithColor(color, width, height));
 }
 
 bool ColorLayer::initWithColor(const Rgba& color, float width, float height) {

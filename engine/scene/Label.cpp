@@ -164,7 +164,7 @@ Label::~Label() {
     if (_texture) _texture->release();
 }
 
-Label* Label::create() { return createWithSystemFont("", "", 12); }
+Label* Label::create() { return createWithFontName("", "", 12); }
 
 Label* Label::createWithFontFile(const std::string& text, const std::string& fontFile, float fontSize,
                                  const Size& dimensions, HorizontalAlign hAlignment, VerticalAlign vAlignment) {
@@ -172,26 +172,16 @@ Label* Label::createWithFontFile(const std::string& text, const std::string& fon
     if (!fontFile.empty() && path.empty()) log("label: font %s not found; using the default font", fontFile.c_str());
     if (path.empty()) path = getDefaultFontPath();
     auto* label = new (std::nothrow) Label();
-    if (label && label->initWith(text, path, fontFile, fontSize, dimensions, hAlignment, vAlignment)) {
-        label->releaseLater();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return created(label, label && label->initWith(text, path, fontFile, fontSize, dimensions, hAlignment, vAlignment));
 }
 
-Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
-                                   const Size& dimensions, HorizontalAlign hAlignment, VerticalAlign vAlignment) {
+Label* Label::createWithFontName(const std::string& text, const std::string& fontName, float fontSize,
+                                 const Size& dimensions, HorizontalAlign hAlignment, VerticalAlign vAlignment) {
     // System font names ("Arial") mean "the default font" here; a real font file is honoured.
     std::string path = fontName.empty() ? std::string() : Files::getInstance()->fullPath(fontName);
     if (path.empty()) path = getDefaultFontPath();
     auto* label = new (std::nothrow) Label();
-    if (label && label->initWith(text, path, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
-        label->releaseLater();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return created(label, label && label->initWith(text, path, fontName, fontSize, dimensions, hAlignment, vAlignment));
 }
 
 bool Label::initWith(const std::string& text, const std::string& fontPath, const std::string& fontName, float fontSize,
@@ -336,7 +326,7 @@ void Label::rebuildTexture() {
         SDL_UnlockSurface(line);
         SDL_FreeSurface(line);
     }
-    _texture = Texture::createWithRGBA(w, h, std::move(rgba), "label");
+    _texture = Texture::createWithPixels(w, h, std::move(rgba), "label");
     if (_texture) _texture->retain();
 }
 

@@ -25,11 +25,12 @@ public:
                                      const Size& dimensions = Size::ZERO,
                                      HorizontalAlign hAlignment = HorizontalAlign::LEFT,
                                      VerticalAlign vAlignment = VerticalAlign::TOP);
-    /// A label in a system font: a font file of that name if there is one, else the default font.
-    static Label* createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
-                                       const Size& dimensions = Size::ZERO,
-                                       HorizontalAlign hAlignment = HorizontalAlign::LEFT,
-                                       VerticalAlign vAlignment = VerticalAlign::TOP);
+    /// A label in the font a layout names: a font file of that name if there is one, else (silently)
+    /// the default font.
+    static Label* createWithFontName(const std::string& text, const std::string& fontName, float fontSize,
+                                     const Size& dimensions = Size::ZERO,
+                                     HorizontalAlign hAlignment = HorizontalAlign::LEFT,
+                                     VerticalAlign vAlignment = VerticalAlign::TOP);
     ~Label() override;
 
     /// The text (UTF-8; '\n' starts a new line).
@@ -38,7 +39,7 @@ public:
     /// Font size in points (values below 1 count as 1).
     void setFontSize(float size);
     float getFontSize() const { return _fontSize; }
-    /// A font file or system font name, as in createWithFontFile / createWithSystemFont.
+    /// A font file or system font name, as in createWithFontFile / createWithFontName.
     void setFontName(const std::string& fontName);
     const std::string& getFontName() const { return _fontName; }
     /// The full path of the font file in use ("" when no font could be found).

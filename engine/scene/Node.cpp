@@ -5,8 +5,7 @@
 #include "actions/ActionManager.h"
 #include "core/Log.h"
 #include "input/EventDispatcher.h"
-#include "physics/PhysicsBody.h"
-#include "physics/PhysicsWorld.h"
+#include "physics/PhysicsInternal.h"
 #include "scene/Scene.h"
 
 namespace engine {
@@ -32,7 +31,7 @@ Node::~Node() {
         c->release();
     }
     if (_physicsBody) {
-        _physicsBody->setNodeInternal(nullptr);
+        PhysicsBody::Internal::of(_physicsBody).setNode(nullptr);
         _physicsBody->release();
     }
 }
@@ -256,9 +255,7 @@ void Node::stopAllActions() { ActionManager::getInstance()->removeAllActionsFrom
 void Node::stopAction(Action* action) { ActionManager::getInstance()->removeAction(action); }
 void Node::stopActionByTag(int tag) { ActionManager::getInstance()->removeActionByTag(tag, this); }
 void Node::stopAllActionsByTag(int tag) { ActionManager::getInstance()->removeAllActionsByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const {
-    return ActionManager::getInstance()->getActionByTag(tag, this);
-}
+Action* Node::getActionByTag(int tag) const { return ActionManager::getInstance()->getActionByTag(tag, this); }
 size_t Node::countRunningActions() const { return ActionManager::getInstance()->countActions(this); }
 
 // ---- schedules -----------------------------------------------------------------------------
@@ -280,9 +277,7 @@ void Node::scheduleOnce(Scheduler::Callback callback, float delay, const std::st
     schedule(std::move(callback), 0, 0, delay, key);
 }
 void Node::unschedule(const std::string& key) { Scheduler::getInstance()->unschedule(key, this); }
-bool Node::isScheduled(const std::string& key) const {
-    return Scheduler::getInstance()->isScheduled(key, this);
-}
+bool Node::isScheduled(const std::string& key) const { return Scheduler::getInstance()->isScheduled(key, this); }
 void Node::unscheduleAll() { Scheduler::getInstance()->unscheduleAllForTarget(this); }
 
 void Node::pause() {
@@ -308,23 +303,23 @@ void Node::setPhysicsBody(PhysicsBody* body) {
     if (body && body->getNode()) body->getNode()->setPhysicsBody(nullptr);
     if (_physicsBody) {
         detachPhysicsBody();
-        _physicsBody->setNodeInternal(nullptr);
+        PhysicsBody::Internal::of(_physicsBody).setNode(nullptr);
         _physicsBody->release();
     }
     _physicsBody = body;
     if (body) {
         body->retain();
-        body->setNodeInternal(this);
+        PhysicsBody::Internal::of(body).setNode(this);
         if (_running) attachPhysicsBody();
     }
 }
 
 void Node::attachPhysicsBody() {
-    if (_physicsBody) _physicsBody->onNodeEnter();
+    if (_physicsBody) PhysicsBody::Internal::of(_physicsBody).onNodeEnter();
 }
 
 void Node::detachPhysicsBody() {
-    if (_physicsBody) _physicsBody->onNodeExit();
+    if (_physicsBody) PhysicsBody::Internal::of(_physicsBody).onNodeExit();
 }
 
 // ---- drawing -------------------------------------------------------------------------------

@@ -57,7 +57,7 @@ public:
 
     virtual void setDepth(int z);
     int getDepth() const { return _depth; }
-    /// Changes a child's z-order (it then counts as added last among its equals).
+    /// Changes a child's depth (it then counts as added last among its equals).
     void setChildDepth(Node* child, int depth);
 
     // ---- identity --------------------------------------------------------------------------

@@ -7,12 +7,7 @@ namespace engine {
 
 Scene* Scene::createWithPhysics() {
     auto* scene = new (std::nothrow) Scene();
-    if (scene && scene->initWithPhysics()) {
-        scene->releaseLater();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return created(scene, scene && scene->initWithPhysics());
 }
 
 Scene::~Scene() {

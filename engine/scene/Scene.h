@@ -10,7 +10,7 @@ class PhysicsWorld;
 class Scene : public Node {
 public:
     static Scene* create() { return engine::created(new (std::nothrow) Scene()); }
-    /// A scene that owns a physics world (autoreleased, or nullptr).
+    /// A scene that owns a physics world (in the release pool, or nullptr).
     static Scene* createWithPhysics();
     ~Scene() override;
     /// A scene sized to the visible area.

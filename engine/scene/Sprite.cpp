@@ -12,18 +12,6 @@
 
 namespace engine {
 
-namespace {
-// Hands a new sprite to the release pool when its initialiser succeeded, else deletes it.
-Sprite* finish(Sprite* sprite, bool ok) {
-    if (sprite && ok) {
-        sprite->releaseLater();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
-}
-} // namespace
-
 Sprite::Sprite() { _anchorPoint = Vec2::ANCHOR_MIDDLE; }
 
 Sprite::~Sprite() {
@@ -33,12 +21,12 @@ Sprite::~Sprite() {
 
 Sprite* Sprite::create() {
     auto* s = new (std::nothrow) Sprite();
-    return finish(s, s && s->init());
+    return created(s, s && s->init());
 }
 
 Sprite* Sprite::create(const std::string& fileName) {
     auto* s = new (std::nothrow) Sprite();
-    return finish(s, s && s->initWithFile(fileName));
+    return created(s, s && s->initWithFile(fileName));
 }
 
 Sprite* Sprite::create(const std::string& fileName, const Rect& rect) {
@@ -61,7 +49,7 @@ Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotat
         return nullptr;
     }
     auto* s = new (std::nothrow) Sprite();
-    return finish(s, s && s->initWithTexture(texture, rect, rotated));
+    return created(s, s && s->initWithTexture(texture, rect, rotated));
 }
 
 Sprite* Sprite::createWithFrame(SpriteFrame* frame) {
@@ -70,7 +58,7 @@ Sprite* Sprite::createWithFrame(SpriteFrame* frame) {
         return nullptr;
     }
     auto* s = new (std::nothrow) Sprite();
-    return finish(s, s && s->initWithSpriteFrame(frame));
+    return created(s, s && s->initWithSpriteFrame(frame));
 }
 
 Sprite* Sprite::createWithFrameName(const std::string& frameName) {

@@ -54,7 +54,7 @@ public:
     /// Shows the named frame of SpriteFrameCache; keeps the old picture with a log line when it is not
     /// loaded.
     void setSpriteFrame(const std::string& frameName);
-    /// The frame shown: the one given, or a new autoreleased frame describing what is shown.
+    /// The frame shown: the one given, or a new frame (in the release pool) describing what is shown.
     SpriteFrame* getSpriteFrame() const;
     /// True when `frame` shows the same region of the same texture as this sprite.
     bool showsFrame(const SpriteFrame* frame) const;

@@ -19,8 +19,7 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture* texture, const Rect& rect, 
     frame->_rotated = rotated;
     frame->_offset = offset;
     frame->_originalSize = originalSize;
-    frame->releaseLater();
-    return frame;
+    return created(frame, true);
 }
 
 SpriteFrame::~SpriteFrame() {

@@ -41,7 +41,7 @@ public:
     /// Where the trimmed picture's bottom-left corner lies in the original image's space (points, y up).
     Vec2 getTrimmedOrigin() const;
 
-    /// A new frame with the same fields (autoreleased).
+    /// A new frame with the same fields (in the release pool).
     SpriteFrame* clone() const;
 
 protected:

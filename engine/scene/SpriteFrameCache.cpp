@@ -5,6 +5,7 @@
 
 #include "core/Files.h"
 #include "core/Log.h"
+#include "core/Resets.h"
 #include "render/Texture.h"
 #include "render/TextureCache.h"
 #include "scene/PropertyList.h"
@@ -46,7 +47,10 @@ Texture* imageForSheet(const std::string& sheetPath, const std::string& imageNam
 } // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    if (!g_instance) g_instance = new SpriteFrameCache();
+    if (!g_instance) {
+        g_instance = new SpriteFrameCache();
+        Resets::add(ResetStage::Assets, "engine.sprite-frames", destroyInstance);
+    }
     return g_instance;
 }
 

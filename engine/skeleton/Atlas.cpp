@@ -22,12 +22,7 @@ Atlas* Atlas::createWithFile(const std::string& file) {
 
 Atlas* Atlas::createWithJson(const std::string& json, const std::string& pageFolder, const std::string& file) {
     Atlas* atlas = new (std::nothrow) Atlas();
-    if (atlas && atlas->initWithJson(json, pageFolder, file)) {
-        atlas->releaseLater();
-        return atlas;
-    }
-    delete atlas;
-    return nullptr;
+    return created(atlas, atlas && atlas->initWithJson(json, pageFolder, file));
 }
 
 Atlas::~Atlas() {

@@ -8,12 +8,7 @@ namespace engine {
 
 SkeletonAnimation* SkeletonAnimation::createWithData(SkeletonData* data) {
     auto* node = new (std::nothrow) SkeletonAnimation();
-    if (node && node->initWithData(data)) {
-        node->releaseLater();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return created(node, node && node->initWithData(data));
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skelFile, const std::string& atlasFile,

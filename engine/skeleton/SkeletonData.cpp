@@ -107,7 +107,7 @@ private:
             if (it == _data._boneIndex.end())
                 return fail("slot \"" + slot.name + "\": bone \"" + bone + "\" does not exist");
             slot.bone = it->second;
-            slot.color = _in.getColor4(s, "color", Rgba::WHITE);
+            slot.color = _in.getRgba(s, "color", Rgba::WHITE);
             const rapidjson::Value* a = JsonReader::member(s, "attachment");
             if (a && a->IsString()) {
                 slot.hasAttachment = true;
@@ -135,7 +135,7 @@ private:
         a.scaleY = _in.getFloat(v, "scaleY", 1);
         a.width = std::max(_in.getFloat(v, "width", natural.width), 0.0f) * _scale;
         a.height = std::max(_in.getFloat(v, "height", natural.height), 0.0f) * _scale;
-        a.color = _in.getColor4(v, "color", Rgba::WHITE);
+        a.color = _in.getRgba(v, "color", Rgba::WHITE);
         a.offset = AffineTransform::translation(a.x, a.y) * AffineTransform::rotation(a.rotation) *
                    AffineTransform::scale(a.scaleX, a.scaleY) *
                    AffineTransform::translation(-a.width / 2, -a.height / 2);
@@ -295,7 +295,7 @@ private:
                     ColorKey key;
                     key.time = readTime(k, maxTime);
                     key.curve = readCurve(k);
-                    key.color = _in.getColor4(k, "color", Rgba::WHITE);
+                    key.color = _in.getRgba(k, "color", Rgba::WHITE);
                     tl.keys.push_back(key);
                 }
                 if (!tl.keys.empty()) {
@@ -383,12 +383,7 @@ SkeletonData* SkeletonData::createWithJson(const std::string& json, Atlas* atlas
         scale = 1;
     }
     SkeletonJsonLoader loader(*data, atlas, scale, file);
-    if (!loader.load(json)) {
-        delete data;
-        return nullptr;
-    }
-    data->releaseLater();
-    return data;
+    return created(data, loader.load(json));
 }
 
 SkeletonData::~SkeletonData() {

@@ -5,6 +5,7 @@
 #include "actions/ActionManager.h"
 #include "core/FrameSteps.h"
 #include "core/RefCounted.h"
+#include "core/Resets.h"
 #include "core/Scheduler.h"
 #include "input/EventDispatcher.h"
 #include "platform/View.h"
@@ -18,7 +19,10 @@ Stage* g_director = nullptr;
 }
 
 Stage* Stage::getInstance() {
-    if (!g_director) g_director = new Stage();
+    if (!g_director) {
+        g_director = new Stage();
+        Resets::add(ResetStage::Scenes, "engine.stage", destroyInstance);
+    }
     return g_director;
 }
 
@@ -119,6 +123,5 @@ Vec2 Stage::getVisibleOrigin() const { return _view ? _view->getVisibleOrigin() 
 void Stage::setRenderer(std::unique_ptr<Renderer> renderer) {
     _renderer = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();
 }
-
 
 } // namespace engine

@@ -6,8 +6,7 @@ namespace engine {
 
 ObjectGroup* ObjectGroup::create() {
     auto* g = new (std::nothrow) ObjectGroup();
-    if (g) g->releaseLater();
-    return g;
+    return created(g, true);
 }
 
 Value ObjectGroup::getProperty(const std::string& name) const {

@@ -29,12 +29,7 @@ bool toCell(const Vec2& coordinate, int& column, int& row) {
 
 TileLayer* TileLayer::create(TileMapInfo* mapInfo, TileLayerInfo* layerInfo) {
     auto* layer = new (std::nothrow) TileLayer();
-    if (layer && layer->initWith(mapInfo, layerInfo)) {
-        layer->releaseLater();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return created(layer, layer && layer->initWith(mapInfo, layerInfo));
 }
 
 TileLayer::~TileLayer() = default;

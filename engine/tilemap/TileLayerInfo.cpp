@@ -6,8 +6,7 @@ namespace engine {
 
 TileLayerInfo* TileLayerInfo::create() {
     auto* l = new (std::nothrow) TileLayerInfo();
-    if (l) l->releaseLater();
-    return l;
+    return created(l, true);
 }
 
 } // namespace engine

@@ -26,7 +26,7 @@ public:
     uint8_t opacity = 255;
     /// Drawing offset in pixels as Tiled writes it (y down), groups' offsets included.
     Vec2 offset;
-    /// Position among the map's drawn layers, in file order: the layer node's z-order.
+    /// Position among the map's drawn layers, in file order: the layer node's depth.
     int order = 0;
 
 protected:

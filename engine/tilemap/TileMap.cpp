@@ -10,15 +10,6 @@
 namespace engine {
 
 namespace {
-TileMap* finish(TileMap* map, bool ok) {
-    if (map && ok) {
-        map->releaseLater();
-        return map;
-    }
-    delete map;
-    return nullptr;
-}
-
 Texture* loadImage(const std::string& path, const std::string& owner, const std::string& mapName) {
     if (path.empty()) return nullptr;
     Texture* texture = TextureCache::getInstance()->load(path);
@@ -42,7 +33,7 @@ TileMap* TileMap::createFromText(const std::string& tmxString, const std::string
 TileMap* TileMap::createWithInfo(TileMapInfo* mapInfo) {
     if (!mapInfo) return nullptr;
     auto* map = new (std::nothrow) TileMap();
-    return finish(map, map && map->initWithMapInfo(mapInfo));
+    return created(map, map && map->initWithMapInfo(mapInfo));
 }
 
 bool TileMap::initWithMapInfo(TileMapInfo* mapInfo) {

@@ -749,13 +749,9 @@ TileMapInfo* TileMapInfo::createFromText(const std::string& xml, const std::stri
     info->_sourceName = sourceName.empty() ? "(map text)" : sourceName;
     info->_resourcePath = resourcePath.empty() || resourcePath.back() == '/' ? resourcePath : resourcePath + "/";
     TmxParser parser(info, info->_sourceName);
-    if (!parser.parse(xml)) {
-        log("tmx: %s: %s", info->_sourceName.c_str(), parser.error().c_str());
-        delete info;
-        return nullptr;
-    }
-    info->releaseLater();
-    return info;
+    bool parsed = parser.parse(xml);
+    if (!parsed) log("tmx: %s: %s", info->_sourceName.c_str(), parser.error().c_str());
+    return created(info, parsed);
 }
 
 TileSetInfo* TileMapInfo::getTileSetFor(int gid) const {

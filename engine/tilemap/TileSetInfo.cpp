@@ -9,8 +9,7 @@ namespace engine {
 
 TileSetInfo* TileSetInfo::create() {
     auto* t = new (std::nothrow) TileSetInfo();
-    if (t) t->releaseLater();
-    return t;
+    return created(t, true);
 }
 
 void TileSetInfo::deriveGridFromImage() {

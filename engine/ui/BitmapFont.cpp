@@ -57,7 +57,7 @@ std::shared_ptr<const BitmapFont> BitmapFont::load(const std::string& file) {
     Files* fu = Files::getInstance();
     std::string full = fu->fullPath(file);
     if (full.empty()) {
-        log("bmfont: %s: file not found (check the name and the search paths)", file.c_str());
+        log("bitmap font: %s: file not found (check the name and the search paths)", file.c_str());
         return nullptr;
     }
     auto it = cache.find(full);
@@ -91,7 +91,7 @@ std::shared_ptr<BitmapFont> BitmapFont::parse(const std::string& text, const std
                 t->retain();
                 font->_pages[size_t(id)] = t;
             } else {
-                log("bmfont: %s: page image %s cannot be loaded; its glyphs will not be drawn", file.c_str(),
+                log("bitmap font: %s: page image %s cannot be loaded; its glyphs will not be drawn", file.c_str(),
                     image.c_str());
             }
         } else if (tag == "char") {
@@ -107,7 +107,7 @@ std::shared_ptr<BitmapFont> BitmapFont::parse(const std::string& text, const std
         }
     }
     if (font->_glyphs.empty()) {
-        log("bmfont: %s: no \"char\" lines; not a bitmap font", file.c_str());
+        log("bitmap font: %s: no \"char\" lines; not a bitmap font", file.c_str());
         return nullptr;
     }
     if (font->_lineHeight <= 0) {

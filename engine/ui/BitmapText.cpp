@@ -47,7 +47,7 @@ BitmapText* BitmapText::create(const std::string& text, const std::string& fntFi
 bool BitmapText::init() {
     if (!Widget::init()) return false;
     _anchorPoint = Vec2::ANCHOR_MIDDLE;
-    _fallback = Label::createWithSystemFont("", "", 20);
+    _fallback = Label::createWithFontName("", "", 20);
     if (!_fallback) return false;
     _fallback->retain();
     return true;

@@ -14,7 +14,7 @@ class BitmapFont;
 
 class BitmapText : public Widget {
 public:
-    /// An empty text without a bitmap font (autoreleased).
+    /// An empty text without a bitmap font (in the release pool).
     static BitmapText* create() { return engine::created(new (std::nothrow) BitmapText()); }
     static BitmapText* create(const std::string& text, const std::string& fntFile);
     bool init() override;

@@ -50,7 +50,7 @@ void Button::setDisabledPicture(const std::string& name, ImageSource type) { loa
 
 Label* Button::getTitleLabel() {
     if (!_title) {
-        _title = Label::createWithSystemFont("", "", 24);
+        _title = Label::createWithFontName("", "", 24);
         _title->retain();
     }
     return _title;
@@ -104,13 +104,13 @@ Size Button::getNaturalSize() const { return _pictures[NORMAL] ? _pictures[NORMA
 void Button::setZoomOnPress(bool enabled) { _zoomOnPress = enabled; }
 
 const Sprite* Button::getCurrentPicture() const {
-    if (!_bright && _pictures[DISABLED]) return _pictures[DISABLED];
-    if (_bright && _highlighted && _pictures[PRESSED]) return _pictures[PRESSED];
+    if (_dimmed && _pictures[DISABLED]) return _pictures[DISABLED];
+    if (!_dimmed && _highlighted && _pictures[PRESSED]) return _pictures[PRESSED];
     return _pictures[NORMAL];
 }
 
 void Button::onPressStateChanged() {
-    bool zoom = _zoomOnPress && _highlighted && _bright;
+    bool zoom = _zoomOnPress && _highlighted && !_dimmed;
     if (zoom == _zoomed) return;
     if (zoom) {
         _baseScaleX = _scaleX;
@@ -152,7 +152,7 @@ void Button::copyOwnProperties(const Widget* model) {
 void Button::draw(Renderer& renderer, const AffineTransform& worldTransform) const {
     Rgba color = getDrawColor();
     // Without a disabled picture a disabled button is dimmed.
-    if (!_bright && !_pictures[DISABLED])
+    if (_dimmed && !_pictures[DISABLED])
         color = Rgba(uint8_t(color.r * 0.6f), uint8_t(color.g * 0.6f), uint8_t(color.b * 0.6f), color.a);
     drawPicture(renderer, worldTransform, getCurrentPicture(), _contentSize, color);
     if (_title && !_title->getString().empty()) {

@@ -11,7 +11,7 @@ namespace engine {
 
 class Button : public Widget {
 public:
-    /// A button without pictures (autoreleased; touch-enabled).
+    /// A button without pictures (in the release pool; touch-enabled).
     static Button* create() { return engine::created(new (std::nothrow) Button()); }
     /// A button of up to three pictures ("" for pressed / disabled: the normal one is shown).
     static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "",

@@ -11,7 +11,7 @@ namespace engine {
 
 class ImageView : public Widget {
 public:
-    /// An image view without a picture (autoreleased).
+    /// An image view without a picture (in the release pool).
     static ImageView* create() { return engine::created(new (std::nothrow) ImageView()); }
     /// An image view of a file or a sprite frame (see ImageSource); an empty one with a log
     /// line when the picture cannot be found.

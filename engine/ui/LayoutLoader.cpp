@@ -73,7 +73,7 @@ private:
             if (!title.empty() || !font.empty() || JsonReader::member(v, "titleSize")) {
                 b->setTitleFontName(font);
                 b->setTitleFontSize(_in.getFloat(v, "titleSize", 24));
-                b->setTitleColor(_in.getColor3(v, "titleColor", Rgb::WHITE));
+                b->setTitleColor(_in.getRgb(v, "titleColor", Rgb::WHITE));
                 b->setTitleText(title);
             }
             b->setZoomOnPress(_in.getBool(v, "zoomOnPress", false));
@@ -103,7 +103,7 @@ private:
                                             : static_cast<Panel*>(PageView::create());
             if (JsonReader::member(v, "clip")) l->setClippingEnabled(_in.getBool(v, "clip", false));
             if (JsonReader::member(v, "backgroundColor")) {
-                l->setBackgroundColor(_in.getColor3(v, "backgroundColor", Rgb::WHITE));
+                l->setBackgroundColor(_in.getRgb(v, "backgroundColor", Rgb::WHITE));
                 l->setBackgroundOpacity(uint8_t(std::clamp(_in.getInt(v, "backgroundOpacity", 255), 0, 255)));
             }
             std::string bg = _in.getString(v, "backgroundImage", "");
@@ -123,7 +123,7 @@ private:
             return l;
         }
         if (type == "ColorLayer") {
-            Rgb c = _in.getColor3(v, "color", Rgb::WHITE);
+            Rgb c = _in.getRgb(v, "color", Rgb::WHITE);
             int o = std::clamp(_in.getInt(v, "opacity", 255), 0, 255);
             return ColorLayer::create(Rgba(c, uint8_t(o)), 0, 0);
         }
@@ -159,7 +159,7 @@ private:
         node->setVisible(_in.getBool(v, "visible", true));
         if (type != "ColorLayer") {
             node->setOpacity(uint8_t(std::clamp(_in.getInt(v, "opacity", 255), 0, 255)));
-            node->setColor(_in.getColor3(v, "color", Rgb::WHITE));
+            node->setColor(_in.getRgb(v, "color", Rgb::WHITE));
         }
         node->setDepth(_in.getInt(v, "z", 0));
         bool widgetLike = dynamic_cast<Widget*>(node) != nullptr;
@@ -300,7 +300,7 @@ private:
                     ok = value->IsBool();
                     if (ok) key.flag = value->GetBool();
                     break;
-                case TimelineData::Property::COLOR: ok = _in.toColor3(*value, key.color); break;
+                case TimelineData::Property::COLOR: ok = _in.toRgb(*value, key.color); break;
                 }
             if (!ok) {
                 _in.warn("timeline", "track of \"" + path + "\" " + prop + ": key frame " + std::to_string(key.frame) +

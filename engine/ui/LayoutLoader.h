@@ -17,13 +17,13 @@ class Node;
 
 class LayoutLoader {
 public:
-    /// The node tree of a layout file (resolved through the search paths); autoreleased, or nullptr.
+    /// The node tree of a layout file (resolved through the search paths); in the release pool, or nullptr.
     static Node* createNode(const std::string& file);
     /// The node tree of a layout's bytes; `name` names the layout in log lines.
     static Node* createNodeFromData(const std::string& bytes, const std::string& name);
     static Node* createNodeFromData(const std::vector<uint8_t>& bytes, const std::string& name);
 
-    /// The timeline of a layout file (not yet run on anything); autoreleased, or nullptr when the
+    /// The timeline of a layout file (not yet run on anything); in the release pool, or nullptr when the
     /// layout cannot be read. A layout without a timeline gives an empty one.
     static Timeline* createTimeline(const std::string& file);
     static Timeline* createTimelineFromData(const std::string& bytes, const std::string& name);

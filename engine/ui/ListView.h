@@ -12,7 +12,7 @@ namespace engine {
 
 class ListView : public ScrollView {
 public:
-    /// An empty vertical list (autoreleased).
+    /// An empty vertical list (in the release pool).
     static ListView* create() { return engine::created(new (std::nothrow) ListView()); }
     ~ListView() override;
 

@@ -14,7 +14,7 @@ class PageView : public ScrollView {
 public:
     using PageTurnCallback = std::function<void(PageView* sender)>;
 
-    /// An empty horizontal page view (autoreleased).
+    /// An empty horizontal page view (in the release pool).
     static PageView* create() { return engine::created(new (std::nothrow) PageView()); }
     bool init() override;
 

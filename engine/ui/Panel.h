@@ -13,7 +13,7 @@ class Panel : public Widget {
 public:
     enum class BackgroundFill { NONE, SOLID };
 
-    /// An empty panel (autoreleased).
+    /// An empty panel (in the release pool).
     static Panel* create() { return engine::created(new (std::nothrow) Panel()); }
     ~Panel() override;
 

@@ -16,7 +16,7 @@ Text* Text::create(const std::string& text, const std::string& fontName, float f
 bool Text::init() {
     if (!Widget::init()) return false;
     _anchorPoint = Vec2::ANCHOR_MIDDLE;
-    _label = Label::createWithSystemFont("", "", 20);
+    _label = Label::createWithFontName("", "", 20);
     if (!_label) return false;
     _label->retain();
     fit();

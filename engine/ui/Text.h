@@ -10,7 +10,7 @@ namespace engine {
 
 class Text : public Widget {
 public:
-    /// An empty text in the default font at 20 points (autoreleased).
+    /// An empty text in the default font at 20 points (in the release pool).
     static Text* create() { return engine::created(new (std::nothrow) Text()); }
     /// `fontName`: a TrueType font file, or "" for the default font; `fontSize` in points.
     static Text* create(const std::string& text, const std::string& fontName, float fontSize);

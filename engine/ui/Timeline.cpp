@@ -15,8 +15,7 @@ Timeline* Timeline::create(std::shared_ptr<const TimelineData> data) {
     if (!t) return nullptr;
     t->_data = std::move(data);
     t->initWithDuration(float(t->_data->duration) / kFramesPerSecond);
-    t->releaseLater();
-    return t;
+    return created(t, true);
 }
 
 Timeline* Timeline::clone() const {

@@ -54,13 +54,13 @@ void Widget::setTouchEnabled(bool enabled) {
 
 void Widget::setEnabled(bool enabled) {
     _enabled = enabled;
-    _bright = enabled;
+    _dimmed = !enabled;
     if (!enabled) _highlighted = false;
     onPressStateChanged();
 }
 
-void Widget::setBright(bool bright) {
-    _bright = bright;
+void Widget::setDimmed(bool dimmed) {
+    _dimmed = dimmed;
     onPressStateChanged();
 }
 
@@ -217,7 +217,7 @@ void Widget::copyProperties(const Widget* model) {
     setSwallowTouches(model->_swallowTouches);
     _propagateTouchEvents = model->_propagateTouchEvents;
     _enabled = model->_enabled;
-    _bright = model->_bright;
+    _dimmed = model->_dimmed;
     copyOwnProperties(model);
     // Special properties may resize (a new image): the model's size wins, as it was laid out.
     setContentSize(model->getContentSize());
@@ -235,9 +235,8 @@ Node* Widget::cloneNode(const Node* node) {
         sprite->setFlippedY(s->isFlippedY());
         copy = sprite;
     } else if (auto* l = dynamic_cast<const Label*>(node)) {
-        Label* label =
-            Label::createWithSystemFont(l->getString(), l->getFontName(), l->getFontSize(), l->getDimensions(),
-                                        l->getHorizontalAlignment(), l->getVerticalAlignment());
+        Label* label = Label::createWithFontName(l->getString(), l->getFontName(), l->getFontSize(), l->getDimensions(),
+                                                 l->getHorizontalAlignment(), l->getVerticalAlignment());
         if (label) label->setTextColor(l->getTextColor());
         copy = label;
     } else if (auto* c = dynamic_cast<const ColorLayer*>(node)) {

@@ -29,7 +29,7 @@ public:
     using TouchCallback = std::function<void(RefCounted* sender, TouchPhase type)>;
     using ClickCallback = std::function<void(RefCounted* sender)>;
 
-    /// A widget with no picture (autoreleased).
+    /// A widget with no picture (in the release pool).
     static Widget* create() { return engine::created(new (std::nothrow) Widget()); }
     bool init() override;
     ~Widget() override;
@@ -45,9 +45,9 @@ public:
     /// A disabled widget claims no touch (a button also shows its disabled image).
     virtual void setEnabled(bool enabled);
     bool isEnabled() const { return _enabled; }
-    /// Bright (normal look) or dimmed; setEnabled sets it too.
-    void setBright(bool bright);
-    bool isBright() const { return _bright; }
+    /// Dimmed (the disabled look) or normal; setEnabled(false) dims, setEnabled(true) undims.
+    void setDimmed(bool dimmed);
+    bool isDimmed() const { return _dimmed; }
     /// Pressed look while a claimed touch is over the widget.
     void setHighlighted(bool highlighted);
     bool isHighlighted() const { return _highlighted; }
@@ -122,7 +122,7 @@ protected:
 
     bool _touchEnabled = false;
     bool _enabled = true;
-    bool _bright = true;
+    bool _dimmed = false;
     bool _highlighted = false;
     bool _propagateTouchEvents = true;
     bool _swallowTouches = true;

@@ -2,13 +2,18 @@
 
 #include <tinyxml2.h>
 
+#include "core/Resets.h"
 #include "persistence/LooseXml.h"
 #include "utils/Conversions.h"
 
 namespace myData {
 
 DataSkin* DataSkin::share() {
-    static DataSkin* instance = new DataSkin();
+    static DataSkin* instance = [] {
+        auto* made = new DataSkin();
+        engine::Resets::add(engine::ResetStage::Caches, "game.skin-table", [made] { made->clear(); });
+        return made;
+    }();
     return instance;
 }
 

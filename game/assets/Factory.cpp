@@ -2,12 +2,17 @@
 
 #include "core/Files.h"
 #include "core/Log.h"
+#include "core/Resets.h"
 #include "scene/Node.h"
 #include "ui/LayoutLoader.h"
 #include "ui/Timeline.h"
 
 Factory* Factory::share() {
-    static Factory* instance = new Factory();
+    static Factory* instance = [] {
+        auto* made = new Factory();
+        engine::Resets::add(engine::ResetStage::Caches, "game.layouts", [made] { made->purge(); });
+        return made;
+    }();
     return instance;
 }
 

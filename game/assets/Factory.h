@@ -16,7 +16,7 @@ public:
     /// The single cache.
     static Factory* share();
 
-    /// A new node tree of the layout at `path`, not attached to any parent (autoreleased), with a
+    /// A new node tree of the layout at `path`, not attached to any parent (in the release pool), with a
     /// copy of the layout's timeline running on it and kept as its user object (an
     /// engine::Timeline). nullptr, with a log line, when the layout cannot be read or built;
     /// a file that could not be read is not read again.

@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 
 #include "core/Log.h"
+#include "core/Resets.h"
 #include "utils/Kit.h"
 
 namespace {
@@ -38,7 +39,11 @@ void forgetPreviousOwner(engine::SkeletonAnimation* node) {
 } // namespace
 
 SkeletonRendererCache* SkeletonRendererCache::share() {
-    static SkeletonRendererCache* instance = new SkeletonRendererCache();
+    static SkeletonRendererCache* instance = [] {
+        auto* made = new SkeletonRendererCache();
+        engine::Resets::add(engine::ResetStage::Caches, "game.skeletons", [made] { made->purge(); });
+        return made;
+    }();
     return instance;
 }
 

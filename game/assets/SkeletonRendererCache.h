@@ -34,7 +34,7 @@ public:
     /// The shared data of a skeleton, loading it first when needed. Owned by the cache.
     engine::SkeletonData* getSkeletonData(const std::string& name);
     /// A node of that skeleton in its setup pose: the idle one if there is one, else a new one
-    /// sharing the data. The caller owns it (it is autoreleased until added to a parent).
+    /// sharing the data. The caller owns it (it is in the release pool until added to a parent).
     engine::SkeletonAnimation* getSkeletonAnimation(const std::string& name);
     /// Gives a node back: its physics body is removed, it becomes the idle node of path + name
     /// (replacing any), is made visible and is removed from its parent with clean-up.

@@ -4,11 +4,16 @@
 
 #include <tinyxml2.h>
 
+#include "core/Resets.h"
 #include "persistence/LooseXml.h"
 #include "utils/Conversions.h"
 
 TmxGidData* TmxGidData::share() {
-    static TmxGidData* instance = new TmxGidData();
+    static TmxGidData* instance = [] {
+        auto* made = new TmxGidData();
+        engine::Resets::add(engine::ResetStage::Caches, "game.tile-table", [made] { made->_table.clear(); });
+        return made;
+    }();
     return instance;
 }
 

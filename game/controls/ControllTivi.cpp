@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "core/Resets.h"
+
 ControllTivi* ControllTivi::_instance = nullptr;
 
 ControllTivi* ControllTivi::share() {
@@ -11,6 +13,7 @@ ControllTivi* ControllTivi::share() {
             delete _instance;
             _instance = nullptr;
         }
+        if (_instance) engine::Resets::add(engine::ResetStage::Game, "game.tv-navigator", destroyInstance);
     }
     return _instance;
 }

@@ -7,6 +7,7 @@
 
 #include "core/Files.h"
 #include "core/Log.h"
+#include "core/Resets.h"
 #include "core/Value.h"
 #include "persistence/LooseXml.h"
 
@@ -117,6 +118,7 @@ SaveXml* SaveXml::getInstance() {
         initXMLFilePath();
         if (!isXMLFileExist() && !createXMLFile()) return nullptr;
         _saveXml = new SaveXml();
+        engine::Resets::add(engine::ResetStage::Game, "game.save-file", destroyInstance);
     }
     return _saveXml;
 }

@@ -11,12 +11,24 @@
 #include "assets/DataSkin.h"
 #include "core/Files.h"
 #include "core/Log.h"
+#include "core/Resets.h"
 #include "persistence/SaveXml.h"
 #include "utils/Kit.h"
 
 UserData::Map UserData::data;
 UserData::Map UserData::dataSource;
 UserData::Map UserData::dataSave;
+
+namespace {
+// Progress in memory goes with everything else; the file stays (it is the player's).
+[[maybe_unused]] const bool g_progressListed = (engine::Resets::add(engine::ResetStage::Game, "game.progress",
+                                                                    [] {
+                                                                        UserData::data.clear();
+                                                                        UserData::dataSource.clear();
+                                                                        UserData::dataSave.clear();
+                                                                    }),
+                                                true);
+} // namespace
 
 namespace {
 

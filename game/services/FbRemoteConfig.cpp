@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Resets.h"
 #include "services/OrvPlatform.h"
 
 namespace {
@@ -10,7 +11,10 @@ FbRemoteConfig* g_instance = nullptr;
 }
 
 FbRemoteConfig* FbRemoteConfig::shared() {
-    if (!g_instance) g_instance = new FbRemoteConfig();
+    if (!g_instance) {
+        g_instance = new FbRemoteConfig();
+        engine::Resets::add(engine::ResetStage::Services, "game.remote-config", destroyInstance);
+    }
     return g_instance;
 }
 

@@ -5,9 +5,19 @@
 #include <memory>
 
 #include "core/Log.h"
+#include "core/Resets.h"
 #include "platform/Jni.h"
 
 std::vector<NDKCallbackNode> NDKHelper::selectorList;
+
+namespace {
+[[maybe_unused]] const bool g_bridgeListed = (engine::Resets::add(engine::ResetStage::Services, "game.bridge",
+                                                                  [] {
+                                                                      NDKHelper::clearSelectors();
+                                                                      NDKHelper::setParseErrorSink(nullptr);
+                                                                  }),
+                                              true);
+} // namespace
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "services/OrvAdsManager.h"
 
 #include "Config.h"
+#include "core/Resets.h"
 #include "services/NDKHelper.h"
 #include "services/OrvPlatform.h"
 
@@ -45,12 +46,15 @@ OrvAdsManager::OrvAdsManager(const Settings& s)
 OrvAdsManager* OrvAdsManager::getInstance() {
     if (!g_instance) {
         g_instance = new OrvAdsManager(nextSettings());
+        engine::Resets::add(engine::ResetStage::Services, "game.ads", [] { destroyInstance(); });
         g_instance->setUpAdsNetworkId();
     }
     return g_instance;
 }
 
 void OrvAdsManager::destroyInstance(const Settings& next) {
+    // Settings for the next manager are state too: a reset puts back those of the build.
+    engine::Resets::add(engine::ResetStage::Services, "game.ads", [] { destroyInstance(); });
     delete g_instance;
     g_instance = nullptr;
     nextSettings() = next;

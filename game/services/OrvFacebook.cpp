@@ -1,5 +1,6 @@
 #include "services/OrvFacebook.h"
 
+#include "core/Resets.h"
 #include "scene/Scene.h"
 #include "services/NDKHelper.h"
 #include "services/Orvlog.h"
@@ -12,7 +13,10 @@ OrvFacebook* g_instance = nullptr;
 } // namespace
 
 OrvFacebook* OrvFacebook::getInstance() {
-    if (!g_instance) g_instance = new OrvFacebook();
+    if (!g_instance) {
+        g_instance = new OrvFacebook();
+        engine::Resets::add(engine::ResetStage::Services, "game.facebook", destroyInstance);
+    }
     return g_instance;
 }
 

@@ -5,11 +5,14 @@
 #include <cstdio>
 
 #include "Config.h"
+#include "core/Resets.h"
 #include "core/Value.h"
 #include "services/NDKHelper.h"
 
 namespace {
 bool g_enabled = Config::SHOW_LOG;
+[[maybe_unused]] const bool g_enabledListed =
+    (engine::Resets::add(engine::ResetStage::Services, "game.log-switch", [] { g_enabled = Config::SHOW_LOG; }), true);
 
 // A cut can fall inside a multi-byte character; the broken tail is dropped, not sent as garbage.
 void trimPartialUtf8(std::string& text) {

@@ -4,6 +4,7 @@
 
 #include "core/Preferences.h"
 #include "core/Random.h"
+#include "core/Resets.h"
 #include "scene/Node.h"
 #include "services/OrvPlatform.h"
 
@@ -12,6 +13,8 @@ Utils::Clock& installedClock() {
     static Utils::Clock c;
     return c;
 }
+[[maybe_unused]] const bool g_clockListed =
+    (engine::Resets::add(engine::ResetStage::Services, "game.clock", [] { installedClock() = nullptr; }), true);
 
 Utils::LocalTime systemTime() {
     std::time_t t = std::time(nullptr);

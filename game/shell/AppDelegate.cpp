@@ -4,6 +4,7 @@
 
 #include "Config.h"
 #include "core/Files.h"
+#include "core/Resets.h"
 #include "platform/View.h"
 #include "render/Texture.h"
 #include "shell/LayerWelcome.h"
@@ -13,6 +14,11 @@
 using namespace engine;
 
 int AppDelegate::_startLevel = 0;
+
+namespace {
+[[maybe_unused]] const bool g_startLevelListed =
+    (engine::Resets::add(engine::ResetStage::Game, "game.start-level", [] { AppDelegate::setStartLevel(0); }), true);
+} // namespace
 const char* const AppDelegate::kSearchPaths[3] = {"res", "cos", "spine"};
 
 bool AppDelegate::onLaunch() {

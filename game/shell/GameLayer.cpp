@@ -2,6 +2,7 @@
 
 #include "controls/ControllTivi.h"
 #include "core/Log.h"
+#include "core/Resets.h"
 #include "input/EventDispatcher.h"
 #include "persistence/UserData.h"
 #include "physics/PhysicsWorld.h"
@@ -17,6 +18,12 @@
 using namespace engine;
 
 PhysicsWorld* GameLayer::_physicsWorld = nullptr;
+
+namespace {
+// The world belongs to the game scene, which the stage's reset (an earlier stage) has let go.
+[[maybe_unused]] const bool g_physicsWorldListed =
+    (Resets::add(ResetStage::Game, "game.physics-world", [] { GameLayer::_physicsWorld = nullptr; }), true);
+} // namespace
 
 bool GameLayer::init() {
     if (!Layer::init()) return false;

@@ -3,6 +3,7 @@
 #include "assets/DataSkin.h"
 #include "assets/SkeletonRendererCache.h"
 #include "assets/TmxGidData.h"
+#include "core/Resets.h"
 #include "persistence/UserData.h"
 #include "scene/ColorLayer.h"
 #include "scene/Scene.h"
@@ -19,6 +20,11 @@
 using namespace engine;
 
 float LayerWelcome::_timeSplash = 0;
+
+namespace {
+[[maybe_unused]] const bool g_splashTimeListed =
+    (engine::Resets::add(engine::ResetStage::Game, "game.splash-time", [] { LayerWelcome::_timeSplash = 0; }), true);
+} // namespace
 
 Scene* LayerWelcome::createScene() {
     Scene* scene = Scene::create();

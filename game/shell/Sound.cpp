@@ -3,11 +3,14 @@
 #include <rapidjson/document.h>
 
 #include "audio/AudioPlayer.h"
+#include "core/Resets.h"
 #include "utils/Kit.h"
 
 std::map<std::string, std::string> Sound::_datSound;
 
 namespace {
+[[maybe_unused]] const bool g_soundListListed =
+    (engine::Resets::add(engine::ResetStage::Game, "game.sound-list", [] { Sound::_datSound.clear(); }), true);
 
 Sound* _sound = nullptr;
 
@@ -24,6 +27,7 @@ using engine::AudioPlayer;
 Sound* Sound::share() {
     if (!_sound) {
         _sound = new Sound();
+        engine::Resets::add(engine::ResetStage::Game, "game.sound", destroyInstance);
         _sound->soundVolume = 0.5f;
         Kit::saveBool(kSoundAudible, true);
         _sound->musicVolume = 0.5f;

@@ -24,6 +24,6 @@ void computePointsByRadius(std::vector<engine::Vec2>& out, float radius, int n, 
 /// A point on the circle of radius r around c, at an angle drawn from the shared random generator.
 engine::Vec2 getRandPointInPlace(const engine::Vec2& center, float radius);
 /// Moves through points[1..n−1] one after another at `speed` points per second (the node is expected
-/// at points[0]); autoreleased. Fewer than two points, or a speed that is not positive, → an empty
+/// at points[0]); in the release pool. Fewer than two points, or a speed that is not positive, → an empty
 /// sequence that ends at once (the latter with a log line).
 engine::Sequence* createRouteAction(const std::vector<engine::Vec2>& points, float speed);

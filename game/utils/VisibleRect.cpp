@@ -1,8 +1,15 @@
 #include "utils/VisibleRect.h"
 
+#include "core/Resets.h"
 #include "stage/Stage.h"
 
 engine::Rect VisibleRect::_visibleRect;
+
+namespace {
+// The cached rectangle belongs to the view of the stage that a reset lets go.
+[[maybe_unused]] const bool g_cacheListed =
+    (engine::Resets::add(engine::ResetStage::Game, "game.visible-rect", VisibleRect::resetCache), true);
+} // namespace
 
 void VisibleRect::lazyInit() {
     if (_visibleRect.getMaxX() != 0) return;

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <unistd.h>
 
-#include "utils/VisibleRect.h"
+#include "core/Resets.h"
 
 namespace tarbo::test {
 
@@ -21,8 +21,7 @@ TempDir::~TempDir() {
 }
 
 void EngineFixture::SetUp() {
-    engine::Stage::destroyInstance();
-    engine::Preferences::destroyInstance();
+    engine::Resets::resetAll();
     engine::Files::getInstance()->setWritablePath(_writable.path());
     engine::Files::getInstance()->setResourceRoot(TARBO_DATA_DIR);
     engine::Files::getInstance()->setSearchPaths({});
@@ -31,7 +30,6 @@ void EngineFixture::SetUp() {
     auto view = std::make_shared<engine::View>("test", engine::Size(1280, 720));
     view->setDesignSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
     d->setView(view);
-    VisibleRect::resetCache(); // the game's cached visible rectangle belongs to the previous view
     if (startsWithScene()) {
         _scene = engine::Scene::create();
         d->runScene(_scene);
@@ -39,10 +37,8 @@ void EngineFixture::SetUp() {
 }
 
 void EngineFixture::TearDown() {
-    engine::Stage::destroyInstance();
-    engine::Preferences::destroyInstance();
+    engine::Resets::resetAll();
     engine::Files::getInstance()->setWritablePath("");
-    engine::Files::getInstance()->forgetLookups();
 }
 
 void EngineFixture::frames(int n) {

@@ -1,41 +1,19 @@
 #include "GameFixture.h"
 
-#include "audio/AudioPlayer.h"
-#include "controls/ControllTivi.h"
 #include "core/Files.h"
 #include "persistence/SaveXml.h"
 #include "persistence/UserData.h"
-#include "shell/GameLayer.h"
-#include "shell/LayerWelcome.h"
-#include "shell/Sound.h"
-#include "utils/VisibleRect.h"
 
 namespace tarbo::test {
-
-void resetGame() {
-    LayerWelcome::_timeSplash = 0;
-    AppDelegate::setStartLevel(0);
-    GameLayer::_physicsWorld = nullptr;
-    Sound::destroyInstance();
-    SaveXml::destroyInstance();
-    UserData::data.clear();
-    UserData::dataSource.clear();
-    UserData::dataSave.clear();
-    ControllTivi::destroyInstance();
-    VisibleRect::resetCache();
-}
 
 void GameFixture::SetUp() {
     ServicesFixture::SetUp();
     engine::Files::getInstance()->setResourceRoot(TARBO_DATA_DIR);
-    resetGame();
 }
 
 void GameFixture::TearDown() {
     app.reset();
-    engine::AudioPlayer::stopAll();
     ServicesFixture::TearDown();
-    resetGame();
     engine::Files::getInstance()->setSearchPaths({});
 }
 

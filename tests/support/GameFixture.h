@@ -44,7 +44,4 @@ protected:
     std::unique_ptr<AppDelegate> app;
 };
 
-/// Every game singleton back to its first-use state.
-void resetGame();
-
 } // namespace tarbo::test

@@ -5,31 +5,11 @@
 #include <cstdlib>
 
 #include "core/Log.h"
-#include "platform/Jni.h"
-#include "services/FbRemoteConfig.h"
-#include "services/NDKHelper.h"
-#include "services/OrvAdsManager.h"
-#include "services/OrvFacebook.h"
-#include "services/Orvlog.h"
-#include "services/Utils.h"
 
 namespace tarbo::test {
 
-void resetServices() {
-    OrvAdsManager::destroyInstance();
-    FbRemoteConfig::destroyInstance();
-    OrvFacebook::destroyInstance();
-    NDKHelper::clearSelectors();
-    NDKHelper::setParseErrorSink(nullptr);
-    Orvlog::setEnabled(true);
-    Utils::setClock(nullptr);
-    engine::Jni::setBackend(nullptr);
-    engine::Jni::resetFailureLog();
-}
-
 void ServicesFixture::SetUp() {
     EngineFixture::SetUp();
-    resetServices();
     _log.clear();
     const bool echo = std::getenv("TARBO_TEST_LOG") != nullptr;
     engine::setLogSink([this, echo](const std::string& line) {
@@ -42,7 +22,6 @@ void ServicesFixture::SetUp() {
 void ServicesFixture::TearDown() {
     desktop::uninstallDesktopHost();
     _host = nullptr;
-    resetServices();
     if (std::getenv("TARBO_TEST_LOG"))
         engine::setLogSink(nullptr);
     else

@@ -36,7 +36,4 @@ private:
     std::vector<std::string> _log;
 };
 
-/// Every service singleton and registry back to its first-use state (no host involved).
-void resetServices();
-
 } // namespace tarbo::test

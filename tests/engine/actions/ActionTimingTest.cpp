@@ -50,7 +50,7 @@ TEST_F(ActionTest, RepeatRunsItsActionExactlyNTimes) {
     EXPECT_EQ(calls, 3);
 }
 
-TEST_F(ActionTest, RepeatForeverKeepsGoingUntilStopped) {
+TEST_F(ActionTest, ForeverKeepsGoingUntilStopped) {
     int calls = 0;
     auto* a = node()->runAction(Forever::create(Sequence::create(Delay::create(0.5f), Call::create([&] { ++calls; }))));
     frames(61); // elapsed 1 s
@@ -78,7 +78,7 @@ TEST_F(ActionTest, SpawnLastsAsLongAsItsLongestAction) {
     EXPECT_EQ(node()->countRunningActions(), 0u);
 }
 
-TEST_F(ActionTest, RemoveSelfDetachesTheNodeAndStopsTheRest) {
+TEST_F(ActionTest, RemoveFromParentDetachesTheNodeAndStopsTheRest) {
     int after = 0;
     node()->runAction(
         Sequence::create(Delay::create(0.2f), RemoveFromParent::create(), Call::create([&] { ++after; })));

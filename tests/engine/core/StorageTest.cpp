@@ -11,7 +11,7 @@ namespace {
 
 class StorageTest : public tarbo::test::EngineFixture {};
 
-TEST_F(StorageTest, UserDefaultPersistsAcrossInstances) {
+TEST_F(StorageTest, PreferencesPersistAcrossInstances) {
     auto* ud = Preferences::getInstance();
     ud->setBoolForKey("music", false);
     ud->setIntegerForKey("hour", 18);
@@ -36,7 +36,7 @@ TEST_F(StorageTest, UnflushedValuesAreNotOnDisk) {
     EXPECT_EQ(Preferences::getInstance()->getIntegerForKey("coins", -1), -1);
 }
 
-TEST_F(StorageTest, BrokenUserDefaultFileStartsEmptyWithoutCrashing) {
+TEST_F(StorageTest, BrokenPreferencesFileStartsEmptyWithoutCrashing) {
     std::ofstream(Preferences::getInstance()->getFilePath()) << "<preferences><entry key=";
     Preferences::destroyInstance();
     EXPECT_EQ(Preferences::getInstance()->getIntegerForKey("x", 5), 5);

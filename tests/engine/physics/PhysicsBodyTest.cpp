@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "physics/PhysicsInternal.h"
 
 using namespace engine;
 
@@ -100,7 +101,7 @@ TEST_F(PhysicsBodyTest, ShapesAddedInBulkWeighWhatTheirShapesWeigh) {
     EXPECT_NEAR(body->getMoment(), moment, 1e-6 * moment);
     Node* n = place(body, {0, 500});
     frames(3);
-    EXPECT_NEAR(cpBodyGetMass(body->getCPBody()), 300 * 2 * M_PI, 1e-3) << "Chipmunk steps it with that mass";
+    EXPECT_NEAR(cpBodyGetMass(PhysicsBody::Internal::of(body).handle), 300 * 2 * M_PI, 1e-3) << "Chipmunk steps it with that mass";
     EXPECT_LT(n->getPositionY(), 500);
 }
 
@@ -113,7 +114,7 @@ TEST_F(PhysicsBodyTest, AShapeAddedInTheWorldCountsBeforeTheNextStepAndTheNextIm
     body->applyImpulse({400, 0});
     EXPECT_NEAR(body->getVelocity().x, 1.0, 1e-4) << "impulse / (100 + 300)";
     frames(1);
-    EXPECT_DOUBLE_EQ(cpBodyGetMass(body->getCPBody()), 400);
+    EXPECT_DOUBLE_EQ(cpBodyGetMass(PhysicsBody::Internal::of(body).handle), 400);
 }
 
 TEST_F(PhysicsBodyTest, ABodyTurningDynamicTakesTheMassOfItsShapes) {
@@ -124,7 +125,7 @@ TEST_F(PhysicsBodyTest, ABodyTurningDynamicTakesTheMassOfItsShapes) {
     frames(1);
     body->setDynamic(true);
     frames(1);
-    EXPECT_DOUBLE_EQ(cpBodyGetMass(body->getCPBody()), 100);
+    EXPECT_DOUBLE_EQ(cpBodyGetMass(PhysicsBody::Internal::of(body).handle), 100);
     EXPECT_DOUBLE_EQ(body->getMass(), 100);
 }
 
@@ -186,7 +187,7 @@ TEST_F(PhysicsBodyTest, EdgeBodiesAreNotDynamic) {
     EXPECT_FALSE(PhysicsBody::createEdgeSegment({0, 0}, {1, 0})->isDynamic());
     EXPECT_TRUE(PhysicsBody::createBox({1, 1})->isDynamic());
     auto* chain = PhysicsEdgeChain::create(pts, 3, {}, 10);
-    EXPECT_EQ(chain->getCPShapes().size(), 2u);
+    EXPECT_EQ(PhysicsShape::Internal::of(chain).handles.size(), 2u);
     EXPECT_EQ(chain->getBorder(), 10);
 }
 

@@ -38,7 +38,7 @@ Texture* makeTexture(int w, int h, const std::function<Rgba(int, int)>& at) {
             Rgba c = at(x, y);
             px.insert(px.end(), {c.r, c.g, c.b, c.a});
         }
-    Texture* t = Texture::createWithRGBA(w, h, std::move(px), "sheet");
+    Texture* t = Texture::createWithPixels(w, h, std::move(px), "sheet");
     t->setNearestFilter();
     return t;
 }

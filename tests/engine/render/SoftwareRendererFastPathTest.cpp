@@ -27,7 +27,7 @@ Texture* artSheet(bool linear) {
             p[2] = uint8_t((x * 7 + y * 13) & 0xFF);
             p[3] = x + y < 12 ? 0 : (x > 52 ? uint8_t(40 + (y * 9) % 200) : (y % 17 == 5 ? 128 : 255));
         }
-    Texture* t = Texture::createWithRGBA(side, side, std::move(px), "fast-path-art");
+    Texture* t = Texture::createWithPixels(side, side, std::move(px), "fast-path-art");
     if (linear)
         t->setLinearFilter();
     else
@@ -185,7 +185,7 @@ class SamplerTest : public tarbo::test::EngineFixture {};
 TEST_F(SamplerTest, BilinearBlendsDownEachColumnThenAcrossAndBlendsOverWhatIsBehind) {
     // Four texels of odd values, and half a transparent one; sampled a quarter and a third in.
     std::vector<uint8_t> px = {200, 17, 90, 255, 10, 250, 33, 255, 64, 128, 0, 128, 255, 255, 255, 255};
-    Texture* tex = Texture::createWithRGBA(2, 2, std::move(px), "reference");
+    Texture* tex = Texture::createWithPixels(2, 2, std::move(px), "reference");
     tex->setLinearFilter();
     // A 2 × 2 texture stretched over 512 × 512 pixels: the pixel at (x, y) samples at
     // ((x + 0.5) / 256, (y + 0.5) / 256) texels.

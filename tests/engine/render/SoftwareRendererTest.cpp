@@ -26,7 +26,7 @@ Texture* makeTexture(int w, int h, const std::function<Rgba(int, int)>& at, bool
             uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
-    Texture* t = Texture::createWithRGBA(w, h, std::move(px), "test");
+    Texture* t = Texture::createWithPixels(w, h, std::move(px), "test");
     if (linear)
         t->setLinearFilter();
     else
@@ -366,7 +366,7 @@ TEST_F(SoftwareRendererTest, TextureWithoutPixelsIsSkippedWithOneLogLine) {
     EXPECT_TRUE(near(at(20, 20), Rgba::BLACK));
 }
 
-TEST_F(SoftwareRendererTest, DirectorDrawsThroughTheOffScreenBackendEachFrame) {
+TEST_F(SoftwareRendererTest, StageDrawsThroughTheOffScreenBackendEachFrame) {
     auto owned = std::make_unique<SoftwareRenderer>(1280, 720);
     SoftwareRenderer* r = owned.get();
     Stage::getInstance()->setRenderer(std::move(owned));

@@ -9,13 +9,14 @@ namespace tarbo::test {
 class TestQuad : public engine::Node {
 public:
     static TestQuad* create(engine::Texture* texture, const engine::Rect& source, bool rotated = false) {
-        auto* q = new TestQuad();
-        q->_texture = texture;
-        q->_source = source;
-        q->_rotated = rotated;
-        q->setContentSize(rotated ? engine::Size(source.size.height, source.size.width) : source.size);
-        q->releaseLater();
-        return q;
+        auto* q = new (std::nothrow) TestQuad();
+        if (q) {
+            q->_texture = texture;
+            q->_source = source;
+            q->_rotated = rotated;
+            q->setContentSize(rotated ? engine::Size(source.size.height, source.size.width) : source.size);
+        }
+        return engine::created(q, q != nullptr);
     }
     bool flipX = false, flipY = false;
 

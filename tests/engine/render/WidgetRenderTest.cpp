@@ -67,7 +67,7 @@ TEST_F(WidgetRenderTest, ButtonShowsTheStateItIsIn) {
     auto frame = [](const char* name, const Rgba& c) {
         std::vector<uint8_t> px;
         for (int i = 0; i < 16 * 8; ++i) px.insert(px.end(), {c.r, c.g, c.b, c.a});
-        Texture* t = Texture::createWithRGBA(16, 8, std::move(px), name);
+        Texture* t = Texture::createWithPixels(16, 8, std::move(px), name);
         SpriteFrameCache::getInstance()->addFrame(SpriteFrame::createWithTexture(t, Rect(0, 0, 16, 8)), name);
     };
     frame("btn_normal", Rgba(0, 0, 255, 255));

@@ -26,7 +26,7 @@ Texture* quadrants() {
             const uint8_t* c = colours[(y >= kSide / 2 ? 2 : 0) + (x >= kSide / 2 ? 1 : 0)];
             px.insert(px.end(), c, c + 4);
         }
-    Texture* t = Texture::createWithRGBA(kSide, kSide, std::move(px), "quadrants");
+    Texture* t = Texture::createWithPixels(kSide, kSide, std::move(px), "quadrants");
     t->setNearestFilter();
     return t;
 }

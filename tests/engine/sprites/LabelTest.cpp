@@ -30,13 +30,13 @@ protected:
 TEST_F(LabelTest, DefaultFontIsDejaVuFoundAtRunTime) {
     const std::string& path = Label::getDefaultFontPath();
     EXPECT_NE(path.find("DejaVuSans.ttf"), std::string::npos);
-    Label* l = Label::createWithSystemFont("x", "Arial", 20);
+    Label* l = Label::createWithFontName("x", "Arial", 20);
     EXPECT_EQ(l->getFontPath(), path);
     EXPECT_EQ(l->getAnchorPoint(), Vec2(0.5f, 0.5f));
 }
 
 TEST_F(LabelTest, HeadlessSizeIsMeasuredFromTheFont) {
-    Label* l = Label::createWithSystemFont("Score", "", 24);
+    Label* l = Label::createWithFontName("Score", "", 24);
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->getTexture(), nullptr); // headless: measured, not drawn
     Size one = l->getContentSize();
@@ -93,7 +93,7 @@ TEST_F(LabelTest, MissingFontFileFallsBackToTheDefaultWithALogLine) {
 
 TEST_F(LabelTest, WithPixelsItDrawsItsTextInTextAndNodeColour) {
     Texture::setKeepPixels(true);
-    Label* l = Label::createWithSystemFont("Go!", "", 32, Size::ZERO, HorizontalAlign::CENTER);
+    Label* l = Label::createWithFontName("Go!", "", 32, Size::ZERO, HorizontalAlign::CENTER);
     ASSERT_NE(l, nullptr);
     ASSERT_NE(l->getTexture(), nullptr);
     EXPECT_EQ(l->getTexture()->getWidth(), int(l->getContentSize().width));

@@ -8,11 +8,12 @@ namespace {
 
 struct Recorder : Node {
     static Recorder* make(std::vector<std::string>* log, const std::string& name) {
-        auto* r = new Recorder();
-        r->log = log;
-        r->setName(name);
-        r->releaseLater();
-        return r;
+        auto* r = new (std::nothrow) Recorder();
+        if (r) {
+            r->log = log;
+            r->setName(name);
+        }
+        return created(r, r != nullptr);
     }
     void onEnter() override {
         Node::onEnter();
@@ -26,13 +27,13 @@ struct Recorder : Node {
     std::vector<std::string>* log = nullptr;
 };
 
-class DirectorFrameTest : public tarbo::test::EngineFixture {
+class StageFrameTest : public tarbo::test::EngineFixture {
 protected:
     // Outlives the scenes, which are torn down after the test body.
     std::vector<std::string> log;
 };
 
-TEST_F(DirectorFrameTest, ReplaceSceneInsideAnUpdateTakesEffectAtTheSceneStep) {
+TEST_F(StageFrameTest, ReplaceSceneInsideAnUpdateTakesEffectAtTheSceneStep) {
     auto* next = Scene::create();
     next->addChild(Recorder::make(&log, "new"));
     auto* old = Recorder::make(&log, "old");
@@ -56,7 +57,7 @@ TEST_F(DirectorFrameTest, ReplaceSceneInsideAnUpdateTakesEffectAtTheSceneStep) {
     EXPECT_EQ(Stage::getInstance()->getRunningScene(), next);
 }
 
-TEST_F(DirectorFrameTest, UpdatesRunInSchedulingOrderThenTimers) {
+TEST_F(StageFrameTest, UpdatesRunInSchedulingOrderThenTimers) {
     auto* b = Recorder::make(&log, "b");
     auto* a = Recorder::make(&log, "a");
     scene()->addChild(a);
@@ -69,7 +70,7 @@ TEST_F(DirectorFrameTest, UpdatesRunInSchedulingOrderThenTimers) {
     EXPECT_EQ(log, (std::vector<std::string>{"b:update", "a:update", "timer"}));
 }
 
-TEST_F(DirectorFrameTest, ScheduleOnceFiresOnceAfterItsDelay) {
+TEST_F(StageFrameTest, ScheduleOnceFiresOnceAfterItsDelay) {
     auto* n = Node::create();
     scene()->addChild(n);
     int fired = 0;
@@ -83,7 +84,7 @@ TEST_F(DirectorFrameTest, ScheduleOnceFiresOnceAfterItsDelay) {
     EXPECT_FALSE(n->isScheduled("once"));
 }
 
-TEST_F(DirectorFrameTest, IntervalTimerRepeatsAndCanBeUnscheduledFromItsOwnCallback) {
+TEST_F(StageFrameTest, IntervalTimerRepeatsAndCanBeUnscheduledFromItsOwnCallback) {
     auto* n = Node::create();
     scene()->addChild(n);
     int fired = 0;
@@ -96,7 +97,7 @@ TEST_F(DirectorFrameTest, IntervalTimerRepeatsAndCanBeUnscheduledFromItsOwnCallb
     EXPECT_EQ(fired, 3);
 }
 
-TEST_F(DirectorFrameTest, PausedNodeGetsNoUpdatesUntilResumed) {
+TEST_F(StageFrameTest, PausedNodeGetsNoUpdatesUntilResumed) {
     auto* r = Recorder::make(&log, "r");
     scene()->addChild(r);
     r->scheduleUpdate();
@@ -109,7 +110,7 @@ TEST_F(DirectorFrameTest, PausedNodeGetsNoUpdatesUntilResumed) {
     EXPECT_EQ(log, (std::vector<std::string>{"r:update"}));
 }
 
-TEST_F(DirectorFrameTest, StoppedAnimationRunsNoFrame) {
+TEST_F(StageFrameTest, StoppedAnimationRunsNoFrame) {
     auto* n = Node::create();
     scene()->addChild(n);
     int fired = 0;
@@ -122,7 +123,7 @@ TEST_F(DirectorFrameTest, StoppedAnimationRunsNoFrame) {
     EXPECT_EQ(fired, 1);
 }
 
-TEST_F(DirectorFrameTest, VisibleAreaFollowsTheFixedWidthPolicy) {
+TEST_F(StageFrameTest, VisibleAreaFollowsTheFixedWidthPolicy) {
     auto view = std::make_shared<View>("tall", Size(1080, 2340));
     view->setDesignSize(1280, 720, ResolutionPolicy::FIXED_WIDTH);
     Stage::getInstance()->setView(view);

@@ -63,9 +63,9 @@ const BrokenCase kCases[] = {
     {"groups too deep", std::string(kHead) + nested(40) + "</map>", "groups nested deeper"},
 };
 
-class TMXBrokenTest : public tarbo::test::TilemapFixture, public ::testing::WithParamInterface<BrokenCase> {};
+class TmxBrokenTest : public tarbo::test::TilemapFixture, public ::testing::WithParamInterface<BrokenCase> {};
 
-TEST_P(TMXBrokenTest, YieldsNoMapAndOneLineNamingTheFileAndTheReason) {
+TEST_P(TmxBrokenTest, YieldsNoMapAndOneLineNamingTheFileAndTheReason) {
     const BrokenCase& c = GetParam();
     std::string path = writable().file("broken.tmx");
     std::ofstream(path, std::ios::binary) << c.text;
@@ -75,22 +75,22 @@ TEST_P(TMXBrokenTest, YieldsNoMapAndOneLineNamingTheFileAndTheReason) {
     EXPECT_NE(logLines[0].find(c.reason), std::string::npos) << logLines[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TMXBrokenTest, ::testing::ValuesIn(kCases), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Cases, TmxBrokenTest, ::testing::ValuesIn(kCases), [](const auto& info) {
     std::string s = info.param.what;
     for (char& ch : s)
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return s;
 });
 
-class TMXMissingTest : public tarbo::test::TilemapFixture {};
+class TmxMissingTest : public tarbo::test::TilemapFixture {};
 
-TEST_F(TMXMissingTest, AMissingFileIsOneLineToo) {
+TEST_F(TmxMissingTest, AMissingFileIsOneLineToo) {
     EXPECT_EQ(TileMap::create("map/lv_999.tmx"), nullptr);
     ASSERT_EQ(logLines.size(), 1u);
     EXPECT_NE(logLines[0].find("map/lv_999.tmx: no such file"), std::string::npos);
 }
 
-TEST_F(TMXMissingTest, AGoodLayerAfterOneThatFailsDoesNotSaveTheMap) {
+TEST_F(TmxMissingTest, AGoodLayerAfterOneThatFailsDoesNotSaveTheMap) {
     // Half a map is worse than none: the game would run on a level with holes in it.
     std::string text = std::string(kHead) + "<tileset firstgid=\"1\" source=\"tiles.tsx\"/>"
                                             "<layer name=\"a\"><data encoding=\"csv\">1,1,1,1</data></layer>"

@@ -11,7 +11,7 @@ using namespace engine;
 
 namespace {
 
-class TMXLoadTest : public tarbo::test::TilemapFixture {};
+class TmxLoadTest : public tarbo::test::TilemapFixture {};
 
 const std::vector<int> kGids = {1, 2, 0, 3, 0, 4, 5, 0, 6, 0, 7, 8};
 
@@ -23,7 +23,7 @@ std::vector<int> gidsOf(const TileLayer* layer) {
     return out;
 }
 
-class EncodingTest : public TMXLoadTest, public ::testing::WithParamInterface<const char*> {};
+class EncodingTest : public TmxLoadTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(EncodingTest, EveryEncodingGivesTheSameTiles) {
     TileMap* map = TileMap::create(GetParam());
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Files, EncodingTest,
                              return s.substr(0, s.find('.'));
                          });
 
-TEST_F(TMXLoadTest, ExternalTileSetBringsItsPropertiesAndTileProperties) {
+TEST_F(TmxLoadTest, ExternalTileSetBringsItsPropertiesAndTileProperties) {
     TileMap* map = TileMap::create("external_tileset.tmx");
     ASSERT_NE(map, nullptr);
     ASSERT_EQ(map->getTileSets().size(), 1u);
@@ -68,7 +68,7 @@ struct FlipCase {
     TileFlags flags;
 };
 
-TEST_F(TMXLoadTest, AllFourFlagBitsAreMaskedOffAndReported) {
+TEST_F(TmxLoadTest, AllFourFlagBitsAreMaskedOffAndReported) {
     using namespace TileFlag;
     TileMap* map = TileMap::create("flips.tmx");
     ASSERT_NE(map, nullptr);
@@ -95,7 +95,7 @@ TEST_F(TMXLoadTest, AllFourFlagBitsAreMaskedOffAndReported) {
     }
 }
 
-TEST_F(TMXLoadTest, TiledLevelMapPropertiesAsText) {
+TEST_F(TmxLoadTest, TiledLevelMapPropertiesAsText) {
     TileMap* map = TileMap::create("level.tmx");
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(logLines.empty()) << logLines.front();
@@ -111,7 +111,7 @@ TEST_F(TMXLoadTest, TiledLevelMapPropertiesAsText) {
     EXPECT_EQ(map->getLayer("background")->getProperty("parallax"), Value("0.5"));
 }
 
-TEST_F(TMXLoadTest, TiledLevelLayersAreChildrenInFileOrder) {
+TEST_F(TmxLoadTest, TiledLevelLayersAreChildrenInFileOrder) {
     TileMap* map = TileMap::create("level.tmx");
     ASSERT_NE(map, nullptr);
     std::vector<std::string> names;
@@ -141,7 +141,7 @@ struct ObjectCase {
     int gid; // 0: no "gid" key
 };
 
-TEST_F(TMXLoadTest, TiledLevelObjectsFollowTheYRule) {
+TEST_F(TmxLoadTest, TiledLevelObjectsFollowTheYRule) {
     TileMap* map = TileMap::create("level.tmx");
     ASSERT_NE(map, nullptr);
     const ObjectCase cases[] = {
@@ -172,7 +172,7 @@ TEST_F(TMXLoadTest, TiledLevelObjectsFollowTheYRule) {
     }
 }
 
-TEST_F(TMXLoadTest, TiledLevelObjectShapesTypesAndCustomProperties) {
+TEST_F(TmxLoadTest, TiledLevelObjectShapesTypesAndCustomProperties) {
     TileMap* map = TileMap::create("level.tmx");
     ASSERT_NE(map, nullptr);
     const ValueMap& ow = map->getObjectGroup("terrain")->getObjects()[0].asValueMap();
@@ -206,7 +206,7 @@ TEST_F(TMXLoadTest, TiledLevelObjectShapesTypesAndCustomProperties) {
     EXPECT_EQ(map->getObjectGroup("bricks_info"), nullptr);
 }
 
-TEST_F(TMXLoadTest, MissingTileSetOrImageStillGivesTheMapWithALogLine) {
+TEST_F(TmxLoadTest, MissingTileSetOrImageStillGivesTheMapWithALogLine) {
     const std::string tmx =
         R"(<map orientation="orthogonal" width="2" height="1" tilewidth="16" tileheight="16">
  <tileset firstgid="1" source="nowhere.tsx"/>
@@ -220,10 +220,6 @@ TEST_F(TMXLoadTest, MissingTileSetOrImageStillGivesTheMapWithALogLine) {
     EXPECT_EQ(countLogged("image lost.png not found"), 1u);
     EXPECT_EQ(logLines.size(), 2u);
 }
-
-} // namespace
-
-namespace {
 
 // A 2 × 1 map on the fixtures' tile sheet (16-pixel tiles, spacing and margin 1): tile 0 animates
 // through tiles 0, 2 and 5; two tile objects, a cloud mirrored left to right and one upside down.
@@ -248,9 +244,7 @@ const char* const kAnimatedMap = R"(<map orientation="orthogonal" width="2" heig
  </objectgroup>
 </map>)";
 
-} // namespace
-
-TEST_F(TMXLoadTest, TileAnimationsKeepTheirFramesAndDurations) {
+TEST_F(TmxLoadTest, TileAnimationsKeepTheirFramesAndDurations) {
     TileMapInfo* info = TileMapInfo::createFromText(kAnimatedMap, fixtures(), "animated.tmx");
     ASSERT_NE(info, nullptr);
     const TileSetInfo* sheet = info->getTileSets()[0].get();
@@ -271,7 +265,7 @@ TEST_F(TMXLoadTest, TileAnimationsKeepTheirFramesAndDurations) {
     EXPECT_EQ(sheet->getAnimatedGid(4, 0.2), 4) << "a tile without an animation shows itself";
 }
 
-TEST_F(TMXLoadTest, TileObjectsKeepTheirMirrorFlags) {
+TEST_F(TmxLoadTest, TileObjectsKeepTheirMirrorFlags) {
     TileMapInfo* info = TileMapInfo::createFromText(kAnimatedMap, fixtures(), "animated.tmx");
     ASSERT_NE(info, nullptr);
     const ValueVector& objects = info->getObjectGroups()[0]->getObjects();
@@ -292,3 +286,5 @@ TEST_F(TMXLoadTest, TileObjectsKeepTheirMirrorFlags) {
     EXPECT_EQ(objects[3].asValueMap().count("flipX"), 0u) << "only tile objects have flip keys";
     EXPECT_EQ(objects[3].asValueMap().at("y").asFloat(), 16 - 2 - 4);
 }
+
+} // namespace

@@ -173,7 +173,7 @@ TEST_F(LayoutLoaderTest, DeepNestingIsCut) {
 }
 
 TEST_F(LayoutLoaderTest, FramesBySpriteFrameName) {
-    Texture* tex = Texture::createWithRGBA(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255), "sheet");
+    Texture* tex = Texture::createWithPixels(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255), "sheet");
     SpriteFrameCache::getInstance()->addFrame(SpriteFrame::createWithTexture(tex, Rect(0, 0, 20, 30)), "f.png");
     Node* n = LayoutLoader::createNodeFromData(std::string(R"({"root": {"children": [
             {"type": "Button", "name": "b", "imageType": "frame", "normal": "f.png"},
