@@ -101,7 +101,8 @@ TEST_F(PhysicsBodyTest, ShapesAddedInBulkWeighWhatTheirShapesWeigh) {
     EXPECT_NEAR(body->getMoment(), moment, 1e-6 * moment);
     Node* n = place(body, {0, 500});
     frames(3);
-    EXPECT_NEAR(cpBodyGetMass(PhysicsBody::Internal::of(body).handle), 300 * 2 * M_PI, 1e-3) << "Chipmunk steps it with that mass";
+    EXPECT_NEAR(cpBodyGetMass(PhysicsBody::Internal::of(body).handle), 300 * 2 * M_PI, 1e-3)
+        << "Chipmunk steps it with that mass";
     EXPECT_LT(n->getPositionY(), 500);
 }
 
