@@ -237,10 +237,20 @@ void bilinearSpan(uint32_t* dst, int count, int32_t s, int32_t t, int32_t ds, in
         uint32_t p00, p10, p01, p11;
         if (uint32_t(ix - minX) < spanX && uint32_t(iy - minY) < spanY) {
             const uint8_t* at = pixels + size_t(iy) * stride + size_t(ix) * 4;
+            uint64_t upper, lower;
+            std::memcpy(&upper, at, 8);
+            std::memcpy(&lower, at + stride, 8);
+            if ((upper | lower) == 0) continue;
+            // Four equal texels blend to themselves (flat fills, the inside of most art).
+            if (upper == lower && uint32_t(upper) == uint32_t(upper >> 32)) {
+                uint32_t p = uint32_t(upper);
+                if constexpr (Modulate) p = mod.apply(p);
+                put(dst[i], p);
+                continue;
+            }
 #if defined(__SSE2__)
             __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
             __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + stride));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(top, bottom), _mm_setzero_si128())) == 0xFFFF) continue;
             uint32_t p = bilinearPairs(top, bottom, uint32_t(fs & 0xFFFF) >> 8, uint32_t(ft & 0xFFFF) >> 8);
             if constexpr (Modulate) p = mod.apply(p);
             put(dst[i], p);
@@ -345,7 +355,8 @@ void bilinearRowSpan(uint32_t* dst, int count, int32_t s, int32_t t, int32_t ds,
     int y0 = std::clamp(iy, sm.minY, sm.maxY), y1 = std::clamp(iy + 1, sm.minY, sm.maxY);
     auto column = [&](int x) {
         x = std::clamp(x, sm.minX, sm.maxX);
-        return lerp(texel(sm.pixels, sm.stride, x, y0), texel(sm.pixels, sm.stride, x, y1), wy);
+        uint32_t upper = texel(sm.pixels, sm.stride, x, y0), lower = texel(sm.pixels, sm.stride, x, y1);
+        return upper == lower ? upper : lerp(upper, lower, wy); // equal texels blend to themselves
     };
     if (ds == 0x10000) {
         int32_t fs = s - 0x8000;
@@ -359,7 +370,7 @@ void bilinearRowSpan(uint32_t* dst, int count, int32_t s, int32_t t, int32_t ds,
         uint32_t left = column(ix);
         for (int i = 0; i < count; ++i) {
             uint32_t right = column(ix + 1 + i);
-            uint32_t p = lerp(left, right, wx);
+            uint32_t p = left == right ? left : lerp(left, right, wx);
             left = right;
             if constexpr (Modulate) p = mod.apply(p);
             put(dst[i], p);

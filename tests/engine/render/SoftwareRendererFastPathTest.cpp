@@ -14,8 +14,8 @@ using tarbo::test::TestQuad;
 
 namespace {
 
-/// 64 × 64 texels of tile-like art: opaque inside, a clear corner, a soft (half-transparent) band
-/// and a few odd alphas, so every blending case occurs.
+/// 64 × 64 texels of tile-like art: opaque inside, a clear corner, a soft (half-transparent) band,
+/// a few odd alphas and flat fills, so every blending and sampling case occurs.
 Texture* artSheet(bool linear) {
     const int side = 64;
     std::vector<uint8_t> px(size_t(side) * side * 4);
@@ -26,6 +26,10 @@ Texture* artSheet(bool linear) {
             p[1] = uint8_t(y * 4 + 1);
             p[2] = uint8_t((x * 7 + y * 13) & 0xFF);
             p[3] = x + y < 12 ? 0 : (x > 52 ? uint8_t(40 + (y * 9) % 200) : (y % 17 == 5 ? 128 : 255));
+            if (x >= 8 && x < 40 && y >= 24 && y < 44) { // flat fills, opaque and half clear
+                p[0] = 90, p[1] = 140, p[2] = 200;
+                p[3] = y < 34 ? 255 : 128;
+            }
         }
     Texture* t = Texture::createWithPixels(side, side, std::move(px), "fast-path-art");
     if (linear)
