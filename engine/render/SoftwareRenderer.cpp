@@ -37,6 +37,14 @@ struct Affine64 {
     }
 };
 
+/// std::ceil without the library call (every row of turned drawing needs two): exact for the
+/// magnitudes of pixel coordinates, and std::ceil itself beyond them.
+inline double ceilOf(double v) {
+    if (!(std::fabs(v) < 4.0e15)) return std::ceil(v);
+    double t = double(int64_t(v));
+    return t < v ? t + 1 : t;
+}
+
 struct Bounds {
     int x0, y0, x1, y1; // half-open
 };
@@ -60,7 +68,7 @@ void rasterise(const Affine64& toPixels, double w, double h, const Bounds& clip,
     int row1 = std::min(clip.y1, int(std::ceil(maxY)));
 
     auto columns = [&](double lo, double hi, int& x0, int& x1) {
-        double first = std::ceil(lo - 0.5), end = std::ceil(hi - 0.5);
+        double first = ceilOf(lo - 0.5), end = ceilOf(hi - 0.5);
         x0 = first <= clip.x0 ? clip.x0 : int(first);
         x1 = end >= clip.x1 ? clip.x1 : int(end);
     };
