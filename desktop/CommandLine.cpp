@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "desktop/TapPlan.h"
+
 namespace desktop {
 
 namespace {
@@ -125,6 +127,20 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
         } else if (name == "--mute") {
             if (!noValue()) return r;
             o.mute = true;
+        } else if (name == "--script") {
+            if (!takeValue("a script file (--script FILE)")) return r;
+            if (value.empty()) return fail("tarbo: --script needs a file name");
+            o.script = value;
+        } else if (name == "--taps") {
+            if (!takeValue("a list of taps (--taps FRAME:LENGTH,...)")) return r;
+            std::vector<TapPlan::Tap> taps;
+            std::string why;
+            if (!TapPlan::parse(value, taps, why)) return fail("tarbo: " + why);
+            o.taps = value;
+        } else if (name == "--trace") {
+            if (!takeValue("a file name (--trace FILE)")) return r;
+            if (value.empty()) return fail("tarbo: --trace needs a file name");
+            o.trace = value;
         } else if (name == "--autoplay") {
             return fail("tarbo: --autoplay needs the bot, which this build does not have yet");
         } else if (name.rfind("-", 0) == 0) {
@@ -162,8 +178,16 @@ std::string CommandLine::usage() {
            "  --window WxH        window size in pixels (default 1280x720)\n"
            "  --fullscreen        fill the screen\n"
            "  --mute              no sound\n"
+           "  --script FILE       play timed input from FILE, one event a line from the first frame:\n"
+           "                        FRAME down|move|up X Y   a touch at design point X Y (1280x720, y up)\n"
+           "                        FRAME press|release KEY  left right up down enter back dpad-left ...\n"
+           "                      FRAME is a frame number (1 = first) or seconds such as 2.5s; # comments\n"
+           "  --taps LIST         touches by frame of play, FRAME:LENGTH,... (down at FRAME, held LENGTH\n"
+           "                      frames; frame 1 is the level's first frame, restarts keep counting)\n"
+           "  --trace FILE        one JSON line per frame of play (phase, hero, score, shapes, ...)\n"
            "  --help              this text\n"
-           "input: left mouse button, a finger or Space = the touch; arrows and Enter = the remote's keys\n";
+           "input: left mouse button, a finger, Space or a gamepad's face button = the touch;\n"
+           "       arrows and Enter (a gamepad's D-pad and Start) = the remote's keys\n";
 }
 
 } // namespace desktop

@@ -21,6 +21,9 @@ struct DesktopOptions {
     int windowHeight = 720;
     bool fullscreen = false;
     bool mute = false;
+    std::string script; ///< input script to play from the first frame (InputScript); "" = none
+    std::string taps;  ///< planned touches "FRAME:LENGTH,…" by frame of play; "" = none
+    std::string trace; ///< JSON Lines file of the play, one line per frame; "" = none
 };
 
 /// The outcome of parsing: options, or a request for help, or an error to print.

@@ -1,10 +1,12 @@
 #include "desktop/DesktopApp.h"
 
 #include "desktop/DesktopHost.h"
+#include "desktop/DesktopWindow.h"
 
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -59,7 +61,10 @@ DesktopApp::DesktopApp(DesktopOptions options, engine::Application& app)
     : _options(std::move(options)), _app(app),
       _message([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }) {}
 
-DesktopApp::~DesktopApp() { closeWindow(); }
+DesktopApp::~DesktopApp() {
+    _shape.reset();
+    closeWindow();
+}
 
 void DesktopApp::say(const std::string& line) const {
     if (_message) _message(line);
@@ -156,6 +161,7 @@ void DesktopApp::enterBackground() {
     _background = true;
     // A button held while the window lost focus never reports its release.
     _input.cancelAll();
+    _gamepads.cancelAll();
     _app.onBackground();
 }
 
@@ -173,6 +179,13 @@ bool DesktopApp::writeOffScreenScreenshot(const std::string& path) const {
     return renderer.savePNG(path);
 }
 
+int DesktopApp::startPlayTools() {
+    std::string error;
+    if (_playTools.start(_options, engine::Stage::getInstance()->getView(), error)) return kExitOk;
+    say(error);
+    return kExitBadSetup;
+}
+
 int DesktopApp::run() {
     int rc = _options.headless ? runHeadless() : runWindow();
     engine::AudioPlayer::shutdown();
@@ -185,6 +198,7 @@ int DesktopApp::runHeadless() {
     if (int rc = prepareFiles()) return rc;
     prepareAudio();
     makeView(_options.windowWidth, _options.windowHeight);
+    if (int rc = startPlayTools()) return rc;
     if (!_app.onLaunch()) {
         say("tarbo: the game did not start; the log above says why");
         return kExitFailed;
@@ -196,6 +210,7 @@ int DesktopApp::runHeadless() {
     int frame = 0;
     while (frame < _options.frames) {
         ++frame;
+        _script.queueFrame(frame);
         stage->runFrame(dt);
         if (!_options.screenshot.empty() && frame == _options.atFrame) {
             shot = true;
@@ -231,7 +246,7 @@ int DesktopApp::openWindow() {
     }
     _videoStarted = true;
 
-    Uint32 flags = SDL_WINDOW_SHOWN | (_options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Uint32 flags = DesktopWindow::windowFlags(_options.fullscreen);
     _window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.windowWidth,
                                _options.windowHeight, flags);
     if (!_window) {
@@ -258,6 +273,8 @@ std::string DesktopApp::videoDrivers() {
 }
 
 void DesktopApp::closeWindow() {
+    _shape.reset();
+    _gamepads.stop();
     if (_window) {
         SDL_DestroyWindow(_window);
         _window = nullptr;
@@ -288,6 +305,9 @@ int DesktopApp::runWindow() {
     _input.setView(stage->getView(), windowW, windowH);
     _windowRenderer = renderer.get();
     stage->setRenderer(std::move(renderer));
+    if (int rc = startPlayTools()) return rc;
+    _gamepads.setView(stage->getView());
+    _gamepads.start();
 
     if (!_app.onLaunch()) {
         say("tarbo: the game did not start; the log above says why");
@@ -298,7 +318,10 @@ int DesktopApp::runWindow() {
         view->setFrameSize(engine::Size(float(pixelW), float(pixelH)));
         SDL_SetWindowTitle(_window, view->getName().c_str());
         _input.setView(view, windowW, windowH);
+        _gamepads.setView(view);
     }
+    _shape = std::make_unique<DesktopWindow>(_window, _input);
+    _shape->setIcon(engine::Files::getInstance()->getResourceRoot() + "/res/icon.png");
 
     const double freq = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter() - Uint64(stage->getFrameInterval() * freq);
@@ -306,15 +329,17 @@ int DesktopApp::runWindow() {
     int frame = 0;
     bool running = true;
     while (running) {
+        _shape->followScene();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (_shape->handleEvent(e)) continue;
             if (e.type == SDL_QUIT)
                 running = false;
             else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
                 running = false;
             else if (e.type == SDL_WINDOWEVENT)
                 handleWindowEvent(e.window);
-            else
+            else if (!_gamepads.handleEvent(e))
                 _input.handleEvent(e);
         }
         if (!running) break;
@@ -325,9 +350,13 @@ int DesktopApp::runWindow() {
             continue;
         }
         Uint64 now = SDL_GetPerformanceCounter();
-        double dt = clampFrameTime(double(now - last) / freq);
+        // The level's rules are written for frames of 1/60 s (the hero's drive and pushes scale with
+        // the frame time, and the terrain's shapes stream a frame ahead around the hero): a machine
+        // that cannot keep up plays slower, never faster and through walls. Longer stalls are cut.
+        double dt = std::min(clampFrameTime(double(now - last) / freq), stage->getFrameInterval());
         last = now;
         ++frame;
+        _script.queueFrame(frame);
         bool capture = !_options.screenshot.empty() && frame == _options.atFrame;
         if (capture) _windowRenderer->captureNextFrame();
         stage->runFrame(float(dt));

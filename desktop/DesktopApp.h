@@ -10,7 +10,10 @@
 #include <string>
 
 #include "desktop/CommandLine.h"
+#include "desktop/GamepadRelay.h"
 #include "desktop/InputRelay.h"
+#include "desktop/InputScript.h"
+#include "desktop/PlayTools.h"
 
 struct SDL_Window;
 
@@ -20,6 +23,8 @@ class WindowRenderer;
 } // namespace engine
 
 namespace desktop {
+
+class DesktopWindow;
 
 class DesktopApp {
 public:
@@ -40,6 +45,9 @@ public:
     /// Runs the program to its end and returns the exit code. The engine is torn down at the end.
     int run();
 
+    /// Timed input to play from the first frame (--script).
+    void setInputScript(InputScript script) { _script = std::move(script); }
+
     /// Where error lines go (default: standard error).
     void setMessageSink(std::function<void(const std::string&)> sink) { _message = std::move(sink); }
 
@@ -55,6 +63,9 @@ public:
     void handleWindowEvent(const SDL_WindowEvent& event);
     bool isInBackground() const { return _background; }
     InputRelay& getInput() { return _input; }
+    GamepadRelay& getGamepads() { return _gamepads; }
+    /// The --taps and --trace tools of this run (inactive without those options).
+    PlayTools& getPlayTools() { return _playTools; }
     /// Writes the PNG of the running scene as it stands, drawn off-screen at the view's frame size.
     bool writeOffScreenScreenshot(const std::string& path) const;
 
@@ -75,11 +86,17 @@ private:
     void enterBackground();
     void enterForeground();
     void say(const std::string& line) const;
+    /// Starts --taps and --trace; kExitOk, or kExitBadSetup after one message.
+    int startPlayTools();
 
     DesktopOptions _options;
     engine::Application& _app;
     std::function<void(const std::string&)> _message;
     InputRelay _input;
+    InputScript _script;
+    std::unique_ptr<DesktopWindow> _shape; // the window's own behaviour, while there is one
+    GamepadRelay _gamepads;
+    PlayTools _playTools;
     SDL_Window* _window = nullptr;
     engine::WindowRenderer* _windowRenderer = nullptr; // owned by the stage
     bool _videoStarted = false;

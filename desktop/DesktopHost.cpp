@@ -101,8 +101,8 @@ void DesktopHost::registerWith(engine::JniDesktopBackend& backend) {
 
 std::string DesktopHost::after(double seconds, std::function<void()> fn) {
     std::string key = "desktop_host_" + std::to_string(_nextTimer++);
-    engine::Scheduler::getInstance()->schedule([fn = std::move(fn)](float) { fn(); }, this, 0, 0,
-                                                           float(seconds), false, key);
+    engine::Scheduler::getInstance()->schedule([fn = std::move(fn)](float) { fn(); }, this, 0, 0, float(seconds), false,
+                                               key);
     return key;
 }
 

@@ -1,8 +1,11 @@
 // tarbo: the desktop front end. The options are those of `tarbo --help`.
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "desktop/CommandLine.h"
 #include "desktop/DesktopApp.h"
+#include "desktop/InputScript.h"
 #include "shell/AppDelegate.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +18,17 @@ int main(int argc, char** argv) {
         std::fputs(desktop::CommandLine::usage().c_str(), stdout);
         return 0;
     }
+    desktop::InputScript script;
+    if (!parsed.options.script.empty()) {
+        std::string error;
+        if (!script.load(parsed.options.script, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return desktop::DesktopApp::kExitBadSetup;
+        }
+    }
     AppDelegate app;
     if (parsed.options.level > 0) app.setStartLevel(parsed.options.level);
-    return desktop::DesktopApp(parsed.options, app).run();
+    desktop::DesktopApp desktopApp(parsed.options, app);
+    desktopApp.setInputScript(std::move(script));
+    return desktopApp.run();
 }

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libtinyxml2-dev rapidjson-dev libjansson-dev libchipmunk-dev zlib1g-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-quicksand
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   clang libclang-rt-14-dev

@@ -86,11 +86,18 @@ def job_ui(out):
     # the game asks for "res/splash.png"; it resolves through the resource root
     ui.splash().save(os.path.join(res, 'splash.png'))
     ui.menu_backdrop().save(os.path.join(_mk(res, 'ui'), 'bg_menu.png'))
+    # the desktop window's icon
+    ui.app_icon().save(os.path.join(res, 'icon.png'))
 
 
-def job_audio(out):
+def job_effects(out):
     from content import audio
-    audio.write_all(_mk(out, 'res'))
+    audio.write_effects(_mk(out, 'res'))
+
+
+def job_music(out, theme):
+    from content import audio
+    audio.write_music(_mk(out, 'res'), theme)
 
 
 def job_text(out):
@@ -115,7 +122,9 @@ def job_text(out):
         _write(os.path.join(cos, name), doc)
 
 
-JOBS = [(job_spine, p) for p in SPINE_PAGES] + [(j,) for j in (job_ui, job_audio, job_tiles, job_backgrounds, job_text)]
+# the music loops take longest, so they start first
+JOBS = [(job_music, t) for t in ('menu', 'meadow', 'desert', 'snow')] + [(job_spine, p) for p in SPINE_PAGES] + \
+    [(j,) for j in (job_ui, job_effects, job_tiles, job_backgrounds, job_text)]
 
 
 def _run(job_and_out):

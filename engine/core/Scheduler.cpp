@@ -27,6 +27,8 @@ void Scheduler::destroyInstance() {
     delete gone;
 }
 
+Scheduler::~Scheduler() { clear(); }
+
 namespace {
 // Timers compare accumulated frame time against their delay and interval; a sum of sixty 1/60 s
 // steps must count as one second.
@@ -182,8 +184,6 @@ void Scheduler::update(float dt) {
     _newTimers.clear();
     _timers.swap(alive);
 }
-
-Scheduler::~Scheduler() { clear(); }
 
 void Scheduler::clear() {
     for (auto* t : _timers) delete t;

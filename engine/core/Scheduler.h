@@ -18,8 +18,7 @@ public:
     static Scheduler* findInstance();
     /// Drops the scheduler and what it holds (tests; the next getInstance() makes a new one).
     static void destroyInstance();
-
-    /// Frees every timer still held.
+    /// Frees every timer still scheduled.
     ~Scheduler();
 
     using Callback = std::function<void(float dt)>;

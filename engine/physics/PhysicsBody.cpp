@@ -201,7 +201,9 @@ void PhysicsBody::settleMass() const {
 }
 
 void PhysicsBody::Internal::applyKind() {
-    cpBodyType type = self._dynamic ? CP_BODY_TYPE_DYNAMIC : CP_BODY_TYPE_KINEMATIC;
+    cpBodyType type = self._dynamic  ? CP_BODY_TYPE_DYNAMIC
+                      : self._static ? CP_BODY_TYPE_STATIC
+                                     : CP_BODY_TYPE_KINEMATIC;
     if (cpBodyGetType(handle) != type) {
         cpVect v = cpBodyGetVelocity(handle);
         cpFloat w = cpBodyGetAngularVelocity(handle);
@@ -216,8 +218,19 @@ void PhysicsBody::Internal::applyKind() {
 }
 
 void PhysicsBody::setDynamic(bool dynamic) {
-    if (dynamic == _dynamic) return;
+    if (dynamic == _dynamic && !(dynamic && _static)) return;
     _dynamic = dynamic;
+    if (dynamic) _static = false;
+    if (_internal->spaceWorld)
+        PhysicsWorld::Internal::kindChanged(_internal->spaceWorld, this);
+    else
+        _internal->applyKind();
+}
+
+void PhysicsBody::setStatic(bool isStatic) {
+    if (isStatic == _static && (!isStatic || !_dynamic)) return;
+    _static = isStatic;
+    if (isStatic) _dynamic = false;
     if (_internal->spaceWorld)
         PhysicsWorld::Internal::kindChanged(_internal->spaceWorld, this);
     else
@@ -317,14 +330,37 @@ void PhysicsBody::Internal::onNodeExit() {
     if (world) world->removeBody(&self);
 }
 
+AffineTransform PhysicsBody::Internal::parentToSpace() const {
+    Node* parent = node ? node->getParent() : nullptr;
+    if (!parent) return AffineTransform::IDENTITY;
+    return world ? world->toPhysicsSpace(parent) : parent->getWorldTransform();
+}
+
+float PhysicsBody::Internal::rotationInSpace(const Node* n) const {
+    return world ? world->rotationInSpace(n) : worldRotation(n);
+}
+
+void PhysicsBody::Internal::reindexStatic() {
+    PhysicsWorld* w = spaceWorld;
+    if (!w || cpBodyGetType(handle) != CP_BODY_TYPE_STATIC) return;
+    if (w->isLocked()) {
+        Retained<PhysicsBody> keep(&self);
+        PhysicsWorld::Internal::later(w, [keep, w] {
+            Internal& side = of(keep.get());
+            if (side.spaceWorld == w) cpSpaceReindexShapesForBody(PhysicsWorld::Internal::of(w).space, side.handle);
+        });
+        return;
+    }
+    cpSpaceReindexShapesForBody(PhysicsWorld::Internal::of(w).space, handle);
+}
+
 void PhysicsBody::Internal::syncFromNode(bool force) {
     // Every body is synced before its world steps: the last chance to hand Chipmunk the mass. A body
     // that is not dynamic moves as if infinitely heavy, so its mass waits until someone asks.
     if (self._dynamic) self.settleMass();
     if (!node) return;
-    Node* parent = node->getParent();
-    Vec2 wp = parent ? parent->toWorld(node->getPosition()) : node->getPosition();
-    float wr = worldRotation(node);
+    Vec2 wp = parentToSpace().apply(node->getPosition());
+    float wr = rotationInSpace(node);
     bool moved = force || !synced || wp != nodeWorldPosition;
     bool turned = force || !synced || wr != nodeWorldRotation;
     if (!moved && !turned) return;
@@ -343,6 +379,7 @@ void PhysicsBody::Internal::syncFromNode(bool force) {
     bodyY = p.y;
     bodyAngle = cpBodyGetAngle(handle);
     if (spaceWorld) PhysicsWorld::Internal::of(spaceWorld).indexStale = true;
+    if (self._static) reindexStatic();
 }
 
 void PhysicsBody::Internal::syncToNode() {
@@ -358,9 +395,9 @@ void PhysicsBody::Internal::syncToNode() {
         return;
     }
     Node* parent = node->getParent();
-    AffineTransform toWorld = parent ? parent->getWorldTransform() : AffineTransform::IDENTITY;
+    AffineTransform toWorld = parentToSpace();
     if (synced &&
-        (toWorld.apply(node->getPosition()) != nodeWorldPosition || worldRotation(node) != nodeWorldRotation)) {
+        (toWorld.apply(node->getPosition()) != nodeWorldPosition || rotationInSpace(node) != nodeWorldRotation)) {
         // The game moved the node during the step (in a contact callback): the node wins, as it
         // would have before the next step.
         syncFromNode(false);
@@ -371,11 +408,11 @@ void PhysicsBody::Internal::syncToNode() {
     bodyAngle = a;
     cpVect off = rotated(self._positionOffset, a);
     Vec2 wp(float(p.x - off.x), float(p.y - off.y));
-    if (turned) node->setRotation(float(-a * kDegreesPerRadian) - (parent ? worldRotation(parent) : 0.f));
+    if (turned) node->setRotation(float(-a * kDegreesPerRadian) - (parent ? rotationInSpace(parent) : 0.f));
     node->setPosition(parent ? toWorld.inverse().apply(wp) : wp);
     // What the node says now is the reference for telling whether the game moves it before the next step.
     nodeWorldPosition = toWorld.apply(node->getPosition());
-    nodeWorldRotation = worldRotation(node);
+    nodeWorldRotation = rotationInSpace(node);
     synced = true;
 }
 

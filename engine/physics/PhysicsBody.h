@@ -2,12 +2,15 @@
 // A rigid body made of shapes, attached to at most one node.
 //
 // Following: while its node runs in a scene that has a physics world, the body is in that world.
-// Moving the node or any ancestor moves the body at the next physics step (its velocity is kept);
-// after each step the node takes the body's position minus the position offset, and its rotation.
+// Moving the node or any ancestor (up to the world's space node, when it has one) moves the body at
+// the next physics step (its velocity is kept); after each step the node takes the body's position
+// minus the position offset, and its rotation.
 //
 // Kinds: a dynamic body (the default) moves under gravity, forces and contacts; a body that is not
-// dynamic is kinematic: infinitely heavy, moved only by its node (or a velocity set on it). Two
-// bodies that are both not dynamic never touch.
+// dynamic is kinematic: infinitely heavy, moved only by its node (or a velocity set on it). A static
+// body is not dynamic either, and is meant to stand still in its world's space: a step costs
+// nothing for its shapes (a kinematic body's are re-indexed every step), and moving its node
+// re-indexes them once. Two bodies that are both not dynamic never touch.
 //
 // Mass: each shape weighs density × area; a body whose shapes weigh nothing has mass 1. The moment
 // follows from the shapes about the body's centre; with rotation disabled it is infinite (an
@@ -79,6 +82,9 @@ public:
     /// Dynamic (true, the default) or kinematic (false).
     void setDynamic(bool dynamic);
     bool isDynamic() const { return _dynamic; }
+    /// Static (true: not dynamic, indexed once; see the file comment) or back to kinematic (false).
+    void setStatic(bool isStatic);
+    bool isStatic() const { return _static; }
     /// With rotation disabled the moment is infinite: contacts and joints never turn the body.
     void setRotationEnabled(bool enable);
     bool isRotationEnabled() const { return _rotationEnabled; }
@@ -100,7 +106,7 @@ public:
     void resetForces();
     /// Changes the velocity at once by impulse / mass, applied at `offset` from the centre.
     void applyImpulse(const Vec2& impulse, const Vec2& offset = Vec2::ZERO);
-    /// World position of the body without its offset (where its node stands), in points.
+    /// Position of the body without its offset (where its node stands) in its world's space, in points.
     Vec2 getPosition() const;
     /// Rotation in degrees, clockwise positive.
     float getRotation() const;
@@ -161,6 +167,7 @@ private:
     std::unique_ptr<Internal> _internal; // never null
     std::vector<PhysicsShape*> _shapes;  // retained
     bool _dynamic = true;
+    bool _static = false;
     bool _rotationEnabled = true;
     bool _gravityEnabled = true;
     Vec2 _positionOffset;

@@ -5,6 +5,7 @@
 
 #include <chipmunk/chipmunk.h>
 
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -35,6 +36,12 @@ struct PhysicsBody::Internal {
     void syncToNode();
     /// Makes the Chipmunk body's type agree with the body's kind (velocities are kept).
     void applyKind();
+    /// The transform from the node's parent to the world's space (the space node's, or the scene's).
+    AffineTransform parentToSpace() const;
+    /// A node's rotation in the world's space (degrees, clockwise positive).
+    float rotationInSpace(const Node* n) const;
+    /// A static body's shapes follow it into the world's index (after the step when inside one).
+    void reindexStatic();
     /// Mass and moment again from the shapes (a shape's density changed).
     void updateMass() { self.updateMass(); }
 
@@ -44,7 +51,8 @@ struct PhysicsBody::Internal {
     Node* node = nullptr;               // not retained: the node holds the body
     PhysicsWorld* world = nullptr;      // the world it belongs to
     PhysicsWorld* spaceWorld = nullptr; // the world whose Chipmunk space holds it now
-    // Last synced state, to tell who moved: the node's world position and rotation, and the body's.
+    // Last synced state, to tell who moved: the node's position and rotation in the world's space, and
+    // the body's.
     bool synced = false;
     Vec2 nodeWorldPosition;
     float nodeWorldRotation = 0;
@@ -88,6 +96,8 @@ struct PhysicsWorld::Internal {
     static void shapeChanged(PhysicsWorld* world, PhysicsShape* shape) { world->shapeChanged(shape); }
     /// A body of `world` changed kind: its Chipmunk body follows (now, or after the step).
     static void kindChanged(PhysicsWorld* world, PhysicsBody* body) { world->kindChanged(body); }
+    /// Runs `op` now, or at the end of the step when the world is locked.
+    static void later(PhysicsWorld* world, std::function<void()> op) { world->later(std::move(op)); }
 
     // Chipmunk's collision handler of the world's space calls these (data is the world).
     static cpBool begin(cpArbiter* arb, cpSpace* space, cpDataPointer data);

@@ -136,7 +136,39 @@ void PhysicsWorld::removeContactListenersOf(const Node* node) {
 }
 
 void PhysicsWorld::forgetNode(const Node* node) {
-    for (PhysicsWorld* w : liveWorlds()) w->removeContactListenersOf(node);
+    for (PhysicsWorld* w : liveWorlds()) {
+        w->removeContactListenersOf(node);
+        if (w->_spaceNode == node) w->setSpaceNode(nullptr);
+    }
+}
+
+// ---- space ----------------------------------------------------------------------------------
+
+void PhysicsWorld::setSpaceNode(Node* node) {
+    if (node == _spaceNode) return;
+    _spaceNode = node;
+    for (PhysicsBody* b : _bodies) PhysicsBody::Internal::of(b).synced = false;
+}
+
+AffineTransform PhysicsWorld::toPhysicsSpace(const Node* node) const {
+    // Up the tree to the space node: only the transforms in between count, so a body under it
+    // keeps the exact positions its nodes give, wherever the space node itself stands.
+    AffineTransform t = AffineTransform::IDENTITY;
+    for (const Node* n = node; n; n = n->getParent()) {
+        if (n == _spaceNode) return t;
+        t = n->getLocalTransform() * t;
+    }
+    return _spaceNode ? _spaceNode->getWorldToLocalTransform() * t : t;
+}
+
+float PhysicsWorld::rotationInSpace(const Node* node) const {
+    float r = 0;
+    for (const Node* n = node; n; n = n->getParent()) {
+        if (n == _spaceNode) return r;
+        r += n->getRotation();
+    }
+    for (const Node* n = _spaceNode; n; n = n->getParent()) r -= n->getRotation();
+    return r;
 }
 
 void PhysicsWorld::refreshSolveCallbacks() {

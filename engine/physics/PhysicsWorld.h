@@ -6,6 +6,11 @@
 // (contact callbacks run inside them); then nodes take their bodies' positions. With automatic
 // stepping off the world does not advance (the game's pause flag).
 //
+// Space: bodies, shapes, contact points, joint anchors, gravity and queries are in the scene's space,
+// or in the space of a chosen node (setSpaceNode): then moving, turning or scaling that node or its
+// ancestors moves no body, so a camera that moves a level's map leaves the physics alone and the
+// map's ground can be static.
+//
 // Contacts go to the world's own contact listeners that are listening (see ContactListener), in the
 // order they were added.
 //
@@ -57,6 +62,17 @@ public:
     void setIterations(int iterations);
     int getIterations() const;
 
+    // ---- space -----------------------------------------------------------------------------------
+    /// Works in `node`'s space (not retained; forgotten when the node dies), or in the scene's for
+    /// nullptr (the default). Bodies on nodes outside that node are placed through world space.
+    /// Every body reads its node's place again at the next step.
+    void setSpaceNode(Node* node);
+    Node* getSpaceNode() const { return _spaceNode; }
+    /// The transform from `node`'s own space to the world's space.
+    AffineTransform toPhysicsSpace(const Node* node) const;
+    /// `node`'s rotation in the world's space, in degrees, clockwise positive.
+    float rotationInSpace(const Node* node) const;
+
     // ---- stepping --------------------------------------------------------------------------------
     /// The frame's physics step (called by the scene): follow nodes, step when automatic stepping is
     /// on, move nodes. dt in frame seconds.
@@ -95,7 +111,7 @@ public:
     static void forgetNode(const Node* node);
 
     // ---- queries ---------------------------------------------------------------------------------
-    /// Shapes that contain the world point, each once (not retained).
+    /// Shapes that contain the point (in the world's space), each once (not retained).
     std::vector<PhysicsShape*> getShapesAtPoint(const Vec2& point);
     /// The first of them, or nullptr.
     PhysicsShape* getShapeAtPoint(const Vec2& point);
@@ -130,6 +146,7 @@ private:
 
     std::unique_ptr<Internal> _internal; // never null
     Scene* _scene;
+    Node* _spaceNode = nullptr; // not retained: cleared by forgetNode when it dies
     bool _wantPreSolve = false;
     bool _wantPostSolve = false;
     float _speed = 1;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <new>
 #include <utility>
@@ -137,7 +138,73 @@ void wrapParagraph(const std::string& paragraph, float maxWidth, const Measurer&
     out.push_back(current);
 }
 
+// Where this machine keeps its installed fonts (each searched with its subfolders).
+std::vector<std::string> systemFontFolders() {
+    std::vector<std::string> out = {"/usr/share/fonts", "/usr/local/share/fonts"};
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (data && *data)
+        out.push_back(std::string(data) + "/fonts");
+    else if (home && *home)
+        out.push_back(std::string(home) + "/.local/share/fonts");
+    if (home && *home) out.push_back(std::string(home) + "/.fonts");
+    out.push_back("/Library/Fonts");
+    out.push_back("/System/Library/Fonts");
+    return out;
+}
+
+struct InstalledFonts {
+    std::vector<std::string> folders = systemFontFolders();
+    // font file name -> its full path, or "" when it is not installed (said once in the log)
+    std::map<std::string, std::string> found;
+};
+
+InstalledFonts& installedFonts() {
+    // Never destroyed: labels are made and changed until the process ends.
+    static auto& fonts = *new InstalledFonts();
+    return fonts;
+}
+
+std::string findInstalledFont(const std::vector<std::string>& folders, const std::string& fileName) {
+    namespace fs = std::filesystem;
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+        for (; !ec && it != end; it.increment(ec))
+            if (it->path().filename() == fileName && it->is_regular_file(ec)) return it->path().string();
+    }
+    return std::string();
+}
+
+// The file a font name stands for: a file under the data folders (the search paths), else, for a
+// bare file name, a font installed on the machine; "" (the default font) when it is neither,
+// which the log says once per name.
+std::string resolveFont(const std::string& name) {
+    if (name.empty()) return std::string();
+    std::string path = Files::getInstance()->fullPath(name);
+    if (!path.empty()) return path;
+    InstalledFonts& fonts = installedFonts();
+    auto it = fonts.found.find(name);
+    if (it != fonts.found.end()) return it->second;
+    bool bare = name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
+    std::string installed = bare ? findInstalledFont(fonts.folders, name) : std::string();
+    if (installed.empty())
+        log("label: font %s not found under the data folders%s; its text uses the default font", name.c_str(),
+            bare ? " nor among the installed fonts" : "");
+    fonts.found[name] = installed;
+    return installed;
+}
+
 } // namespace
+
+void Label::setFontFolders(const std::vector<std::string>& folders) {
+    installedFonts().folders = folders;
+    forgetInstalledFonts();
+}
+
+const std::vector<std::string>& Label::getFontFolders() { return installedFonts().folders; }
+
+void Label::forgetInstalledFonts() { installedFonts().found.clear(); }
 
 const std::string& Label::getDefaultFontPath() {
     static const std::string path = [] {
@@ -168,8 +235,7 @@ Label* Label::create() { return createWithFontName("", "", 12); }
 
 Label* Label::createWithFontFile(const std::string& text, const std::string& fontFile, float fontSize,
                                  const Size& dimensions, HorizontalAlign hAlignment, VerticalAlign vAlignment) {
-    std::string path = fontFile.empty() ? std::string() : Files::getInstance()->fullPath(fontFile);
-    if (!fontFile.empty() && path.empty()) log("label: font %s not found; using the default font", fontFile.c_str());
+    std::string path = resolveFont(fontFile);
     if (path.empty()) path = getDefaultFontPath();
     auto* label = new (std::nothrow) Label();
     return created(label, label && label->initWith(text, path, fontFile, fontSize, dimensions, hAlignment, vAlignment));
@@ -177,8 +243,8 @@ Label* Label::createWithFontFile(const std::string& text, const std::string& fon
 
 Label* Label::createWithFontName(const std::string& text, const std::string& fontName, float fontSize,
                                  const Size& dimensions, HorizontalAlign hAlignment, VerticalAlign vAlignment) {
-    // System font names ("Arial") mean "the default font" here; a real font file is honoured.
-    std::string path = fontName.empty() ? std::string() : Files::getInstance()->fullPath(fontName);
+    // A font file's name is honoured where it is found; other names ("Arial") mean the default font.
+    std::string path = resolveFont(fontName);
     if (path.empty()) path = getDefaultFontPath();
     auto* label = new (std::nothrow) Label();
     return created(label, label && label->initWith(text, path, fontName, fontSize, dimensions, hAlignment, vAlignment));
@@ -211,7 +277,7 @@ void Label::setFontSize(float size) {
 }
 
 void Label::setFontName(const std::string& fontName) {
-    std::string path = fontName.empty() ? std::string() : Files::getInstance()->fullPath(fontName);
+    std::string path = resolveFont(fontName);
     if (path.empty()) path = getDefaultFontPath();
     _fontName = fontName;
     if (path == _fontPath) return;

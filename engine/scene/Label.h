@@ -18,15 +18,16 @@ class Label : public Node {
 public:
     /// An empty label in the default font (DejaVu Sans) at 12 points.
     static Label* create();
-    /// A label in the TrueType font file `fontFile` (resolved through Files; the default font
-    /// with a log line when it is missing). `fontSize` in points. `dimensions` 0 × 0: the box fits the
-    /// text; a width > 0 wraps lines at that width; a height > 0 fixes the box's height.
+    /// A label in the TrueType font file `fontFile`: found through Files, else (a bare file name)
+    /// among the fonts installed on the machine (see setFontFolders); the default font, with one log
+    /// line per missing name, when it is neither. `fontSize` in points. `dimensions` 0 × 0: the box
+    /// fits the text; a width > 0 wraps lines at that width; a height > 0 fixes the box's height.
     static Label* createWithFontFile(const std::string& text, const std::string& fontFile, float fontSize,
                                      const Size& dimensions = Size::ZERO,
                                      HorizontalAlign hAlignment = HorizontalAlign::LEFT,
                                      VerticalAlign vAlignment = VerticalAlign::TOP);
-    /// A label in the font a layout names: a font file of that name if there is one, else (silently)
-    /// the default font.
+    /// A label in the font a layout names: a font file of that name found as in
+    /// createWithFontFile, else the default font.
     static Label* createWithFontName(const std::string& text, const std::string& fontName, float fontSize,
                                      const Size& dimensions = Size::ZERO,
                                      HorizontalAlign hAlignment = HorizontalAlign::LEFT,
@@ -74,6 +75,13 @@ public:
 
     /// The default font file found on this machine (DejaVu Sans), or "" when there is none.
     static const std::string& getDefaultFontPath();
+    /// Replaces the folders (each searched with its subfolders) where installed fonts are looked
+    /// for; by default those where the system and the user keep them. Forgets what was found.
+    static void setFontFolders(const std::vector<std::string>& folders);
+    static const std::vector<std::string>& getFontFolders();
+    /// Forgets which installed font each name was found as (after fonts are installed or removed):
+    /// the next label in such a font looks again, and logs again if it is still missing.
+    static void forgetInstalledFonts();
 
 protected:
     Label();

@@ -1,6 +1,8 @@
 #include "shell/GameLayer.h"
 
+#include "controls/ControllGame.h"
 #include "controls/ControllTivi.h"
+#include "controls/Hud.h"
 #include "core/Log.h"
 #include "core/Resets.h"
 #include "input/EventDispatcher.h"
@@ -14,6 +16,8 @@
 #include "shell/TranScene.h"
 #include "stage/Stage.h"
 #include "utils/Kit.h"
+#include "utils/VisibleRect.h"
+#include "world/WorldGame.h"
 
 using namespace engine;
 
@@ -27,6 +31,10 @@ namespace {
 
 bool GameLayer::init() {
     if (!Layer::init()) return false;
+    // The layer still covers the screen from its origin, but scales about the screen's middle:
+    // the hero's win zooms the level towards the middle, not towards the top-right corner.
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setPosition(VisibleRect::center());
     // A level starts with a clean TV-remote registry: the screens before it registered their own.
     ControllTivi::share()->groups.clear();
     if (auto* curtain = TranScene::create()) {
@@ -50,6 +58,12 @@ void GameLayer::newGame(int level, int score, std::vector<std::string> stars, co
     _score = score;
     _startRect = startRect;
 
+    _hud = Hud::create();
+    if (_hud) {
+        addChild(_hud, 2);
+        _hud->plusScore(score);
+    }
+
     auto* ads = OrvAdsManager::getInstance();
     if (!ads->isRewardAdReady()) ads->loadRewardAd("");
     ads->loadInterstitial("");
@@ -63,8 +77,24 @@ void GameLayer::newGame(int level, int score, std::vector<std::string> stars, co
     }
     if (stars.empty()) stars = Kit::convertJsonArrayStrToList(UserData::share()->getNumberStar(level));
     _stars = std::move(stars);
+    for (size_t i = 0; i < _stars.size(); ++i)
+        if (_hud && _stars[i] == "enable") _hud->eatStar(int(i), "enable");
 
-    log("game: level %d started (score %d); the level world is not built yet, so the scene stays empty", level, score);
+    _world = WorldGame::create();
+    if (_world) {
+        _world->setPhysicsWorld(_physicsWorld);
+        addChild(_world, 1);
+        _world->setHud(_hud);
+        _world->newGame(level, startRect);
+    }
+
+    // The controller follows the game from level to level; here it only lends the world its calls.
+    if (ControllGame* controller = ControllGame::share()) {
+        controller->removeFromParent();
+        addChild(controller, 2);
+        controller->setVisible(false);
+    }
+    if (_hud) _hud->setWorldGame(_world);
     enableKeyHandling();
 }
 

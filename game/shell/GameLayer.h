@@ -12,6 +12,9 @@ namespace engine {
 class PhysicsWorld;
 }
 
+class Hud;
+class WorldGame;
+
 class GameLayer : public engine::Layer {
 public:
     static GameLayer* create() { return engine::created(new (std::nothrow) GameLayer()); }
@@ -33,6 +36,9 @@ public:
     /// The star flags the level started with, after the saved ones were filled in.
     const std::vector<std::string>& getStars() const { return _stars; }
     const engine::Rect& getStartRect() const { return _startRect; }
+    /// The level's display and level world (children of this layer), or nullptr before newGame.
+    Hud* getHud() const { return _hud; }
+    WorldGame* getWorldGame() const { return _world; }
 
     /// Forwards the TV remote's arrows and Enter to the navigator; other keys do nothing.
     static void forwardKeyToNavigator(engine::KeyCode key);
@@ -44,4 +50,6 @@ private:
     std::vector<std::string> _stars;
     engine::Rect _startRect;
     bool _keysEnabled = false;
+    Hud* _hud = nullptr;         // a child
+    WorldGame* _world = nullptr; // a child
 };

@@ -4,10 +4,12 @@
 #include "actions/TimedActions.h"
 #include "assets/Factory.h"
 #include "assets/SkeletonRendererCache.h"
+#include "controls/FocusScope.h"
 #include "core/Log.h"
 #include "input/EventDispatcher.h"
 #include "persistence/UserData.h"
 #include "scene/Scene.h"
+#include "screens/LevelMapLayer.h"
 #include "services/AnalyticsManager.h"
 #include "services/Utils.h"
 #include "shell/GameLayer.h"
@@ -43,6 +45,10 @@ bool MenuLayer::init() {
     if (!Layer::init()) return false;
     AnalyticsManager::shared()->logEvent("LAYER_MENU_MAIN");
 
+    // Keys: Enter plays, Back leaves the game (the menu is the first screen a returning player meets).
+    FocusScope* focus = FocusScope::attachTo(this);
+    focus->setBackAction([] { Stage::getInstance()->end(); });
+
     Node* root = Factory::share()->getNodeCSB("cos/menu.csb");
     if (root) {
         root->setPosition(VisibleRect::center());
@@ -54,7 +60,9 @@ bool MenuLayer::init() {
         }
         if (Node* facebook = root->getChildByName("facebook_btn")) facebook->setVisible(false);
         if (auto* play = dynamic_cast<Button*>(root->getChildByName("play_btn"))) {
-            play->onTouch([this](RefCounted* sender, Widget::TouchPhase event) { cb_play(sender, event); });
+            auto handler = [this](RefCounted* sender, Widget::TouchPhase event) { cb_play(sender, event); };
+            play->onTouch(handler);
+            focus->addButton(play, handler);
             play->runAction(wiggle());
         }
     } else {
@@ -96,13 +104,7 @@ void MenuLayer::cb_play(RefCounted* sender, Widget::TouchPhase event) {
     auto leave = [] {
         UserData* progress = UserData::share();
         if (progress->getLevelMapComplete() != 0) {
-            // The world map is not built yet: go on with the next level to play.
-            int next = progress->getLevelMapComplete() + 1;
-            log("menu: no world map yet; starting level %d", next);
-            if (auto* loading = LoadingLayer::create()) {
-                loading->replaceScene();
-                loading->setLevelMap(next);
-            }
+            LevelMapLayer::replaceScene(progress->getMapIndex());
             return;
         }
         if (auto* loading = LoadingLayer::create()) {

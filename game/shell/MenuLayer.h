@@ -7,7 +7,8 @@
 class MenuLayer : public engine::Layer {
 public:
     static MenuLayer* create() { return engine::created(new (std::nothrow) MenuLayer()); }
-    /// The layout, the title skeletons, the wiggling play button, the menu music and the curtain.
+    /// The layout, the title skeletons, the wiggling play button, the menu music and the curtain;
+    /// by keys Enter plays and Back quits the game.
     bool init() override;
 
     /// Puts this menu in a new scene that replaces the running one.

@@ -1,6 +1,7 @@
 #include "shell/ModalDialog.h"
 
 #include "core/Log.h"
+#include "input/EventDispatcher.h"
 
 bool isDialogOpen(const char* name) {
     engine::Scene* scene = engine::Stage::getInstance()->getRunningScene();
@@ -15,4 +16,13 @@ bool addDialogToCurrentScene(engine::Node* dialog, const char* name) {
     }
     scene->addChild(dialog, kDialogDepth, name);
     return true;
+}
+
+void blockTouchesBelow(engine::Node* dialog) {
+    if (!dialog) return;
+    auto* blocker = engine::TouchListener::create();
+    blocker->setSwallowTouches(true);
+    // The dialog's own widgets are drawn after it and so are asked first; what they leave stops here.
+    blocker->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    engine::EventDispatcher::getInstance()->addListenerForNode(blocker, dialog);
 }

@@ -25,6 +25,9 @@ bool isDialogOpen(const char* name);
 /// Adds `dialog` to the running scene at the dialog depth under `name`; false (and nothing added)
 /// when there is no running scene or no dialog.
 bool addDialogToCurrentScene(engine::Node* dialog, const char* name);
+/// Makes `dialog` take every touch that none of its own widgets takes, so that nothing under a modal
+/// dialog is pressed or dragged while it is open.
+void blockTouchesBelow(engine::Node* dialog);
 
 /// The two static operations every dialog class has. `Dialog` names itself with a static constexpr
 /// `kChildName` and is made by its static create().

@@ -1,5 +1,6 @@
 #include "utils/Conversions.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -21,10 +22,16 @@ std::string format(const char* fmt, double a) {
     return out;
 }
 
-/// What "%x" reads from a two-character field: its leading hexadecimal digits, none → 0.
+/// What "%x" reads from a two-character field: white space, a sign, then hexadecimal digits
+/// (" f" and "+f" are 15); nothing readable → 0; a minus wraps round as it does in an unsigned int
+/// cut to a byte ("-1" is 255).
 uint8_t hexPair(const std::string& text, size_t at) {
+    size_t i = at, end = at + 2;
+    while (i < end && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     unsigned v = 0;
-    for (size_t i = at; i < at + 2; ++i) {
+    for (; i < end; ++i) {
         char c = text[i];
         unsigned d;
         if (c >= '0' && c <= '9')
@@ -37,7 +44,7 @@ uint8_t hexPair(const std::string& text, size_t at) {
             break;
         v = v * 16 + d;
     }
-    return uint8_t(v);
+    return uint8_t(negative ? 0u - v : v);
 }
 
 engine::Size designSize() {

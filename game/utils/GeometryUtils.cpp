@@ -1,11 +1,11 @@
 #include "utils/GeometryUtils.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "actions/TimedActions.h"
 #include "core/Log.h"
-#include "core/Random.h"
 
 namespace {
 constexpr double kToDegreesCw = -180.0 / std::numbers::pi;
@@ -44,7 +44,7 @@ void computePointsByRadius(std::vector<engine::Vec2>& out, float radius, int n, 
 }
 
 engine::Vec2 getRandPointInPlace(const engine::Vec2& center, float radius) {
-    double theta = double(engine::random01()) * 2.0 * std::numbers::pi;
+    double theta = double(std::rand()) / (double(RAND_MAX) + 1.0) * 2.0 * std::numbers::pi;
     return {center.x + float(radius * std::cos(theta)), center.y + float(radius * std::sin(theta))};
 }
 

@@ -21,7 +21,8 @@ float distanse_pointToLineSegment(const engine::Vec2& p, const engine::Vec2& a, 
 /// Resizes `out` to n points on the circle of radius r around the origin: point i at angle
 /// startDeg + 360·i/n (counter-clockwise from +x). n ≤ 0 → empty.
 void computePointsByRadius(std::vector<engine::Vec2>& out, float radius, int n, float startDeg);
-/// A point on the circle of radius r around c, at an angle drawn from the shared random generator.
+/// A point on the circle of radius r around c, at an angle drawn from the standard pseudo-random
+/// generator (std::rand, which the platform seeds at start), not from the engine's shared one.
 engine::Vec2 getRandPointInPlace(const engine::Vec2& center, float radius);
 /// Moves through points[1..n−1] one after another at `speed` points per second (the node is expected
 /// at points[0]); in the release pool. Fewer than two points, or a speed that is not positive, → an empty

@@ -12,6 +12,7 @@
 #include "core/Preferences.h"
 #include "scene/SpriteFrameCache.h"
 #include "stage/Stage.h"
+#include "utils/TextRewriter.h"
 
 namespace {
 
@@ -78,22 +79,40 @@ std::vector<engine::Vec2> Kit::convertPolyLine(const engine::ValueMap& object) {
 }
 
 void Kit::saveBool(const char* key, bool value) {
+    if (!key) {
+        engine::log("saveBool: no key; nothing is stored");
+        return;
+    }
     auto* store = engine::Preferences::getInstance();
     store->setBoolForKey(key, value);
     store->flush();
 }
 
 bool Kit::loadBool(const char* key, bool defaultValue) {
+    if (!key) {
+        engine::log("loadBool: no key; the default %s is used", defaultValue ? "true" : "false");
+        return defaultValue;
+    }
     return engine::Preferences::getInstance()->getBoolForKey(key, defaultValue);
 }
 
 void Kit::saveInteger(const char* key, int value) {
+    if (!key) {
+        engine::log("saveInteger: no key; nothing is stored");
+        return;
+    }
     auto* store = engine::Preferences::getInstance();
     store->setIntegerForKey(key, value);
     store->flush();
 }
 
-int Kit::loadInteger(const char* key) { return engine::Preferences::getInstance()->getIntegerForKey(key, 0); }
+int Kit::loadInteger(const char* key) {
+    if (!key) {
+        engine::log("loadInteger: no key; 0 is used");
+        return 0;
+    }
+    return engine::Preferences::getInstance()->getIntegerForKey(key, 0);
+}
 
 engine::Rect Kit::rectIntersection(const engine::Rect& a, const engine::Rect& b) {
     float x0 = std::max(a.getMinX(), b.getMinX()), x1 = std::min(a.getMaxX(), b.getMaxX());
@@ -161,27 +180,17 @@ std::string Kit::convertSecondTo_MSS(int seconds) { return twoFields("%d:%.2d", 
 
 std::string Kit::replaceString(const std::string& text, const std::string& from, const std::string& to) {
     if (from.empty()) return text;
-    std::string out = text;
     if (to.find(from) != std::string::npos) {
         // Searching again from the start would find the replacement itself forever.
+        std::string out = text;
         for (size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + to.size()))
             out.replace(at, from.size(), to);
         return out;
     }
-    // Before the last replacement the text had no occurrence, so a new one can only start where
-    // the replacement could take part in it; searching from there is the same as from the start.
-    // Some growing rules never end (ab → bbaa in aab); they stop at a budget with a log line.
-    size_t budget = 1u << 20;
-    const size_t maxSize = std::max<size_t>(text.size() * 16, 1u << 16);
-    for (size_t at = out.find(from); at != std::string::npos;) {
-        if (budget-- == 0 || out.size() > maxSize) {
-            engine::log("replaceString: replacing \"%s\" by \"%s\" does not end; stopped", from.c_str(), to.c_str());
-            break;
-        }
-        out.replace(at, from.size(), to);
-        at = out.find(from, at >= from.size() ? at - from.size() + 1 : 0);
-    }
-    return out;
+    TextRewriter rewriter(text, from, to);
+    if (!rewriter.run())
+        engine::log("replaceString: replacing \"%s\" by \"%s\" does not end; stopped", from.c_str(), to.c_str());
+    return rewriter.result();
 }
 
 std::vector<std::string> Kit::readResourceList(const std::string& path) {

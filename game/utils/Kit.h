@@ -21,13 +21,15 @@ public:
     /// points is refused with a log line → empty list.
     static std::vector<engine::Vec2> convertPolyLine(const engine::ValueMap& object);
 
-    /// Stores a flag in the user-default store and flushes it to disk.
+    /// Stores a flag in the user-default store and flushes it to disk. A null key is logged and
+    /// stores nothing.
     static void saveBool(const char* key, bool value);
-    /// The stored flag, or `defaultValue` when the key was never stored.
+    /// The stored flag, or `defaultValue` when the key was never stored (or is null, with a log line).
     static bool loadBool(const char* key, bool defaultValue);
-    /// Stores an integer in the user-default store and flushes it to disk.
+    /// Stores an integer in the user-default store and flushes it to disk. A null key is logged and
+    /// stores nothing.
     static void saveInteger(const char* key, int value);
-    /// The stored integer, 0 when the key was never stored.
+    /// The stored integer, 0 when the key was never stored (or is null, with a log line).
     static int loadInteger(const char* key);
 
     /// The overlap of two rectangles; Rect::ZERO when they do not overlap.
@@ -55,8 +57,12 @@ public:
     /// "%d:%.2d" of total minutes and seconds.
     static std::string convertSecondTo_MSS(int seconds);
     /// Replaces every occurrence of a non-empty `from` by `to`, searching again from the start after
-    /// each replacement (so replacements can meet again). When `to` holds `from` (which would never
-    /// end) each occurrence is replaced once, left to right.
+    /// each replacement (so replacements can meet again), however many replacements that takes.
+    /// When `to` holds `from` (which would never end) each occurrence is replaced once, left to right.
+    /// Other rules that keep making new occurrences are stopped with a log line, and the text as far
+    /// as it got is returned: as soon as the text has come back around itself (so it would repeat for
+    /// ever), and in any case once a rule replacing its own output has grown it past
+    /// TextRewriter::kMaxSize characters.
     static std::string replaceString(const std::string& text, const std::string& from, const std::string& to);
     /// The sprite-sheet names listed in the JSON object file's array "plish" (the strings only).
     /// A missing or broken file is logged → empty list.

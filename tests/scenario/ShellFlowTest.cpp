@@ -7,6 +7,8 @@
 #include "audio/AudioPlayer.h"
 #include "controls/ControllTivi.h"
 #include "physics/PhysicsWorld.h"
+#include "screens/LevelMapLayer.h"
+#include "screens/LevelMap_Hud.h"
 #include "shell/GameLayer.h"
 #include "shell/LayerWelcome.h"
 #include "shell/LoadingLayer.h"
@@ -70,8 +72,8 @@ TEST_F(ShellFlowTest, APlayerWithACompletedLevelMeetsTheMenuAndItsMusic) {
     EXPECT_EQ(root->getChildByName("play_btn")->countRunningActions(), 1u);
 }
 
-TEST_F(ShellFlowTest, ThePlayButtonClosesTheCurtainAndLeavesOnce) {
-    givePlayerCompletedLevels(1);
+TEST_F(ShellFlowTest, ThePlayButtonLeadsAReturningPlayerToTheMapAtTheSavedPageOnce) {
+    givePlayerCompletedLevels(12, 2);
     launch();
     ASSERT_GT(framesUntil([&] { return screen<MenuLayer>() != nullptr; }, 200), 0);
     frames(60); // the curtain has opened
@@ -81,19 +83,35 @@ TEST_F(ShellFlowTest, ThePlayButtonClosesTheCurtainAndLeavesOnce) {
     tap(at);
     EXPECT_FALSE(play->isEnabled()); // one press is enough to leave
     tap(at);
-    int loadings = 0;
+    int maps = 0;
     ASSERT_GT(framesUntil(
                   [&] {
-                      if (auto* loading = screen<LoadingLayer>()) {
-                          ++loadings;
-                          // No world map yet: a returning player goes on with the next level.
-                          EXPECT_EQ(loading->getLevelMap(), 2);
+                      if (auto* map = screen<LevelMapLayer>()) {
+                          ++maps;
+                          EXPECT_EQ(map->getHud()->getMapIndex(), 2);
+                          EXPECT_EQ(map->getStartLevel(), 11);
                       }
-                      return screen<LoadingLayer>() != nullptr;
+                      return screen<LevelMapLayer>() != nullptr;
                   },
                   300),
               0);
-    EXPECT_EQ(loadings, 1);
+    frames(60);
+    EXPECT_EQ(maps, 1);
+    EXPECT_EQ(screen<LoadingLayer>(), nullptr);
+    EXPECT_EQ(Stage::getInstance()->getRunningScene()->getChildByName("LevelMapLayer"), screen<LevelMapLayer>());
+}
+
+TEST_F(ShellFlowTest, OnAFirstRunTheMenusPlayButtonLeadsToLevelOne) {
+    launch();
+    ASSERT_GT(framesUntil([&] { return !onSplash(); }), 0);
+    auto* menu = MenuLayer::create();
+    menu->replaceScene();
+    frames(60);
+    auto* play = dynamic_cast<Button*>(menu->getChildByName("rootNode")->getChildByName("play_btn"));
+    tap(play->toWorld(play->getAnchorPointInPoints()));
+    ASSERT_GT(framesUntil([&] { return screen<LoadingLayer>() != nullptr; }, 300), 0);
+    EXPECT_EQ(screen<LoadingLayer>()->getLevelMap(), 1);
+    EXPECT_EQ(screen<LevelMapLayer>(), nullptr);
 }
 
 TEST_F(ShellFlowTest, SplashHandsOffOnTheFirstFramePastOneSecondAndNeverAgain) {
@@ -157,8 +175,8 @@ TEST_F(ShellFlowTest, KeysInTheGameSceneReachTheNavigatorAndMoveNothing) {
     Vec2 position = game->getPosition();
     size_t children = game->getChildrenCount();
 
-    int forwarded = 0;
-    ControllTivi::share()->setOperationObserver([&](const char*) { ++forwarded; });
+    std::vector<std::string> forwarded;
+    ControllTivi::share()->setOperationObserver([&](const char* operation) { forwarded.push_back(operation); });
     auto* events = EventDispatcher::getInstance();
     for (KeyCode key : {KeyCode::LEFT_ARROW, KeyCode::RIGHT_ARROW, KeyCode::UP_ARROW, KeyCode::DOWN_ARROW,
                         KeyCode::ENTER, KeyCode::SPACE}) {
@@ -166,7 +184,9 @@ TEST_F(ShellFlowTest, KeysInTheGameSceneReachTheNavigatorAndMoveNothing) {
         events->queueKey(key, false);
     }
     frames(2);
-    EXPECT_EQ(forwarded, 5); // the four arrows and Enter; Space and releases go nowhere
+    // Each arrow and Enter as its own operation; Space and releases go nowhere.
+    EXPECT_EQ(forwarded, (std::vector<std::string>{"selectButtonLeft", "selectButtonRight", "selectButtonTop",
+                                                   "selectButtonBot", "runCallBack"}));
     EXPECT_EQ(game->getPosition(), position);
     EXPECT_EQ(game->getChildrenCount(), children);
     EXPECT_EQ(ControllTivi::share()->groups.size(), before.size());

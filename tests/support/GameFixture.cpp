@@ -22,11 +22,12 @@ void GameFixture::launch() {
     app->onLaunch();
 }
 
-void GameFixture::givePlayerCompletedLevels(int levels) {
+void GameFixture::givePlayerCompletedLevels(int levels, int mapIndex) {
     UserData* progress = UserData::share();
     progress->Load();
     for (int level = 1; level <= levels; ++level) progress->setScore(level, 1000 * level);
     progress->setLevelMapComplete(levels);
+    if (mapIndex > 0) progress->setMapIndex(mapIndex);
     progress->save();
     // The game reads it back at the splash, as after a restart.
     UserData::data.clear();

@@ -36,8 +36,9 @@ protected:
         }
         return -1;
     }
-    /// Writes a save file saying that `levels` levels are completed.
-    void givePlayerCompletedLevels(int levels);
+    /// Writes a save file saying that `levels` levels are completed (and, when given, that the
+    /// world map was last shown at page `mapIndex`).
+    void givePlayerCompletedLevels(int levels, int mapIndex = 0);
     /// A tap (press, then release on the next frame) at a design point.
     void tap(const engine::Vec2& point);
 

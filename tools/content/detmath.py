@@ -1,8 +1,11 @@
 """Arithmetic that gives identical results on every IEEE-754 machine.
 
 The C library's sin/cos/exp may differ in the last bit between versions, which would change
-generated pixels and samples; these use only +, -, *, / and sqrt (all correctly rounded).
+generated pixels and samples; these use only +, -, *, / and sqrt (all correctly rounded), and
+the exact frexp/ldexp.
 """
+
+import math
 
 PI = 3.141592653589793
 TAU = 6.283185307179586
@@ -37,6 +40,45 @@ def sin(x):
 
 def cos(x):
     return sin(x + HALF_PI)
+
+
+LN2 = 0.6931471805599453
+LN10 = 2.302585092994046
+
+
+def exp(x):
+    """e ** x: 2 ** k times a series on the remainder (math.ldexp is exact)."""
+    if x < -740.0:
+        return 0.0
+    k = int(x / LN2 + (0.5 if x >= 0 else -0.5))
+    r = x - k * LN2
+    term = 1.0
+    s = 1.0
+    for i in range(1, 20):
+        term *= r / i
+        s += term
+    return math.ldexp(s, k)
+
+
+def log(x):
+    """The natural logarithm of x > 0 (math.frexp is exact)."""
+    m, e = math.frexp(x)
+    if m < 0.7071067811865476:
+        m *= 2.0
+        e -= 1
+    z = (m - 1.0) / (m + 1.0)
+    z2 = z * z
+    term = z
+    s = z
+    for i in range(3, 41, 2):
+        term *= z2
+        s += term / i
+    return 2.0 * s + e * LN2
+
+
+def db_to_gain(d):
+    """10 ** (d / 20)."""
+    return exp(d / 20.0 * LN10)
 
 
 def deg(d):

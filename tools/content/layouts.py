@@ -13,6 +13,9 @@ DARK = [59, 42, 51]
 WHITE = [255, 255, 255]
 GOLDTXT = [255, 225, 74]
 BIG = 1800  # the dimming layer's side: covers any screen shape around the centre
+# Every text the player reads is set in this rounded face, to go with the logo: an installed font
+# (Debian's fonts-quicksand, which scripts/install-deps.sh installs), found by its file name.
+DISPLAY_FONT = 'Quicksand-Bold.ttf'
 
 
 def _n(kind, name='', pos=(0, 0), children=None, **kw):
@@ -46,8 +49,8 @@ def btn(name, frame, pos=(0, 0), children=None, disabled=None, **kw):
     return d
 
 
-def txt(name, text, pos=(0, 0), size=30, color=DARK, **kw):
-    return _n('Text', name, pos, None, text=text, fontSize=size, color=color, **kw)
+def txt(name, text, pos=(0, 0), size=30, color=DARK, font=DISPLAY_FONT, **kw):
+    return _n('Text', name, pos, None, text=text, font=font, fontSize=size, color=color, **kw)
 
 
 def dim(opacity=160):

@@ -13,7 +13,7 @@ SPINE_FOLDER = 'spine/'
 
 def sound_json():
     d = {}
-    for name, path, _ in audio.EFFECTS + audio.MUSIC:
+    for name, path in audio.sound_files():
         d[name] = path
     return json.dumps(d, indent=1) + '\n'
 

@@ -326,6 +326,25 @@ def skin_picture(idx, size=128):
     return cv
 
 
+def app_icon(size=128):
+    """The game's icon (the desktop window's): the hero waving on a rounded tile of sky and meadow."""
+    cv = Canvas(size, size)
+    r = size * 0.22
+    cv.rrect(2, 2, size - 4, size - 4, r, OL)
+    cv.rrect(6, 6, size - 12, size - 12, r - 4, VGrad(6, rgba('#5fb8f0'), size * 0.7, rgba('#cdeeff')))
+    cv.ellipse(size * 0.5, size * 1.02, size * 0.62, size * 0.34, rgba('#7cc85e'))
+    cloud(cv, size * 0.24, size * 0.2, size / 260.0)
+    sk = Sketch(-58, 4, 62, 124, size / 124.0, canvas=cv)
+    preview.draw_pose(hero.hero_model('icon', 0), 'idle2', 0.5, sk)
+    # nothing spills over the tile's rounded edge
+    tile = Canvas(size, size)
+    tile.rrect(4, 4, size - 8, size - 8, r - 2, (0, 0, 0, 255))
+    for i in range(3, len(cv.buf), 4):
+        cv.buf[i] = min(cv.buf[i], tile.buf[i])
+    cv.stroke(rrect_pts(4, 4, size - 8, size - 8, r - 2), 5, OL, closed=True)
+    return cv
+
+
 def controller_btn(kind):
     icons = {'left': ic_left, 'right': ic_right, 'jump': ic_up, 'fire': ic_sword}
     return _circle_btn(112, alpha(BLUE, 200), icons[kind])

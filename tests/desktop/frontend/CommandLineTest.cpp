@@ -39,6 +39,8 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
     EXPECT_EQ(o.windowHeight, 480);
     EXPECT_TRUE(o.mute);
     EXPECT_TRUE(CommandLine::parse({"--fullscreen"}).options.fullscreen);
+    EXPECT_EQ(CommandLine::parse({"--script", "demo.txt"}).options.script, "demo.txt");
+    EXPECT_EQ(CommandLine::parse({"--script=demo.txt"}).options.script, "demo.txt");
 }
 
 struct Derived {
@@ -103,15 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{{"--frames", "5", "--screenshot", "a.png", "--at-frame", "6"}, "after the last frame"},
                       Refused{{"--headless", "--fullscreen"}, "--fullscreen needs a window"},
                       Refused{{"--fullscreen", "--window", "800x600"}, "drop --window"},
-                      Refused{{"--autoplay"}, "--autoplay"}));
+                      Refused{{"--autoplay"}, "--autoplay"}, Refused{{"--script"}, "--script needs"},
+                      Refused{{"--script="}, "--script needs"}));
 
 TEST(CommandLine, HelpStopsParsingAndListsEveryOption) {
     auto r = CommandLine::parse({"--headless", "--help", "--bogus"});
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.help);
     std::string text = CommandLine::usage();
+    // The script format is told where the option is.
+    for (const char* word : {"down|move|up", "press|release", "2.5s"})
+        EXPECT_NE(text.find(word), std::string::npos) << word;
     for (const char* option : {"--data", "--save-dir", "--level", "--headless", "--frames", "--seed", "--screenshot",
-                               "--at-frame", "--window", "--fullscreen", "--mute"})
+                               "--at-frame", "--window", "--fullscreen", "--mute", "--script"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 

@@ -18,18 +18,29 @@ protected:
     Node* _node = nullptr;
 };
 
-TEST_F(ActionTest, OneSecondDelayThenCallFiresOnceWhenASecondHasPassed) {
+// A window's frame times vary, so a second must be a second at any rate, not only at 60 a second.
+class DelayAtFrameRateTest : public ActionTest, public ::testing::WithParamInterface<int> {
+protected:
+    void framesAtRate(int n) {
+        for (int i = 0; i < n; ++i) Stage::getInstance()->runFrame(1.0f / float(GetParam()));
+    }
+};
+
+TEST_P(DelayAtFrameRateTest, OneSecondDelayThenCallFiresOnceWhenASecondHasPassed) {
+    const int rate = GetParam();
     int calls = 0;
     node()->runAction(Sequence::create(Delay::create(1), Call::create([&] { ++calls; })));
-    // The first step runs at elapsed 0, so sixty more frames make the second.
-    frames(60);
+    // The first step runs at elapsed 0, so a second's worth of frames more makes the second.
+    framesAtRate(rate);
     EXPECT_EQ(calls, 0);
-    frames(1);
+    framesAtRate(1);
     EXPECT_EQ(calls, 1);
-    frames(120);
+    framesAtRate(2 * rate);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(node()->countRunningActions(), 0u);
 }
+INSTANTIATE_TEST_SUITE_P(FramesASecond, DelayAtFrameRateTest, ::testing::Values(60, 50, 30),
+                         [](const auto& info) { return std::to_string(info.param) + "fps"; });
 
 TEST_F(ActionTest, SequenceRunsInstantActionsBetweenIntervalsInTheSameFrame) {
     std::vector<std::string> log;
@@ -66,6 +77,28 @@ TEST_F(ActionTest, MovesThatRunTogetherAddUp) {
     frames(61);
     EXPECT_NEAR(node()->getPositionX(), 100, 1e-3);
     EXPECT_NEAR(node()->getPositionY(), 50, 1e-3);
+}
+
+TEST_F(ActionTest, MoveToArrivesFromWhereverTheNodeStands) {
+    node()->setPosition(100, 50);
+    node()->runAction(MoveTo::create(1, {40, 80}));
+    frames(31); // half way from (100, 50), not from the origin
+    EXPECT_NEAR(node()->getPositionX(), 70, 1e-3);
+    EXPECT_NEAR(node()->getPositionY(), 65, 1e-3);
+    frames(30);
+    EXPECT_FLOAT_EQ(node()->getPositionX(), 40);
+    EXPECT_FLOAT_EQ(node()->getPositionY(), 80);
+}
+
+TEST_F(ActionTest, RotateByTurnsOnFromTheCurrentRotation) {
+    node()->setRotation(30);
+    node()->runAction(Sequence::create(RotateBy::create(0.5f, 90), RotateBy::create(0.5f, -20)));
+    frames(16); // half way through the first turn
+    EXPECT_NEAR(node()->getRotation(), 75, 1e-3);
+    frames(15);
+    EXPECT_NEAR(node()->getRotation(), 120, 1e-3);
+    frames(31); // the second turn starts where the first ended
+    EXPECT_NEAR(node()->getRotation(), 100, 1e-3);
 }
 
 TEST_F(ActionTest, SpawnLastsAsLongAsItsLongestAction) {

@@ -95,6 +95,26 @@ TEST_F(AudioPlayerTest, AllAtOnceAndIdsNeverReused) {
     EXPECT_GT(c, b);
 }
 
+TEST_F(AudioPlayerTest, OneSoundMoreThanTheLimitIsRefusedUntilAPlaceIsFree) {
+    std::vector<int> ids;
+    for (int i = 0; i < AudioPlayer::MAX_INSTANCES; ++i) {
+        ids.push_back(AudioPlayer::play("chime.ogg", true));
+        ASSERT_NE(ids.back(), AudioPlayer::INVALID_ID) << "sound " << i << " is within the limit";
+    }
+    EXPECT_EQ(AudioPlayer::getSoundCount(), AudioPlayer::MAX_INSTANCES);
+    EXPECT_TRUE(logLines.empty());
+    EXPECT_EQ(AudioPlayer::play("beep.wav"), AudioPlayer::INVALID_ID);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("beep.wav"), std::string::npos);
+    AudioPlayer::pause(ids[0]); // a paused sound keeps its place
+    EXPECT_EQ(AudioPlayer::play("beep.wav"), AudioPlayer::INVALID_ID);
+    AudioPlayer::stop(ids[0]);
+    int next = AudioPlayer::play("beep.wav");
+    EXPECT_NE(next, AudioPlayer::INVALID_ID);
+    EXPECT_EQ(AudioPlayer::getState(next), State::PLAYING);
+    EXPECT_EQ(AudioPlayer::getSoundCount(), AudioPlayer::MAX_INSTANCES);
+}
+
 TEST_F(AudioPlayerTest, UnknownIdsAndFailuresAreHarmless) {
     for (int id : {-1, 0, 999}) {
         AudioPlayer::stop(id);

@@ -12,6 +12,12 @@ protected:
     Node* listening(const std::string& name, int z, bool claim, bool swallow) {
         auto* n = Node::create();
         n->setName(name);
+        listenOn(n, name, claim, swallow);
+        scene()->addChild(n, z);
+        return n;
+    }
+    /// Attaches a one-by-one listener named `name` to `n` (which may already have others).
+    void listenOn(Node* n, const std::string& name, bool claim, bool swallow) {
         auto* l = TouchListener::create();
         l->setSwallowTouches(swallow);
         l->onTouchBegan = [this, name, claim](Touch*, Event*) {
@@ -22,8 +28,6 @@ protected:
         l->onTouchEnded = [this, name](Touch*, Event*) { log.push_back(name + ":ended"); };
         l->onTouchCancelled = [this, name](Touch*, Event*) { log.push_back(name + ":cancelled"); };
         EventDispatcher::getInstance()->addListenerForNode(l, n);
-        scene()->addChild(n, z);
-        return n;
     }
     void tap(Vec2 p = {10, 10}) {
         auto* d = EventDispatcher::getInstance();
@@ -42,6 +46,25 @@ TEST_F(TouchDispatchTest, FrontmostNodeIsAskedFirst) {
     listening("middle", 1, false, false);
     tap();
     EXPECT_EQ(log, (std::vector<std::string>{"front:began", "middle:began", "back:began"}));
+}
+
+TEST_F(TouchDispatchTest, TwoListenersOnOneNodeAreAskedNewestFirst) {
+    Node* n = listening("older", 0, false, false);
+    listenOn(n, "newer", false, false);
+    tap();
+    EXPECT_EQ(log, (std::vector<std::string>{"newer:began", "older:began"}));
+}
+
+TEST_F(TouchDispatchTest, AChildAtDepthZeroIsAskedBeforeItsParentAndOneBelowZeroAfter) {
+    Node* parent = listening("parent", 0, false, false);
+    // Drawn after its parent (depth 0 and above) is in front of it; below 0 is behind it.
+    for (auto [name, depth] : {std::pair{"above", 0}, std::pair{"below", -1}}) {
+        auto* child = Node::create();
+        listenOn(child, name, false, false);
+        parent->addChild(child, depth);
+    }
+    tap();
+    EXPECT_EQ(log, (std::vector<std::string>{"above:began", "parent:began", "below:began"}));
 }
 
 TEST_F(TouchDispatchTest, SwallowingClaimantStopsTheOthersAndAloneGetsTheRest) {

@@ -192,6 +192,28 @@ TEST_F(PhysicsBodyTest, EdgeBodiesAreNotDynamic) {
     EXPECT_EQ(chain->getBorder(), 10);
 }
 
+TEST_F(PhysicsBodyTest, SwitchingAMovingBodyBetweenDynamicAndNotKeepsItsVelocity) {
+    for (bool inWorld : {true, false}) {
+        SCOPED_TRACE(inWorld ? "in a world" : "in no world yet");
+        auto* body = PhysicsBody::createBox({10, 10});
+        body->setGravityEnabled(false);
+        Node* node = inWorld ? place(body, {100, 100}) : nullptr;
+        body->setVelocity({30, -12});
+        body->setAngularVelocity(2);
+        body->setDynamic(false);
+        EXPECT_EQ(body->getVelocity(), Vec2(30, -12));
+        EXPECT_FLOAT_EQ(body->getAngularVelocity(), 2);
+        if (node) {
+            frames(1); // not dynamic, it still moves at its velocity
+            EXPECT_NEAR(node->getPositionX(), 100 + 30 * kFrame, 1e-3);
+            EXPECT_NEAR(node->getPositionY(), 100 - 12 * kFrame, 1e-3);
+        }
+        body->setDynamic(true);
+        EXPECT_EQ(body->getVelocity(), Vec2(30, -12));
+        EXPECT_FLOAT_EQ(body->getAngularVelocity(), 2);
+    }
+}
+
 TEST_F(PhysicsBodyTest, PointQueriesFindShapesWhereTheirNodesAreNow) {
     auto* holder = PhysicsBody::create();
     holder->setDynamic(false);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 using namespace engine;
 using tarbo::test::RecordingRenderer;
+using tarbo::test::TempDir;
 
 namespace {
 
@@ -17,6 +19,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         if (Label::getDefaultFontPath().empty()) GTEST_SKIP() << "no DejaVu Sans on this machine";
+        Label::forgetInstalledFonts(); // what an earlier test found or logged
         setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override {
@@ -89,6 +92,75 @@ TEST_F(LabelTest, MissingFontFileFallsBackToTheDefaultWithALogLine) {
     EXPECT_GT(l->getContentSize().width, 0);
     ASSERT_EQ(logLines.size(), 1u);
     EXPECT_NE(logLines[0].find("fonts/nope.ttf not found"), std::string::npos);
+}
+
+// Fonts named by their file name alone are looked for among the installed fonts, here a folder of
+// our own holding copies of the default font under other names.
+class LabelInstalledFontTest : public LabelTest {
+protected:
+    void SetUp() override {
+        LabelTest::SetUp();
+        if (IsSkipped()) return;
+        _saved = Label::getFontFolders();
+        Label::setFontFolders({_fonts.path()});
+    }
+    void TearDown() override {
+        if (!_saved.empty()) Label::setFontFolders(_saved);
+        LabelTest::TearDown();
+    }
+    /// Copies the default font to `folder`/`name` under the installed-font folder; returns its path.
+    std::string install(const std::string& folder, const std::string& name) {
+        std::filesystem::path dir = std::filesystem::path(_fonts.path()) / folder;
+        std::filesystem::create_directories(dir);
+        std::filesystem::copy_file(Label::getDefaultFontPath(), dir / name);
+        return (dir / name).string();
+    }
+    TempDir _fonts;
+    std::vector<std::string> _saved;
+};
+
+TEST_F(LabelInstalledFontTest, IsFoundByItsFileNameInAnySubfolder) {
+    std::string path = install("truetype/round", "Round-Bold.ttf");
+    EXPECT_EQ(Label::createWithFontFile("Hi", "Round-Bold.ttf", 30)->getFontPath(), path);
+    EXPECT_EQ(Label::createWithFontName("Hi", "Round-Bold.ttf", 30)->getFontPath(), path);
+    Label* l = Label::create();
+    l->setFontName("Round-Bold.ttf");
+    EXPECT_EQ(l->getFontPath(), path);
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(LabelInstalledFontTest, AFontUnderTheDataFoldersComesFirst) {
+    install("truetype", "Shared.ttf");
+    TempDir data;
+    std::filesystem::copy_file(Label::getDefaultFontPath(), data.file("Shared.ttf"));
+    Files::getInstance()->setSearchPaths({data.path()});
+    EXPECT_EQ(Label::createWithFontFile("Hi", "Shared.ttf", 30)->getFontPath(), data.file("Shared.ttf"));
+    Files::getInstance()->setSearchPaths({});
+}
+
+TEST_F(LabelInstalledFontTest, AMissingOneIsTheDefaultFontAndIsLoggedOnce) {
+    EXPECT_EQ(Label::createWithFontFile("Hi", "Nowhere-Bold.ttf", 30)->getFontPath(), Label::getDefaultFontPath());
+    EXPECT_EQ(Label::createWithFontName("Hi", "Nowhere-Bold.ttf", 30)->getFontPath(), Label::getDefaultFontPath());
+    Label* l = Label::create();
+    l->setFontName("Nowhere-Bold.ttf");
+    EXPECT_EQ(l->getFontPath(), Label::getDefaultFontPath());
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("Nowhere-Bold.ttf not found"), std::string::npos) << logLines[0];
+    EXPECT_NE(logLines[0].find("installed fonts"), std::string::npos) << logLines[0];
+
+    // installed later: found once the engine is told to look again
+    std::string path = install("late", "Nowhere-Bold.ttf");
+    EXPECT_EQ(Label::createWithFontFile("Hi", "Nowhere-Bold.ttf", 30)->getFontPath(), Label::getDefaultFontPath());
+    Label::forgetInstalledFonts();
+    EXPECT_EQ(Label::createWithFontFile("Hi", "Nowhere-Bold.ttf", 30)->getFontPath(), path);
+    EXPECT_EQ(logLines.size(), 1u);
+}
+
+TEST_F(LabelInstalledFontTest, ANameWithAFolderIsNotLookedForAmongThem) {
+    install("fonts", "Inside.ttf");
+    EXPECT_EQ(Label::createWithFontFile("Hi", "fonts/Inside.ttf", 30)->getFontPath(), Label::getDefaultFontPath());
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(logLines[0].find("installed fonts"), std::string::npos) << logLines[0];
 }
 
 TEST_F(LabelTest, WithPixelsItDrawsItsTextInTextAndNodeColour) {

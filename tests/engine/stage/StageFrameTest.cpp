@@ -70,19 +70,30 @@ TEST_F(StageFrameTest, UpdatesRunInSchedulingOrderThenTimers) {
     EXPECT_EQ(log, (std::vector<std::string>{"b:update", "a:update", "timer"}));
 }
 
-TEST_F(StageFrameTest, ScheduleOnceFiresOnceAfterItsDelay) {
+// A window's frame times vary: a second of frames makes the second at 50 a second as at 60.
+class ScheduleOnceAtFrameRateTest : public StageFrameTest, public ::testing::WithParamInterface<int> {
+protected:
+    void framesAtRate(int n) {
+        for (int i = 0; i < n; ++i) Stage::getInstance()->runFrame(1.0f / float(GetParam()));
+    }
+};
+
+TEST_P(ScheduleOnceAtFrameRateTest, FiresOnceAfterItsDelay) {
+    const int rate = GetParam();
     auto* n = Node::create();
     scene()->addChild(n);
     int fired = 0;
     n->scheduleOnce([&](float) { ++fired; }, 1.0f, "once");
-    frames(59);
+    framesAtRate(rate - 1);
     EXPECT_EQ(fired, 0);
-    frames(1); // sixty frames of 1/60 s make the second
+    framesAtRate(1); // a second's worth of frames makes the second
     EXPECT_EQ(fired, 1);
-    frames(120);
+    framesAtRate(2 * rate);
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(n->isScheduled("once"));
 }
+INSTANTIATE_TEST_SUITE_P(FramesASecond, ScheduleOnceAtFrameRateTest, ::testing::Values(60, 50, 30),
+                         [](const auto& info) { return std::to_string(info.param) + "fps"; });
 
 TEST_F(StageFrameTest, IntervalTimerRepeatsAndCanBeUnscheduledFromItsOwnCallback) {
     auto* n = Node::create();
@@ -95,6 +106,24 @@ TEST_F(StageFrameTest, IntervalTimerRepeatsAndCanBeUnscheduledFromItsOwnCallback
         0.25f, "tick");
     frames(300);
     EXPECT_EQ(fired, 3);
+}
+
+TEST_F(StageFrameTest, ATimerWithAFiniteRepeatFiresOnceAndThenRepeatMoreTimes) {
+    struct Case {
+        float interval;
+        unsigned repeat;
+        float delay;
+    } cases[] = {{0.25f, 2, 0}, {0, 4, 0}, {0.1f, 0, 0.5f}, {0.5f, 3, 1}};
+    for (const auto& c : cases) {
+        auto* n = Node::create();
+        scene()->addChild(n);
+        int fired = 0;
+        n->schedule([&](float) { ++fired; }, c.interval, c.repeat, c.delay, "tick");
+        frames(600);
+        EXPECT_EQ(fired, int(c.repeat) + 1) << "interval " << c.interval << " repeat " << c.repeat;
+        EXPECT_FALSE(n->isScheduled("tick"));
+        n->removeFromParent();
+    }
 }
 
 TEST_F(StageFrameTest, PausedNodeGetsNoUpdatesUntilResumed) {

@@ -78,6 +78,24 @@ TEST_F(PageViewTest, SwipeRightGoesBackAndJumpsNeedNoEvent) {
     EXPECT_EQ(turns, 1);
 }
 
+TEST_F(PageViewTest, InsertingAPageKeepsTheShownPageShown) {
+    pv->setCurrentPageIndex(1);
+    Widget* shown = pv->getItem(1);
+    // At or before the shown page it moves one on; after it nothing changes. Out-of-range indices
+    // are clamped to the ends.
+    struct Case {
+        ssize_t at;
+        ssize_t shownAfter;
+    } cases[] = {{1, 2}, {0, 3}, {-5, 4}, {5, 4}, {99, 4}};
+    for (const auto& c : cases) {
+        pv->insertPage(Widget::create(), c.at);
+        EXPECT_EQ(pv->getItem(c.shownAfter), shown) << "inserted at " << c.at;
+        EXPECT_EQ(pv->getCurrentPageIndex(), c.shownAfter) << "inserted at " << c.at;
+        EXPECT_FLOAT_EQ(pv->getScrollOffset(), 800.0f * float(c.shownAfter)) << "inserted at " << c.at;
+    }
+    EXPECT_EQ(turns, 0) << "no page was turned";
+}
+
 TEST_F(PageViewTest, TouchOutsideTheViewDoesNothing) {
     Vec2 outside = pv->toWorld(Vec2(-10, 200));
     swipe(outside, outside + Vec2(-300, 0));

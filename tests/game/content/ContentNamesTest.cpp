@@ -30,6 +30,7 @@ const char* const kFiles[] = {
     "res/skin_data.xml",  "res/sound.json",     "res/sfx/sfx_collect_coin.mp3",
     "res/map/lv_1.tmx",   "res/map/lv_2.tmx",   "res/map/lv_3.tmx",
     "res/layermap/1.xml", "res/layermap/2.xml", "res/layermap/3.xml",
+    "res/icon.png", // the desktop window's
 };
 
 const char* const kSounds[] = {
@@ -419,6 +420,23 @@ TEST(ContentSkeletons, EverySkeletonTheGameAsksForIsListedWithItsAnimations) {
 }
 
 class ContentLoads : public ContentFixture {};
+
+TEST_F(ContentLoads, EveryPackSkeletonLoadsFromItsOwnFilesAsTheRewardDialogLoadsIt) {
+    // The reward-skin dialog loads "spine" + ".skel" / ".atlas" through the search paths, outside
+    // the skeleton cache, and plays "idle2", then "win" in the skin "average".
+    for (const auto& p : skinPacks()) {
+        SCOPED_TRACE(p.id);
+        ASSERT_TRUE(p.attrs.count("spine"));
+        const std::string base = p.attrs.at("spine");
+        EXPECT_FALSE(engine::Files::getInstance()->fullPath(base + ".skel").empty());
+        logs.clear();
+        engine::Retained<engine::SkeletonData> data(
+            engine::SkeletonData::createWithFiles(base + ".skel", base + ".atlas", 1));
+        ASSERT_NE(data.get(), nullptr) << ::testing::PrintToString(logs);
+        for (const char* a : {"idle2", "win"}) EXPECT_NE(data->findAnimation(a), nullptr) << a;
+        EXPECT_NE(data->findSkin("average"), nullptr);
+    }
+}
 
 TEST_F(ContentLoads, EverySkeletonLoadsWithItsAnimationsSkinsAndEvents) {
     const std::string folder = spineFolder();

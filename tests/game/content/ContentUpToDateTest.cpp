@@ -1,6 +1,7 @@
 // data/ is what the tools in tools/ make: a fresh build into a temporary folder must match the
 // committed files (images by their pixels), so nobody edits generated files by hand or forgets
-// to rebuild after changing a source. The level compiler's own tests run here too.
+// to rebuild after changing a source. The content tools' own tests run here too: the level
+// compiler's, and the measures of every shipped sound (tools/tests).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -35,7 +36,7 @@ TEST(ContentUpToDate, TheToolsRebuildExactlyTheCommittedData) {
     EXPECT_EQ(status, 0) << out;
 }
 
-TEST(ContentTools, TheLevelCompilerPassesItsTests) {
+TEST(ContentTools, TheToolsPassTheirTests) {
     int status = 0;
     run("command -v python3", status);
     if (status != 0) GTEST_SKIP() << "python3 is not installed (scripts/install-deps.sh installs it)";

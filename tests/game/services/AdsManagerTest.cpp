@@ -165,6 +165,24 @@ TEST_F(AdsManagerTest, UnusableIdsMakeBannerAndInterstitialCallsNoOps) {
     EXPECT_EQ(sentNames(), (Names{"loadMopubReward"}));
 }
 
+TEST_F(AdsManagerTest, AnIdCountsAsUsableFromFiveCharacters) {
+    struct Case {
+        const char* id;
+        bool usable;
+    } cases[] = {{"1234", false}, {"12345", true}, {"123456", true}};
+    for (const auto& c : cases) {
+        auto s = mopub();
+        s.mopubBannerId = c.id;
+        s.mopubIntersId = c.id;
+        auto* m = manager(s);
+        m->setBannerVisible(true);
+        m->loadInterstitial("");
+        m->showInterstitial(nullptr);
+        EXPECT_EQ(sentNames(), c.usable ? (Names{"showMopubBanner", "loadMopubInters", "showMopubInters"}) : Names{})
+            << '"' << c.id << '"';
+    }
+}
+
 TEST_F(AdsManagerTest, OnlyTheLastRewardCompletionIsCalledOnce) {
     auto* m = manager(admob());
     int first = 0, second = 0;

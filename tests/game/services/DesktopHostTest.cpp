@@ -3,6 +3,8 @@
 
 #include <fstream>
 
+#include <rapidjson/document.h>
+
 #include "ServicesFixture.h"
 #include "services/NDKHelper.h"
 #include "services/OrvPlatform.h"
@@ -20,9 +22,25 @@ class DesktopHostTest : public ServicesFixture {};
 
 TEST_F(DesktopHostTest, FirstInstallWritesTheDefaultSettings) {
     const std::string path = DesktopHost::pathOf(DesktopHost::SETTINGS_FILE);
+    EXPECT_EQ(path, writable().file("desktop_host.json"));
     ASSERT_TRUE(engine::Files::getInstance()->exists(path));
     auto read = DesktopHostSettings::load(path);
     EXPECT_EQ(read.toJson(), DesktopHostSettings::defaults().toJson());
+
+    // The file a player finds after a first run, member for member as the format's page shows it.
+    const char* documented = R"({
+      "rewardedVideo": { "available": true, "loadDelay": 0.5, "duration": 3.0, "watchToEnd": true, "rewardValue": 1 },
+      "interstitial": { "available": true, "loadDelay": 0.5, "duration": 2.0 },
+      "remoteConfig": { "available": true, "fetchDelay": 0.5, "values": {
+          "min_level_to_show_inters": 3, "time_show_no_thanks": 2, "watch_ad_coin": 100,
+          "level_reward_skin": 5, "skin_id_rewarded": 2, "level_reward_skin2": 10, "skin_id_rewarded2": 3 } },
+      "facebook": { "answer": true, "delay": 1.0, "friends": ["desktop-friend-1"] }
+    })";
+    rapidjson::Document expected, written;
+    ASSERT_FALSE(expected.Parse(documented).HasParseError());
+    const std::string text = readFile(path);
+    ASSERT_FALSE(written.Parse(text.c_str(), text.size()).HasParseError()) << text;
+    EXPECT_TRUE(written == expected) << text;
 }
 
 TEST_F(DesktopHostTest, SettingsFileChangesTheAnswers) {

@@ -9,6 +9,13 @@
 namespace tarbo::test {
 namespace {
 
+// The stored key, the notification's id, texts and time of day, as the game must spell them.
+constexpr const char* kReminderKey = "fdsfgfdgrwetgrq";
+constexpr int kNotificationId = 115789;
+constexpr const char* kFirstText = "Your adventure begin!";
+constexpr const char* kSecondText = "Time to relax today!";
+constexpr int kSixPm = 64800;
+
 constexpr int64_t kDay = 86400;
 // Midnight local time of some day (the clock is injected, so any number works).
 constexpr int64_t kMidnight = 1700000000 - (1700000000 % kDay);
@@ -20,7 +27,7 @@ protected:
         const int64_t now = kMidnight + dayOffset * kDay + sod;
         Utils::setClock([now, sod] { return Utils::LocalTime{now, sod}; });
     }
-    int stored() const { return engine::Preferences::getInstance()->getIntegerForKey(Utils::REMINDER_KEY, 0); }
+    int stored() const { return engine::Preferences::getInstance()->getIntegerForKey(kReminderKey, 0); }
 };
 
 struct Step {
@@ -50,10 +57,10 @@ TEST_P(ReminderCaseTest, SchedulesAtMostOneADayFor1800) {
             continue;
         }
         ASSERT_EQ(now.size(), 1u);
-        const auto& n = now.at(Utils::REMINDER_ID);
+        const auto& n = now.at(kNotificationId);
         EXPECT_EQ(n.delay, s.delay);
-        EXPECT_TRUE(n.message == Utils::REMINDER_TEXT_1 || n.message == Utils::REMINDER_TEXT_2) << n.message;
-        EXPECT_EQ(stored(), int(kMidnight + s.day * kDay + Utils::REMINDER_SECONDS_OF_DAY));
+        EXPECT_TRUE(n.message == kFirstText || n.message == kSecondText) << n.message;
+        EXPECT_EQ(stored(), int(kMidnight + s.day * kDay + kSixPm));
     }
 }
 
@@ -77,8 +84,8 @@ TEST_F(ReminderTest, TextFollowsTheSharedRandomGenerator) {
         engine::Random::getInstance().seed(uint32_t(100 + day));
         at(day, 12, 0, 0);
         Utils::checkAndSetNotificationOffline();
-        const std::string& text = host().getNotifications().at(Utils::REMINDER_ID).message;
-        EXPECT_EQ(text, expectFirst ? Utils::REMINDER_TEXT_1 : Utils::REMINDER_TEXT_2);
+        const std::string& text = host().getNotifications().at(kNotificationId).message;
+        EXPECT_EQ(text, expectFirst ? kFirstText : kSecondText);
         (expectFirst ? first : second)++;
     }
     EXPECT_GT(first, 0);

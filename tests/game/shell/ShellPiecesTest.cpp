@@ -1,6 +1,8 @@
 // The shell's pieces one by one: start-up settings, the dialog convention, the curtain, newGame.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "Config.h"
 #include "GameFixture.h"
 #include "audio/AudioPlayer.h"
@@ -10,9 +12,11 @@
 #include "screens/PlayContinue.h"
 #include "shell/GameLayer.h"
 #include "shell/LayerWelcome.h"
+#include "shell/LoadingLayer.h"
 #include "shell/ModalDialog.h"
 #include "shell/Sound.h"
 #include "shell/TranScene.h"
+#include "ui/Text.h"
 #include "ui/Timeline.h"
 
 using namespace engine;
@@ -108,6 +112,35 @@ TEST_F(ShellPiecesTest, CurtainLastsItsTimelineAnimationThenRunsTheCallbackAndGo
     frames(1);
     EXPECT_EQ(called, 1);
     EXPECT_EQ(Stage::getInstance()->getRunningScene()->getChildrenCount(), 0u);
+}
+
+TEST_F(ShellPiecesTest, TheLoadingScreenShowsEachOfTheEightTipsWordForWord) {
+    const std::vector<std::string> tips = {
+        "Some bananas can not eat",
+        "Tap to jump",
+        "Hold to jump higher",
+        "Tail give you ability double jump",
+        "Cloud give you ability fly",
+        "Sword give you ability attack monsters",
+        "Tap when jump on monster to jump higher",
+        "Dangerous everywhere. Becareful!",
+    };
+    ASSERT_EQ(LoadingLayer::kTips.size(), tips.size());
+    for (size_t i = 0; i < tips.size(); ++i) EXPECT_EQ(LoadingLayer::kTips[i], tips[i]) << "tip " << i;
+
+    // Every tip can come up, the first and the last as well.
+    Files::getInstance()->setSearchPaths({"res", "cos", "spine"});
+    std::set<std::string> shown;
+    for (uint32_t seed = 0; seed < 200 && shown.size() < tips.size(); ++seed) {
+        Random::getInstance().seed(seed);
+        auto* loading = LoadingLayer::create();
+        ASSERT_NE(loading, nullptr);
+        ASSERT_FALSE(loading->getChildren().empty());
+        auto* tip = dynamic_cast<Text*>(loading->getChildren().front()->getChildByName("Text_1"));
+        ASSERT_NE(tip, nullptr);
+        shown.insert(tip->getString());
+    }
+    EXPECT_EQ(shown, std::set<std::string>(tips.begin(), tips.end()));
 }
 
 class NewGameTest : public ShellPiecesTest {

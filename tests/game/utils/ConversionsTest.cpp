@@ -186,6 +186,9 @@ TEST(StrToColor, HexadecimalPairs) {
     EXPECT_EQ(strTo<Rgb>("0a0B0c"), Rgb(10, 11, 12));
     EXPECT_EQ(strTo<Rgb>("112233FF"), Rgb(0x11, 0x22, 0x33)); // extra digits are not read
     EXPECT_EQ(strTo<Rgb>("zz00g0"), Rgb(0, 0, 0));            // like "%x": no digit → 0
+    EXPECT_EQ(strTo<Rgb>(" f+f\tf"), Rgb(15, 15, 15));        // like "%x": white space and a sign first
+    EXPECT_EQ(strTo<Rgb>("-1-f+ "), Rgb(255, 241, 0));        // a minus wraps round; a lone sign → 0
+    EXPECT_EQ(strTo<Rgba>(" a+b\nc-0"), Rgba(10, 11, 12, 0));
     EXPECT_EQ(strTo<Rgba>("11223344"), Rgba(0x11, 0x22, 0x33, 0x44));
     EXPECT_EQ(strTo<Rgba>("FFFFFF00"), Rgba(255, 255, 255, 0));
 }

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -11,6 +12,7 @@
 #include "render/TextureCache.h"
 #include "scene/SpriteFrameCache.h"
 #include "utils/Kit.h"
+#include "utils/TextRewriter.h"
 
 using engine::Rect;
 using engine::Value;
@@ -107,6 +109,19 @@ TEST_F(KitStore, SavedValuesAreOnDiskAtOnce) {
     Kit::saveBool("music_on", true);
     engine::Preferences::destroyInstance();
     EXPECT_TRUE(Kit::loadBool("music_on", false));
+}
+
+TEST_F(KitStore, ANullKeyIsLoggedAndIgnored) {
+    LogCapture log;
+    Kit::saveBool(nullptr, true);
+    Kit::saveInteger(nullptr, 7);
+    EXPECT_TRUE(Kit::loadBool(nullptr, true));
+    EXPECT_FALSE(Kit::loadBool(nullptr, false));
+    EXPECT_EQ(Kit::loadInteger(nullptr), 0);
+    EXPECT_EQ(log.lines.size(), 5u);
+    EXPECT_TRUE(log.has("no key"));
+    // Nothing was stored, so nothing was written either.
+    EXPECT_FALSE(std::filesystem::exists(engine::Preferences::getInstance()->getFilePath()));
 }
 
 // ---- rectangles, sides, polygons ---------------------------------------------------------------
@@ -228,13 +243,24 @@ TEST(ConvertSecond, Formats) {
 }
 
 struct ReplaceCase {
-    const char *text, *from, *to, *expected;
+    std::string text, from, to, expected;
 };
-void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << '"' << c.text << "\" " << c.from << " to " << c.to; }
+std::string shortened(const std::string& text) {
+    return text.size() <= 40 ? text : text.substr(0, 20) + "… (" + std::to_string(text.size()) + " letters)";
+}
+void PrintTo(const ReplaceCase& c, std::ostream* os) {
+    *os << '"' << shortened(c.text) << "\" " << shortened(c.from) << " to " << shortened(c.to);
+}
 class ReplaceStringTest : public ::testing::TestWithParam<ReplaceCase> {};
 TEST_P(ReplaceStringTest, ReplacesEveryOccurrence) {
     const auto& c = GetParam();
-    EXPECT_EQ(Kit::replaceString(c.text, c.from, c.to), c.expected) << c.text << " " << c.from << "→" << c.to;
+    LogCapture log;
+    std::string out = Kit::replaceString(c.text, c.from, c.to);
+    EXPECT_EQ(out.size(), c.expected.size());
+    EXPECT_TRUE(out == c.expected)
+        << shortened(out) << " differs from " << shortened(c.expected) << " at letter "
+        << (std::mismatch(out.begin(), out.end(), c.expected.begin(), c.expected.end()).first - out.begin());
+    EXPECT_TRUE(log.lines.empty()) << "a replacement that ends is never stopped";
 }
 INSTANTIATE_TEST_SUITE_P(
     Texts, ReplaceStringTest,
@@ -245,13 +271,43 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplaceCase{"aab", "ab", "b", "b"}, ReplaceCase{"xxabab", "xab", "x", "xx"},
                       ReplaceCase{"aaab", "ab", "ba", "baaa"},
                       // A replacement that holds what it replaces is done once per occurrence.
-                      ReplaceCase{"aaa", "a", "aa", "aaaaaa"}, ReplaceCase{"a.b", ".", "..", "a..b"}));
+                      ReplaceCase{"aaa", "a", "aa", "aaaaaa"}, ReplaceCase{"a.b", ".", "..", "a..b"},
+                      // Long and growing replacements that end are completed, however many they take.
+                      ReplaceCase{std::string(1200000, 'a'), "a", "b", std::string(1200000, 'b')},
+                      ReplaceCase{"XX", "X", std::string(70000, 'y'), std::string(140000, 'y')},
+                      // Each "a" passes every "b" after it and doubles them: 2^17 - 1 replacements.
+                      ReplaceCase{std::string(17, 'a') + "b", "ab", "bba",
+                                  std::string(1 << 17, 'b') + std::string(17, 'a')}));
 
 TEST(ReplaceString, ARuleThatNeverEndsStopsWithALogLine) {
     LogCapture log;
     std::string out = Kit::replaceString("aab", "ab", "bbaa"); // every replacement makes a new "ab"
     EXPECT_TRUE(log.has("does not end"));
     EXPECT_LT(out.size(), 1u << 20);
+}
+
+TEST(TextRewriter, ARuleFeedingOnItsOwnOutputStopsOnlyPastTheSizeLimit) {
+    struct Case {
+        std::string text, from, to;
+        size_t limit;
+        bool ends;
+    } cases[] = {
+        // Grows without ever coming back around itself: stopped just past the limit.
+        {"aaab", "ab", "bbaa", 4096, false},
+        // Each "a" doubles the "b"s it passes: 4096 + 12 letters, within the limit, so it ends.
+        {std::string(12, 'a') + "b", "ab", "bba", 8192, true},
+    };
+    for (const auto& c : cases) {
+        TextRewriter rewriter(c.text, c.from, c.to, c.limit);
+        EXPECT_EQ(rewriter.run(), c.ends) << c.text;
+        std::string out = rewriter.result();
+        if (c.ends) {
+            EXPECT_EQ(out, std::string(4096, 'b') + std::string(12, 'a'));
+        } else {
+            EXPECT_GT(out.size(), c.limit);
+            EXPECT_LE(out.size(), c.limit + c.to.size());
+        }
+    }
 }
 
 // ---- sprite-sheet lists ------------------------------------------------------------------------

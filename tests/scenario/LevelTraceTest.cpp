@@ -1,0 +1,104 @@
+// tarbo --headless --level 1 --taps … --trace …, run in-process as the program runs it: the trace
+// shows the hero running, jumping on the planned tap and landing, and the same seed and taps give
+// the same trace, byte for byte.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "EngineFixture.h"
+#include "GameFixture.h"
+#include "ServicesFixture.h"
+#include "audio/AudioPlayer.h"
+#include "core/Resets.h"
+#include "desktop/DesktopApp.h"
+#include "shell/AppDelegate.h"
+
+using namespace engine;
+
+namespace {
+
+class LevelTraceTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        Resets::resetAll();
+        Files::getInstance()->setWritablePath("");
+        Files::getInstance()->setSearchPaths({});
+        Files::getInstance()->setResourceRoot(TARBO_DATA_DIR);
+        Texture::setKeepPixels(false);
+    }
+
+    /// One headless run of level 1 with `taps`; the trace's lines.
+    std::vector<std::string> run(const std::string& taps, const std::string& name) {
+        Resets::resetAll();
+        desktop::DesktopOptions o;
+        o.headless = true;
+        o.frames = 600;
+        o.seedGiven = true;
+        o.seed = 7;
+        o.dataDir = TARBO_DATA_DIR;
+        o.saveDir = save.path() + "/" + name;
+        o.taps = taps;
+        o.trace = save.file(name + ".jsonl");
+        AppDelegate app;
+        app.setStartLevel(1);
+        desktop::DesktopApp desktopApp(o, app);
+        desktopApp.setMessageSink([](const std::string&) {});
+        EXPECT_EQ(desktopApp.run(), desktop::DesktopApp::kExitOk);
+        AudioPlayer::stopAll();
+        std::ifstream in(o.trace);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    /// A number member of a trace line.
+    static double number(const std::string& line, const std::string& key) {
+        auto at = line.find("\"" + key + "\":");
+        return at == std::string::npos ? -1e9 : std::stod(line.substr(at + key.size() + 3));
+    }
+    static bool flag(const std::string& line, const std::string& key) {
+        return line.find("\"" + key + "\":true") != std::string::npos;
+    }
+
+    tarbo::test::TempDir save;
+};
+
+TEST_F(LevelTraceTest, TheTraceShowsTheHeroRunJumpOnTheTapAndLand) {
+    auto lines = run("300:20", "a");
+    ASSERT_GT(lines.size(), 300u);
+    EXPECT_EQ(lines.front(), R"({"kind":"level","frame":1,"level":1})");
+    // One line a frame of play, numbered from 1.
+    for (size_t i = 1; i < lines.size(); ++i) {
+        ASSERT_EQ(lines[i].rfind(R"({"kind":"frame","frame":)" + std::to_string(i) + ",", 0), 0u) << lines[i];
+    }
+    const std::string& before = lines[299]; // frame 299: running, the touch not down yet
+    EXPECT_NE(before.find(R"("phase":"play")"), std::string::npos) << before;
+    EXPECT_TRUE(flag(before, "ground"));
+    EXPECT_FALSE(flag(before, "touch"));
+    EXPECT_NEAR(number(before, "vx"), 90, 0.5);
+    const std::string& tap = lines[300]; // frame 300: the touch went down, the hero took off
+    EXPECT_TRUE(flag(tap, "touch"));
+    EXPECT_FALSE(flag(tap, "ground"));
+    EXPECT_GT(number(tap, "vy"), 150);
+    EXPECT_FALSE(flag(lines[320], "touch")) << "held for 20 frames";
+    bool landed = false;
+    double top = 0;
+    for (size_t i = 301; i < lines.size() && !landed; ++i) {
+        top = std::max(top, number(lines[i], "y"));
+        landed = flag(lines[i], "ground");
+    }
+    EXPECT_TRUE(landed);
+    EXPECT_GT(top - number(before, "y"), 200);
+}
+
+TEST_F(LevelTraceTest, TheSameSeedAndTapsGiveTheSameTraceTwice) {
+    auto first = run("250:10,300:20,420:3", "first");
+    auto second = run("250:10,300:20,420:3", "second");
+    ASSERT_GT(first.size(), 300u);
+    EXPECT_EQ(first, second);
+    auto other = run("250:10", "other");
+    EXPECT_NE(first, other) << "different taps must show in the trace";
+}
+
+} // namespace
