@@ -706,9 +706,9 @@ Value TmxParser::readObject(const XMLElement* o, const Vec2& offset) {
     auto put = [&m](const char* key, Value v) { m.insert_or_assign(m.end(), key, std::move(v)); };
     if (shape("ellipse")) put("ellipse", Value(true));
     if (gid > 0) {
-        // Tiled mirrors tile objects with the flag bits of their gid.
-        put("flipX", Value((rawGid & TileFlag::HORIZONTAL) != 0));
-        put("flipY", Value((rawGid & TileFlag::VERTICAL) != 0));
+        // Tiled mirrors tile objects with the flag bits of their gid; like "ellipse", a key only when true.
+        if (rawGid & TileFlag::HORIZONTAL) put("flipX", Value(true));
+        if (rawGid & TileFlag::VERTICAL) put("flipY", Value(true));
         put("gid", Value(gid));
     }
     put("height", Value(height));

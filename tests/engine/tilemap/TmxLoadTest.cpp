@@ -279,8 +279,10 @@ TEST_F(TmxLoadTest, TileObjectsKeepTheirMirrorFlags) {
         const ValueMap& o = objects[i].asValueMap();
         SCOPED_TRACE(o.at("name").asString());
         EXPECT_EQ(o.at("gid").asInt(), expected[i].gid) << "flags are masked off the gid";
-        EXPECT_EQ(o.at("flipX").asBool(), expected[i].flipX);
-        EXPECT_EQ(o.at("flipY").asBool(), expected[i].flipY);
+        // Present, and true, only for a mirrored object.
+        EXPECT_EQ(o.count("flipX") ? o.at("flipX").asBool() : false, expected[i].flipX);
+        EXPECT_EQ(o.count("flipY") ? o.at("flipY").asBool() : false, expected[i].flipY);
+        EXPECT_EQ(o.count("flipX") + o.count("flipY"), size_t(expected[i].flipX) + size_t(expected[i].flipY));
     }
     EXPECT_FLOAT_EQ(objects[0].asValueMap().at("width").asFloat(), 16) << "its tile's size, flags or not";
     EXPECT_EQ(objects[3].asValueMap().count("flipX"), 0u) << "only tile objects have flip keys";
