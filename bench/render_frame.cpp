@@ -69,8 +69,8 @@ TileMap* makeMap(Texture* sheet, const std::string& folder) {
     return TileMap::createFromText(xml, folder);
 }
 
-/// A figure of 15 bones (a spine of 5 with two limbs of 5) and one slot per bone, on the tile sheet
-/// written by makeMap; every attachment a 28 × 28 quad at its bone, turned.
+/// A figure of 15 bones (a spine of 5 with two limbs of 5) and one slot per bone, on a copy of the
+/// tile sheet written by makeMap; every attachment a 28 × 28 quad at its bone, turned.
 SkeletonData* makeSkeleton(const std::string& folder) {
     std::string regions, bones = R"({"name": "b0", "y": 20})", slots, skin;
     for (int i = 0; i < 15; ++i) {
@@ -87,8 +87,13 @@ SkeletonData* makeSkeleton(const std::string& folder) {
         skin += std::string(i ? "," : "") + "\"s" + n + "\": {\"r" + n +
                 "\": {\"width\": 28, \"height\": 28, \"rotation\": 30}}";
     }
-    Atlas* atlas = Atlas::createWithJson(R"({"version": 1, "image": "bench-tiles.png", "regions": {)" + regions + "}}",
-                                         folder, "bench.atlas");
+    // The figures' page is an image of its own, as in the game: a texture shares its filter with
+    // every user, and the tiles stay crisp.
+    std::error_code ec;
+    std::filesystem::copy_file(folder + "/bench-tiles.png", folder + "/bench-figures.png",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    Atlas* atlas = Atlas::createWithJson(
+        R"({"version": 1, "image": "bench-figures.png", "regions": {)" + regions + "}}", folder, "bench.atlas");
     if (!atlas || !atlas->getTexture()) return nullptr;
     std::string skel = R"({"version": 1, "bones": [)" + bones + "], \"slots\": [" + slots +
                        "], \"skins\": {\"default\": {" + skin + "}}}";

@@ -1,6 +1,7 @@
 // Loading a long level: a 400 × 12 tile map with four layers and 300 objects, stored as CSV and
 // as base64 + zlib, from its file to a ready map node; and one frame of drawing it. Each run
-// reports the C++ heap at its peak during a load and what the loaded map keeps.
+// reports the C++ heap at its peak during a load, what the loaded map keeps, and of that what its
+// objects keep.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -192,7 +193,7 @@ World& world() {
 
 void loadLevel(benchmark::State& state, const char* file) {
     std::string path = world().dir + "/" + file;
-    size_t peakAbove = 0, kept = 0, objects = 0;
+    size_t peakAbove = 0, kept = 0, objects = 0, objectBytes = 0;
     for (auto _ : state) {
         size_t base = g_current.load();
         g_peak = base;
@@ -208,11 +209,16 @@ void loadLevel(benchmark::State& state, const char* file) {
         objects = 0;
         for (const auto& g : map->getObjectGroups()) objects += g->getObjects().size();
         benchmark::DoNotOptimize(map->getLayer("items")->getGid(engine::Vec2(3, 6)));
+        // What the objects alone keep: the heap they give back when dropped.
+        size_t withObjects = g_current.load();
+        for (const auto& g : map->getObjectGroups()) engine::ValueVector().swap(g->getObjects());
+        objectBytes = withObjects - g_current.load();
         map->release();
     }
     state.counters["peak_heap_MB"] = double(peakAbove) / (1 << 20);
     state.counters["kept_heap_MB"] = double(kept) / (1 << 20);
     state.counters["objects"] = double(objects);
+    state.counters["objects_heap_KB"] = double(objectBytes) / 1024;
     state.counters["file_KB"] = double(std::filesystem::file_size(path)) / 1024;
 }
 

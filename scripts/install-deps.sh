@@ -21,14 +21,47 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "install-deps: all ${#packages[@]} packages present"
-  exit 0
-fi
-
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "install-deps: installing ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-echo "install-deps: done"
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all ${#packages[@]} packages present"
+else
+  echo "install-deps: installing ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  echo "install-deps: done"
+fi
+
+# Debian's libchipmunk is a debug build (a banner on standard output for every physics space, and
+# its debug checks on every call). The build compiles Debian's source package of the same version
+# with NDEBUG instead, from .deps/ beside this script's folder; without it, it falls back to the
+# system library. Fetching needs source entries in apt's lists: one file of ours adds them.
+chipmunk_version=7.0.3
+deps="$(cd "$(dirname "$0")/.." && pwd)/.deps"
+if [ ! -f "$deps/chipmunk-$chipmunk_version/src/cpSpace.c" ]; then
+  mkdir -p "$deps"
+  if ! apt-get source --print-uris -qq chipmunk >/dev/null 2>&1; then
+    . /etc/os-release
+    echo "install-deps: adding Debian's source lists (/etc/apt/sources.list.d/tarbo-deb-src.sources)"
+    $sudo tee /etc/apt/sources.list.d/tarbo-deb-src.sources >/dev/null <<SOURCES
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: ${VERSION_CODENAME:-bookworm} ${VERSION_CODENAME:-bookworm}-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    $sudo apt-get update -qq
+  fi
+  work="$(mktemp -d "$deps/fetch.XXXXXX")"
+  if (cd "$work" && apt-get source -qq chipmunk >"$work/log" 2>&1) &&
+     [ -f "$work/chipmunk-$chipmunk_version/src/cpSpace.c" ]; then
+    rm -rf "$deps/chipmunk-$chipmunk_version"
+    mv "$work/chipmunk-$chipmunk_version" "$deps/"
+    echo "install-deps: Chipmunk2D $chipmunk_version source in .deps/ (built with NDEBUG)"
+  else
+    echo "install-deps: could not fetch Chipmunk2D's source package ($(tail -n 1 "$work/log" 2>/dev/null));" \
+      "the build uses the system's debug library"
+  fi
+  rm -rf "$work"
+fi

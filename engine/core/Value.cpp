@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace engine {
 
@@ -54,18 +55,24 @@ Value::Value(unsigned v) : _type(Type::UNSIGNED) { _field.unsignedVal = v; }
 Value::Value(float v) : _type(Type::FLOAT) { _field.floatVal = v; }
 Value::Value(double v) : _type(Type::DOUBLE) { _field.doubleVal = v; }
 Value::Value(bool v) : _type(Type::BOOLEAN) { _field.boolVal = v; }
-Value::Value(const char* v) : _type(Type::STRING), _str(v ? v : "") {}
-Value::Value(std::string v) : _type(Type::STRING), _str(std::move(v)) {}
-Value::Value(ValueVector v) : _type(Type::VECTOR), _vec(std::make_unique<ValueVector>(std::move(v))) {}
-Value::Value(ValueMap v) : _type(Type::MAP), _map(std::make_unique<ValueMap>(std::move(v))) {}
-Value::Value(ValueIntMap v) : _type(Type::INT_KEY_MAP), _intMap(std::make_unique<ValueIntMap>(std::move(v))) {}
+Value::Value(const char* v) { setString(v ? v : "", v ? std::strlen(v) : 0); }
+Value::Value(std::string v) {
+    if (v.size() <= kInlineChars) {
+        setString(v.data(), v.size());
+        return;
+    }
+    _type = Type::STRING;
+    _inlineSize = kOnHeap;
+    _field.str = new std::string(std::move(v));
+}
+Value::Value(ValueVector v) : _type(Type::VECTOR) { _field.vec = new ValueVector(std::move(v)); }
+Value::Value(ValueMap v) : _type(Type::MAP) { _field.map = new ValueMap(std::move(v)); }
+Value::Value(ValueIntMap v) : _type(Type::INT_KEY_MAP) { _field.intMap = new ValueIntMap(std::move(v)); }
 Value::Value(const Value& o) { copyFrom(o); }
-Value::Value(Value&& o) noexcept
-    : _type(o._type), _field(o._field), _str(std::move(o._str)), _vec(std::move(o._vec)), _map(std::move(o._map)),
-      _intMap(std::move(o._intMap)) {
+Value::Value(Value&& o) noexcept : _type(o._type), _inlineSize(o._inlineSize), _field(o._field) {
     o._type = Type::NONE;
 }
-Value::~Value() = default;
+Value::~Value() { reset(); }
 
 Value& Value::operator=(const Value& o) {
     if (this != &o) {
@@ -77,33 +84,50 @@ Value& Value::operator=(const Value& o) {
 
 Value& Value::operator=(Value&& o) noexcept {
     if (this != &o) {
+        reset();
         _type = o._type;
+        _inlineSize = o._inlineSize;
         _field = o._field;
-        _str = std::move(o._str);
-        _vec = std::move(o._vec);
-        _map = std::move(o._map);
-        _intMap = std::move(o._intMap);
         o._type = Type::NONE;
     }
     return *this;
 }
 
+void Value::setString(const char* text, size_t size) {
+    _type = Type::STRING;
+    if (size <= kInlineChars) {
+        _inlineSize = uint8_t(size);
+        if (size) std::memcpy(_field.chars, text, size);
+    } else {
+        _inlineSize = kOnHeap;
+        _field.str = new std::string(text, size);
+    }
+}
+
 void Value::reset() {
+    switch (_type) {
+    case Type::STRING:
+        if (_inlineSize == kOnHeap) delete _field.str;
+        break;
+    case Type::VECTOR: delete _field.vec; break;
+    case Type::MAP: delete _field.map; break;
+    case Type::INT_KEY_MAP: delete _field.intMap; break;
+    default: break;
+    }
     _type = Type::NONE;
+    _inlineSize = 0;
     _field = {};
-    _str.clear();
-    _vec.reset();
-    _map.reset();
-    _intMap.reset();
 }
 
 void Value::copyFrom(const Value& o) {
+    switch (o._type) {
+    case Type::STRING: setString(o.stringData(), o.stringSize()); return;
+    case Type::VECTOR: _field.vec = new ValueVector(*o._field.vec); break;
+    case Type::MAP: _field.map = new ValueMap(*o._field.map); break;
+    case Type::INT_KEY_MAP: _field.intMap = new ValueIntMap(*o._field.intMap); break;
+    default: _field = o._field; break;
+    }
     _type = o._type;
-    _field = o._field;
-    _str = o._str;
-    if (o._vec) _vec = std::make_unique<ValueVector>(*o._vec);
-    if (o._map) _map = std::make_unique<ValueMap>(*o._map);
-    if (o._intMap) _intMap = std::make_unique<ValueIntMap>(*o._intMap);
 }
 
 bool Value::isNumber() const {
@@ -125,7 +149,7 @@ double Value::asDouble() const {
     case Type::FLOAT: return _field.floatVal;
     case Type::DOUBLE: return _field.doubleVal;
     case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
-    case Type::STRING: return leadingNumber(_str);
+    case Type::STRING: return leadingNumber(std::string(stringData(), stringSize()));
     default: return 0;
     }
 }
@@ -140,7 +164,7 @@ int Value::asInt() const {
     case Type::FLOAT: return int(_field.floatVal);
     case Type::DOUBLE: return int(_field.doubleVal);
     case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
-    case Type::STRING: return leadingInt(_str);
+    case Type::STRING: return leadingInt(std::string(stringData(), stringSize()));
     default: return 0;
     }
 }
@@ -155,7 +179,10 @@ unsigned char Value::asByte() const { return static_cast<unsigned char>(asInt())
 bool Value::asBool() const {
     switch (_type) {
     case Type::BOOLEAN: return _field.boolVal;
-    case Type::STRING: return !(_str.empty() || _str == "0" || _str == "false");
+    case Type::STRING: {
+        std::string_view text(stringData(), stringSize());
+        return !(text.empty() || text == "0" || text == "false");
+    }
     case Type::NONE:
     case Type::VECTOR:
     case Type::MAP:
@@ -172,38 +199,38 @@ std::string Value::asString() const {
     case Type::FLOAT: return shortest(_field.floatVal);
     case Type::DOUBLE: return shortest(_field.doubleVal);
     case Type::BOOLEAN: return _field.boolVal ? "true" : "false";
-    case Type::STRING: return _str;
+    case Type::STRING: return std::string(stringData(), stringSize());
     default: return "";
     }
 }
 
-const ValueVector& Value::asValueVector() const { return _vec ? *_vec : kEmptyVector; }
-const ValueMap& Value::asValueMap() const { return _map ? *_map : kEmptyMap; }
-const ValueIntMap& Value::asIntKeyMap() const { return _intMap ? *_intMap : kEmptyIntMap; }
+const ValueVector& Value::asValueVector() const { return _type == Type::VECTOR ? *_field.vec : kEmptyVector; }
+const ValueMap& Value::asValueMap() const { return _type == Type::MAP ? *_field.map : kEmptyMap; }
+const ValueIntMap& Value::asIntKeyMap() const { return _type == Type::INT_KEY_MAP ? *_field.intMap : kEmptyIntMap; }
 
 ValueVector& Value::asValueVector() {
     if (_type != Type::VECTOR) {
         reset();
+        _field.vec = new ValueVector();
         _type = Type::VECTOR;
-        _vec = std::make_unique<ValueVector>();
     }
-    return *_vec;
+    return *_field.vec;
 }
 ValueMap& Value::asValueMap() {
     if (_type != Type::MAP) {
         reset();
+        _field.map = new ValueMap();
         _type = Type::MAP;
-        _map = std::make_unique<ValueMap>();
     }
-    return *_map;
+    return *_field.map;
 }
 ValueIntMap& Value::asIntKeyMap() {
     if (_type != Type::INT_KEY_MAP) {
         reset();
+        _field.intMap = new ValueIntMap();
         _type = Type::INT_KEY_MAP;
-        _intMap = std::make_unique<ValueIntMap>();
     }
-    return *_intMap;
+    return *_field.intMap;
 }
 
 bool Value::operator==(const Value& o) const {
@@ -216,7 +243,8 @@ bool Value::operator==(const Value& o) const {
     case Type::FLOAT: return _field.floatVal == o._field.floatVal;
     case Type::DOUBLE: return _field.doubleVal == o._field.doubleVal;
     case Type::BOOLEAN: return _field.boolVal == o._field.boolVal;
-    case Type::STRING: return _str == o._str;
+    case Type::STRING:
+        return std::string_view(stringData(), stringSize()) == std::string_view(o.stringData(), o.stringSize());
     case Type::VECTOR: return asValueVector() == o.asValueVector();
     case Type::MAP: return asValueMap() == o.asValueMap();
     case Type::INT_KEY_MAP: return asIntKeyMap() == o.asIntKeyMap();

@@ -119,24 +119,31 @@ public:
 private:
     void reset();
     void copyFrom(const Value& o);
+    void setString(const char* text, size_t size);
+    const char* stringData() const { return _inlineSize == kOnHeap ? _field.str->data() : _field.chars; }
+    size_t stringSize() const { return _inlineSize == kOnHeap ? _field.str->size() : _inlineSize; }
 
+    // Maps of values (a level's objects, tables) hold many of these: 24 bytes, short strings inside.
+    static constexpr size_t kInlineChars = 16;
+    static constexpr uint8_t kOnHeap = 0xFF;
     Type _type = Type::NONE;
-    union {
+    uint8_t _inlineSize = 0; ///< a STRING's length when its characters are inline, kOnHeap otherwise
+    union Field {
         unsigned char byteVal;
         int intVal;
         unsigned unsignedVal;
         float floatVal;
         double doubleVal;
         bool boolVal;
+        char chars[kInlineChars];
+        // Owned, by the type: containers live behind pointers so that Value can hold itself.
+        std::string* str;
+        ValueVector* vec;
+        ValueMap* map;
+        ValueIntMap* intMap;
     } _field{};
-    std::string _str;
-    // Containers live behind pointers so that Value can hold itself.
-    std::unique_ptr<ValueVector> _vec;
-    std::unique_ptr<ValueMap> _map;
-    std::unique_ptr<ValueIntMap> _intMap;
 };
 
-/// The leading integer of a text (optional sign, digits; none → 0).
 int leadingInt(const std::string& text);
 /// The leading decimal number of a text (sign, digits, point, exponent; none → 0).
 double leadingNumber(const std::string& text);

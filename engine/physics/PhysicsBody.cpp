@@ -158,6 +158,24 @@ PhysicsShape* PhysicsBody::getShape(int tag) const {
 // ---- kind and mass --------------------------------------------------------------------------
 
 void PhysicsBody::updateMass() {
+    _massStale = true;
+    // A change made inside a step (a contact callback) takes effect for the next substep, as Chipmunk's would.
+    if (_dynamic && _internal->spaceWorld && _internal->spaceWorld->isLocked()) settleMass();
+}
+
+float PhysicsBody::getMass() const {
+    settleMass();
+    return float(_mass);
+}
+
+float PhysicsBody::getMoment() const {
+    settleMass();
+    return float(_rotationEnabled ? _moment : INFINITY);
+}
+
+void PhysicsBody::settleMass() const {
+    if (!_massStale) return;
+    _massStale = false;
     double mass = 0, area = 0;
     for (const PhysicsShape* s : _shapes) {
         if (s->getMass() > 0) mass += s->getMass();
@@ -194,7 +212,9 @@ void PhysicsBody::Internal::applyKind() {
         cpBodySetVelocity(handle, v);
         cpBodySetAngularVelocity(handle, w);
     }
-    self.updateMass();
+    // Chipmunk forgets the mass of a body that turns dynamic: it gets ours back at once.
+    self._massStale = true;
+    self.settleMass();
 }
 
 void PhysicsBody::setDynamic(bool dynamic) {
@@ -246,6 +266,7 @@ void PhysicsBody::resetForces() {
 }
 
 void PhysicsBody::applyImpulse(const Vec2& impulse, const Vec2& offset) {
+    settleMass(); // the velocity changes by impulse / mass now
     cpBodyApplyImpulseAtWorldPoint(_internal->handle, cp(impulse), cpBodyLocalToWorld(_internal->handle, cp(offset)));
 }
 
@@ -334,6 +355,9 @@ void PhysicsBody::Internal::reindexStatic() {
 }
 
 void PhysicsBody::Internal::syncFromNode(bool force) {
+    // Every body is synced before its world steps: the last chance to hand Chipmunk the mass. A body
+    // that is not dynamic moves as if infinitely heavy, so its mass waits until someone asks.
+    if (self._dynamic) self.settleMass();
     if (!node) return;
     Vec2 wp = parentToSpace().apply(node->getPosition());
     float wr = rotationInSpace(node);

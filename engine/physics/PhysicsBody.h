@@ -119,9 +119,9 @@ public:
 
     // ---- mass ------------------------------------------------------------------------------------
     /// See the file comment; a kinematic body reports the same value but moves as if infinitely heavy.
-    float getMass() const { return float(_mass); }
+    float getMass() const;
     /// Infinite while rotation is disabled.
-    float getMoment() const { return float(_rotationEnabled ? _moment : INFINITY); }
+    float getMoment() const;
 
     // ---- filtering of every shape ------------------------------------------------------------------
     // These set the value on every shape the body has and on shapes added later.
@@ -156,7 +156,10 @@ protected:
     bool init();
 
 private:
+    /// Marks the mass for recomputing: adding many shapes costs one pass over them, not one per shape.
     void updateMass();
+    /// Recomputes the mass and moment from the shapes when they changed since the last time.
+    void settleMass() const;
     /// Stores a filter value for the body (marking it set, so that shapes added later take it too) and
     /// hands it to every shape through `setter`.
     void setShapeFilter(int& field, bool& isSet, int value, void (PhysicsShape::*setter)(int));
@@ -168,8 +171,10 @@ private:
     bool _rotationEnabled = true;
     bool _gravityEnabled = true;
     Vec2 _positionOffset;
-    double _mass = 1;
-    double _moment = 1;
+    // Settled on demand: before a step or an impulse moves a dynamic body, or when asked.
+    mutable double _mass = 1;
+    mutable double _moment = 1;
+    mutable bool _massStale = false;
     int _group = 0;
     int _categoryBitmask = PhysicsShape::ALL_BITS;
     int _collisionBitmask = PhysicsShape::ALL_BITS;

@@ -30,6 +30,9 @@ public:
     Rgba getPixelAtPoint(const Vec2& p) const;
     /// What the last frame drew.
     const PixelBuffer& getSurface() const { return _surface; }
+    /// Whether the common placements (not turned, one texel per pixel, tiles) take their fast paths
+    /// (on by default). Off, every pixel goes through the general sampler; the pixels are the same.
+    void setFastPaths(bool on) { _fastPaths = on; }
     /// Writes the surface to a PNG file; false with a log line naming the file when it cannot.
     bool savePNG(const std::string& path) const { return _surface.savePNG(path); }
 
@@ -55,6 +58,7 @@ private:
     Rect _visible;
     std::vector<PixelRect> _clips; // the whole surface at the bottom
     std::vector<uint64_t> _warnedTextures;
+    bool _fastPaths = true;
 };
 
 } // namespace engine

@@ -19,6 +19,12 @@ uint64_t g_nextId = 0;
 void premultiply(std::vector<uint8_t>& px) {
     for (size_t i = 0; i + 3 < px.size(); i += 4) {
         unsigned a = px[i + 3];
+        // Art is mostly opaque or fully clear: those pixels need no arithmetic.
+        if (a == 255) continue;
+        if (a == 0) {
+            px[i] = px[i + 1] = px[i + 2] = 0;
+            continue;
+        }
         px[i] = uint8_t(px[i] * a / 255);
         px[i + 1] = uint8_t(px[i + 1] * a / 255);
         px[i + 2] = uint8_t(px[i + 2] * a / 255);
@@ -67,8 +73,12 @@ Texture* Texture::createWithFile(const std::string& fullPath) {
         SDL_FreeSurface(loaded);
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
+    // PNGs with alpha usually decode straight to RGBA bytes; only other layouts need a converted copy.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_ABGR8888) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(loaded);
+    }
     if (!rgba) {
         log("texture: %s: cannot convert to RGBA (%s)", fullPath.c_str(), SDL_GetError());
         return nullptr;
@@ -78,11 +88,13 @@ Texture* Texture::createWithFile(const std::string& fullPath) {
     t->_height = rgba->h;
     t->_path = fullPath;
     if (g_keepPixels) {
-        t->_pixels.resize(size_t(rgba->w) * size_t(rgba->h) * 4);
+        const size_t rowBytes = size_t(rgba->w) * 4;
+        t->_pixels.reserve(rowBytes * size_t(rgba->h));
         SDL_LockSurface(rgba);
-        for (int y = 0; y < rgba->h; ++y)
-            SDL_memcpy(t->_pixels.data() + size_t(y) * size_t(rgba->w) * 4,
-                       static_cast<uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(rgba->w) * 4);
+        for (int y = 0; y < rgba->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
+            t->_pixels.insert(t->_pixels.end(), row, row + rowBytes);
+        }
         SDL_UnlockSurface(rgba);
         t->_premultiplied = g_pngPremultiplied;
         if (t->_premultiplied) premultiply(t->_pixels);

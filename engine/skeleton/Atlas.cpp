@@ -4,6 +4,7 @@
 #include "core/JsonReader.h"
 #include "core/Log.h"
 #include "render/Texture.h"
+#include "render/TextureCache.h"
 
 namespace engine {
 
@@ -46,7 +47,8 @@ bool Atlas::initWithJson(const std::string& json, const std::string& pageFolder,
 
     if (!pageFolder.empty()) {
         std::string path = Files::isAbsolutePath(image) ? image : pageFolder + "/" + image;
-        _texture = Files::getInstance()->exists(path) ? Texture::createWithFile(path) : nullptr;
+        // Skeletons share a few pages: the cache decodes each image once for all their atlases.
+        _texture = Files::getInstance()->exists(path) ? TextureCache::getInstance()->load(path) : nullptr;
         if (_texture) {
             _texture->retain();
             if (linear)

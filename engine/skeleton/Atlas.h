@@ -24,8 +24,8 @@ public:
     };
 
     /// Reads an atlas file (resolved through the search paths) and its page image, which is named
-    /// relative to the atlas's folder. nullptr with one log line when the file is missing or broken;
-    /// a page image that cannot be loaded only logs (the atlas then has no texture).
+    /// relative to the atlas's folder and shared through the texture cache. nullptr with one log line when the file is
+    /// missing or broken; a page image that cannot be loaded only logs (the atlas then has no texture).
     static Atlas* createWithFile(const std::string& file);
     /// Builds an atlas from JSON text; `pageFolder` is where the page image is looked for ("" for
     /// none: no texture is loaded) and `file` names the atlas in log lines.

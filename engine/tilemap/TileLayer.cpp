@@ -57,9 +57,13 @@ bool TileLayer::initWith(TileMapInfo* mapInfo, TileLayerInfo* layerInfo) {
         for (const auto& [id, image] : ts->tileImages) grow(image.size);
         _tileOffsetReach = Vec2(std::max(_tileOffsetReach.x, std::fabs(ts->tileOffset.x)),
                                 std::max(_tileOffsetReach.y, std::fabs(ts->tileOffset.y)));
+        _animated = _animated || !ts->animations.empty();
     }
+    if (_animated) scheduleUpdate(); // runs only while the layer is in the running scene
     return true;
 }
+
+void TileLayer::update(float dt) { _animationTime += double(dt); }
 
 Value TileLayer::getProperty(const std::string& name) const {
     auto it = _info->properties.find(name);
@@ -123,6 +127,7 @@ bool TileLayer::getTileQuad(int column, int row, TileQuad& quad) const {
     if (gid == 0) return false;
     TileSetInfo* ts = _map->getTileSetFor(gid);
     if (!ts) return false;
+    if (_animated) gid = ts->getAnimatedGid(gid, _animationTime); // a frame of the same tile set
     Texture* texture = ts->getTileTexture(gid);
     Rect source = ts->getTileRect(gid);
     if (!texture || source.size.width <= 0 || source.size.height <= 0) return false;

@@ -63,8 +63,14 @@ public:
     const std::vector<uint32_t>& getTiles() const { return _info->tiles; }
     const TileLayerInfo* getLayerInfo() const { return _info.get(); }
 
-    /// Draws the tiles whose pictures reach into the renderer's visible world rectangle.
+    /// Draws the tiles whose pictures reach into the renderer's visible world rectangle; an animated
+    /// tile shows the frame of the time the layer has been running.
     void draw(Renderer& renderer, const AffineTransform& worldTransform) const override;
+    /// Advances the clock of the animated tiles by dt seconds (scheduled while the layer runs, when
+    /// its tile sets have animations).
+    void update(float dt) override;
+    /// Seconds of animation played so far.
+    double getAnimationTime() const { return _animationTime; }
     void removeChild(Node* child, bool cleanup = true) override;
     void removeAllChildren(bool cleanup) override;
 
@@ -97,6 +103,8 @@ private:
     Size _largestTile;                             // the biggest tile picture of the map's tile sets, for culling
     Vec2 _tileOffsetReach;                         // the largest tile offset in either direction
     std::unordered_map<int, Sprite*> _tileSprites; // index → child sprite (the children keep them)
+    bool _animated = false;                        // some tile set of the map has animated tiles
+    double _animationTime = 0;                     // seconds, by the frames the layer ran
 };
 
 } // namespace engine

@@ -4,7 +4,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -46,13 +48,32 @@ std::string baseName(const std::string& path) {
 
 const char* attr(const XMLElement* e, const char* name) { return e ? e->Attribute(name) : nullptr; }
 
+// The leading decimal number of an attribute. Plain numbers, as Tiled writes them, are read in
+// place; anything else (leading space, a sign, an exponent) goes through leadingNumber.
+double leadingDecimal(const char* v) {
+    const char* end = v + std::strlen(v);
+    double d = 0;
+    if (*v >= '0' && *v <= '9') {
+        auto r = std::from_chars(v, end, d, std::chars_format::fixed);
+        if (r.ec == std::errc() && (r.ptr == end || (*r.ptr != 'e' && *r.ptr != 'E'))) return d;
+    }
+    return leadingNumber(v);
+}
+
 float toFloat(const char* v, float def) {
     if (!v) return def;
-    double d = leadingNumber(v);
+    double d = leadingDecimal(v);
     return std::isfinite(d) && std::fabs(d) < 1e30 ? float(d) : def;
 }
 
-int toInt(const char* v, int def) { return v ? leadingInt(v) : def; }
+int toInt(const char* v, int def) {
+    if (!v) return def;
+    int n = 0;
+    const char* end = v + std::strlen(v);
+    auto r = std::from_chars(v, end, n);
+    if (r.ec == std::errc() && r.ptr == end && *v != '-') return n; // a plain integer, read in place
+    return leadingInt(v);
+}
 
 // Gids are unsigned 32-bit words whose top bits are flags.
 uint32_t toGid(const char* v) {
@@ -102,6 +123,7 @@ int base64Digit(char c) {
 // Standard base64 with white space allowed anywhere; `badAt` is the offset of the first bad byte.
 bool decodeBase64(const char* text, std::vector<uint8_t>& out, size_t& badAt) {
     out.clear();
+    out.reserve(std::char_traits<char>::length(text) / 4 * 3 + 3);
     uint32_t acc = 0;
     int bits = 0;
     bool padding = false;
@@ -161,6 +183,7 @@ bool inflateData(const std::vector<uint8_t>& in, size_t expected, std::vector<ui
 // Decimal gids separated by commas and white space.
 bool parseCsv(const char* text, size_t limit, std::vector<uint32_t>& out, std::string& why) {
     out.clear();
+    out.reserve(limit);
     const char* p = text ? text : "";
     while (*p) {
         if (*p == ',' || *p == ' ' || *p == '\n' || *p == '\r' || *p == '\t') {
@@ -188,6 +211,22 @@ bool parseCsv(const char* text, size_t limit, std::vector<uint32_t>& out, std::s
     return true;
 }
 
+// A number as strtod reads it; the decimal form Tiled writes ("-12.5") without its locale lookups.
+double number(const char* p, char** end) {
+    const char* q = p + (*p == '-' || *p == '+');
+    if (*q >= '0' && *q <= '9') {
+        double d = 0;
+        const char* stop = q;
+        while ((*stop >= '0' && *stop <= '9') || *stop == '.') ++stop;
+        auto r = std::from_chars(q, stop, d, std::chars_format::fixed);
+        if (r.ec == std::errc() && r.ptr == stop && *stop != 'e' && *stop != 'E') {
+            *end = const_cast<char*>(stop);
+            return *p == '-' ? -d : d;
+        }
+    }
+    return std::strtod(p, end);
+}
+
 // "x,y x,y ..." as Tiled writes polyline and polygon points.
 bool parsePoints(const char* text, ValueVector& out) {
     out.clear();
@@ -196,10 +235,10 @@ bool parsePoints(const char* text, ValueVector& out) {
         while (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t') ++p;
         if (!*p) break;
         char* end = nullptr;
-        double x = std::strtod(p, &end);
+        double x = number(p, &end);
         if (end == p || *end != ',') return false;
         p = end + 1;
-        double y = std::strtod(p, &end);
+        double y = number(p, &end);
         if (end == p || !std::isfinite(x) || !std::isfinite(y)) return false;
         p = end;
         ValueMap point;
@@ -246,6 +285,7 @@ private:
 
     bool readTileset(const XMLElement* e);
     void readTilesetBody(const XMLElement* e, TileSetInfo* ts, const std::string& baseDir);
+    void readAnimation(const XMLElement* animation, int id, TileSetInfo* ts);
     std::string resolveImage(const std::string& baseDir, const std::string& source, const std::string& owner);
     bool walk(const XMLElement* parent, const GroupState& state, int depth);
     bool readLayer(const XMLElement* e, const GroupState& state);
@@ -358,6 +398,7 @@ void TmxParser::readTilesetBody(const XMLElement* e, TileSetInfo* ts, const std:
         const char* type = tile->Attribute("type") ? tile->Attribute("type") : tile->Attribute("class");
         if (type && *type && !props.count("type")) props["type"] = Value(std::string(type));
         if (!props.empty()) ts->tileProperties[id] = std::move(props);
+        if (const XMLElement* animation = tile->FirstChildElement("animation")) readAnimation(animation, id, ts);
         if (const XMLElement* image = tile->FirstChildElement("image")) {
             TileSetInfo::TileImage ti;
             ti.source = attr(image, "source") ? image->Attribute("source") : "";
@@ -368,6 +409,20 @@ void TmxParser::readTilesetBody(const XMLElement* e, TileSetInfo* ts, const std:
         }
     }
     ts->deriveGridFromImage();
+}
+
+void TmxParser::readAnimation(const XMLElement* animation, int id, TileSetInfo* ts) {
+    std::vector<TileSetInfo::AnimationFrame> frames;
+    for (const XMLElement* f = animation->FirstChildElement("frame"); f; f = f->NextSiblingElement("frame")) {
+        int tile = toInt(f->Attribute("tileid"), -1), duration = toInt(f->Attribute("duration"), 0);
+        if (tile < 0 || (ts->tileCount > 0 && tile >= ts->tileCount)) {
+            warn("tile set \"" + ts->name + "\": tile " + std::to_string(id) + "'s animation names tile " +
+                 std::to_string(tile) + ", which it does not have; that frame is dropped");
+            continue;
+        }
+        frames.push_back({tile, std::max(1, duration)}); // a frame of 0 ms would make the cycle empty
+    }
+    if (!frames.empty()) ts->animations[id] = std::move(frames);
 }
 
 std::string TmxParser::resolveImage(const std::string& baseDir, const std::string& source, const std::string& owner) {
@@ -541,18 +596,64 @@ uint32_t TmxParser::mapTemplateGid(const Template& t, uint32_t gid) {
     return gid;
 }
 
+namespace {
+// The attributes an object map is built from, found in one pass over the element's attributes
+// (a lookup by name walks them all each time).
+struct ObjectAttributes {
+    const char* id = nullptr;
+    const char* name = nullptr;
+    const char* type = nullptr;
+    const char* cls = nullptr;
+    const char* x = nullptr;
+    const char* y = nullptr;
+    const char* width = nullptr;
+    const char* height = nullptr;
+    const char* rotation = nullptr;
+    const char* visible = nullptr;
+    const char* gid = nullptr;
+    const char* templateFile = nullptr;
+
+    explicit ObjectAttributes(const XMLElement* e) {
+        if (!e) return;
+        for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next()) {
+            const char* n = a->Name();
+            const char** slot = nullptr;
+            switch (n[0]) {
+            case 'i': slot = std::strcmp(n, "id") == 0 ? &id : nullptr; break;
+            case 'n': slot = std::strcmp(n, "name") == 0 ? &name : nullptr; break;
+            case 't':
+                slot = std::strcmp(n, "type") == 0 ? &type : std::strcmp(n, "template") == 0 ? &templateFile : nullptr;
+                break;
+            case 'c': slot = std::strcmp(n, "class") == 0 ? &cls : nullptr; break;
+            case 'x': slot = n[1] == 0 ? &x : nullptr; break;
+            case 'y': slot = n[1] == 0 ? &y : nullptr; break;
+            case 'w': slot = std::strcmp(n, "width") == 0 ? &width : nullptr; break;
+            case 'h': slot = std::strcmp(n, "height") == 0 ? &height : nullptr; break;
+            case 'r': slot = std::strcmp(n, "rotation") == 0 ? &rotation : nullptr; break;
+            case 'v': slot = std::strcmp(n, "visible") == 0 ? &visible : nullptr; break;
+            case 'g': slot = std::strcmp(n, "gid") == 0 ? &gid : nullptr; break;
+            default: break;
+            }
+            if (slot && !*slot) *slot = a->Value();
+        }
+    }
+};
+} // namespace
+
 Value TmxParser::readObject(const XMLElement* o, const Vec2& offset) {
-    const Template* tpl = nullptr;
-    if (const char* source = o->Attribute("template")) tpl = loadTemplate(source);
+    const ObjectAttributes own(o);
+    const Template* tpl = own.templateFile ? loadTemplate(own.templateFile) : nullptr;
     const XMLElement* base = tpl ? tpl->object : nullptr;
+    const ObjectAttributes inherited(base);
     // An object's own attributes win over its template's.
-    auto get = [&](const char* name) -> const char* {
-        const char* v = o->Attribute(name);
-        return v ? v : attr(base, name);
-    };
-    auto shape = [&](const char* name) -> const XMLElement* {
+    auto pick = [](const char* mine, const char* theirs) { return mine ? mine : theirs; };
+    // The object's shape element, if it has one, replaces the template's.
+    const XMLElement* ownShape = nullptr;
+    for (const XMLElement* c = o->FirstChildElement(); c && !ownShape; c = c->NextSiblingElement())
         for (const char* s : {"polyline", "polygon", "ellipse", "point", "text"})
-            if (o->FirstChildElement(s)) return o->FirstChildElement(name);
+            if (std::strcmp(c->Name(), s) == 0) ownShape = c;
+    auto shape = [&](const char* name) -> const XMLElement* {
+        if (ownShape) return std::strcmp(ownShape->Name(), name) == 0 ? ownShape : o->FirstChildElement(name);
         return base ? base->FirstChildElement(name) : nullptr;
     };
 
@@ -561,14 +662,16 @@ Value TmxParser::readObject(const XMLElement* o, const Vec2& offset) {
     readProperties(o->FirstChildElement("properties"), m);
 
     uint32_t rawGid = 0;
-    if (o->Attribute("gid"))
-        rawGid = toGid(o->Attribute("gid"));
-    else if (tpl && base->Attribute("gid"))
-        rawGid = mapTemplateGid(*tpl, toGid(base->Attribute("gid")));
+    if (own.gid)
+        rawGid = toGid(own.gid);
+    else if (inherited.gid)
+        rawGid = mapTemplateGid(*tpl, toGid(inherited.gid));
     int gid = int(rawGid & TileFlag::GID_MASK);
 
-    float width = toFloat(get("width"), 0), height = toFloat(get("height"), 0);
-    if (gid > 0 && !get("width") && !get("height")) {
+    const char* widthText = pick(own.width, inherited.width);
+    const char* heightText = pick(own.height, inherited.height);
+    float width = toFloat(widthText, 0), height = toFloat(heightText, 0);
+    if (gid > 0 && !widthText && !heightText) {
         // A tile object drawn at its tile's own size.
         if (TileSetInfo* ts = _info->getTileSetFor(gid)) {
             Size s = ts->getTileImageSize(gid);
@@ -576,35 +679,51 @@ Value TmxParser::readObject(const XMLElement* o, const Vec2& offset) {
             height = s.height;
         }
     }
-    float x = toFloat(o->Attribute("x"), 0) + offset.x;
-    float yInFile = toFloat(o->Attribute("y"), 0) + offset.y;
-
-    m["id"] = Value(toInt(o->Attribute("id"), 0));
-    m["x"] = Value(x);
-    m["y"] = Value(_mapHeightPx - yInFile - height);
-    m["width"] = Value(width);
-    m["height"] = Value(height);
-    m["rotation"] = Value(toFloat(get("rotation"), 0));
-    m["visible"] = Value(toInt(get("visible"), 1) != 0);
-    if (gid > 0) m["gid"] = Value(gid);
+    float x = toFloat(own.x, 0) + offset.x;
+    float yInFile = toFloat(own.y, 0) + offset.y;
+    int id = toInt(own.id, 0);
     // Name and type come from the object; a custom property of that name stands in when it has none.
-    const char* name = get("name");
-    const char* type = get("type") ? get("type") : get("class");
-    if ((name && *name) || !m.count("name")) m["name"] = Value(std::string(name ? name : ""));
-    if ((type && *type) || !m.count("type")) m["type"] = Value(std::string(type ? type : ""));
+    const char* name = pick(own.name, inherited.name);
+    const char* typeAttr = pick(own.type, inherited.type);
+    const char* type = typeAttr ? typeAttr : pick(own.cls, inherited.cls);
+    bool nameFromObject = (name && *name) || !m.count("name");
+    bool typeFromObject = (type && *type) || !m.count("type");
 
-    for (const char* kind : {"polyline", "polygon"}) {
-        const XMLElement* s = shape(kind);
+    ValueVector points[2];
+    bool hasPoints[2] = {false, false};
+    const char* pointKinds[2] = {"polygon", "polyline"};
+    for (int k = 0; k < 2; ++k) {
+        const XMLElement* s = shape(pointKinds[k]);
         if (!s) continue;
-        ValueVector points;
-        if (!parsePoints(s->Attribute("points"), points))
-            warn("object " + std::to_string(m["id"].asInt()) + " (\"" + m["name"].asString() + "\"): bad " + kind +
+        hasPoints[k] = true;
+        if (!parsePoints(s->Attribute("points"), points[k]))
+            warn("object " + std::to_string(id) + " (\"" + (name ? name : "") + "\"): bad " + pointKinds[k] +
                  " points; the points after the bad one are dropped");
-        m[std::string(kind) + "Points"] = Value(std::move(points));
     }
-    if (shape("ellipse")) m["ellipse"] = Value(true);
-    if (shape("point")) m["point"] = Value(true);
-    if (const XMLElement* text = shape("text")) m["text"] = Value(std::string(text->GetText() ? text->GetText() : ""));
+    const XMLElement* text = shape("text");
+
+    // Keys go in in ascending order, each placed at the end without a search.
+    auto put = [&m](const char* key, Value v) { m.insert_or_assign(m.end(), key, std::move(v)); };
+    if (shape("ellipse")) put("ellipse", Value(true));
+    if (gid > 0) {
+        // Tiled mirrors tile objects with the flag bits of their gid; like "ellipse", a key only when true.
+        if (rawGid & TileFlag::HORIZONTAL) put("flipX", Value(true));
+        if (rawGid & TileFlag::VERTICAL) put("flipY", Value(true));
+        put("gid", Value(gid));
+    }
+    put("height", Value(height));
+    put("id", Value(id));
+    if (nameFromObject) put("name", Value(std::string(name ? name : "")));
+    if (shape("point")) put("point", Value(true));
+    if (hasPoints[0]) put("polygonPoints", Value(std::move(points[0])));
+    if (hasPoints[1]) put("polylinePoints", Value(std::move(points[1])));
+    put("rotation", Value(toFloat(pick(own.rotation, inherited.rotation), 0)));
+    if (text) put("text", Value(std::string(text->GetText() ? text->GetText() : "")));
+    if (typeFromObject) put("type", Value(std::string(type ? type : "")));
+    put("visible", Value(toInt(pick(own.visible, inherited.visible), 1) != 0));
+    put("width", Value(width));
+    put("x", Value(x));
+    put("y", Value(_mapHeightPx - yInFile - height));
     return Value(std::move(m));
 }
 

@@ -1,5 +1,7 @@
 #include "tilemap/TileSetInfo.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <new>
 
@@ -56,6 +58,21 @@ Size TileSetInfo::getTileImageSize(int gid) const {
         return it == tileImages.end() ? Size() : it->second.size;
     }
     return tileSize;
+}
+
+int TileSetInfo::getAnimatedGid(int gid, double seconds) const {
+    if (animations.empty()) return gid;
+    auto it = animations.find(gid - firstGid);
+    if (it == animations.end() || it->second.empty()) return gid;
+    int64_t cycle = 0;
+    for (const AnimationFrame& f : it->second) cycle += f.durationMs;
+    if (cycle <= 0 || !(seconds >= 0)) return firstGid + it->second.front().tileId;
+    int64_t at = int64_t(std::fmod(seconds * 1000.0, double(cycle)));
+    for (const AnimationFrame& f : it->second) {
+        if (at < f.durationMs) return firstGid + f.tileId;
+        at -= f.durationMs;
+    }
+    return firstGid + it->second.back().tileId;
 }
 
 } // namespace engine

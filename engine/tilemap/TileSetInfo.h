@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/Geometry.h"
 #include "core/RefCounted.h"
@@ -48,6 +49,13 @@ public:
     std::map<int, ValueMap> tileProperties;
     /// Images of single tiles by local id (a collection of images).
     std::map<int, TileImage> tileImages;
+    /// One picture of an animated tile: the local id of the tile shown, and for how long.
+    struct AnimationFrame {
+        int tileId = 0;
+        int durationMs = 0;
+    };
+    /// Animated tiles by local id: the frames they cycle through (each lasting at least 1 ms).
+    std::map<int, std::vector<AnimationFrame>> animations;
 
     /// True when the gid (flags masked off) lies in this tile set's range.
     bool containsGid(int gid) const;
@@ -57,6 +65,9 @@ public:
     Texture* getTileTexture(int gid) const;
     /// Size of the tile's picture in pixels.
     Size getTileImageSize(int gid) const;
+    /// The gid shown for `gid` (flags masked off) `seconds` after its animation started: the
+    /// frame of that moment in its cycle, or `gid` itself when the tile is not animated.
+    int getAnimatedGid(int gid, double seconds) const;
     /// Fills columns and tile count from the image size where the file left them out.
     void deriveGridFromImage();
 

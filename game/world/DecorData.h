@@ -5,8 +5,9 @@
 #include "core/RefCounted.h"
 
 namespace engine {
+class Node;
 class SkeletonAnimation;
-}
+} // namespace engine
 
 class DecorData : public engine::RefCounted {
 public:
@@ -27,6 +28,12 @@ public:
     int gid = 0;
     /// Degrees, clockwise, applied to the skeleton node.
     float rotation = 0;
+    /// Mirrored left to right / top to bottom inside its rectangle (a flipped tile object in Tiled).
+    bool flipX = false, flipY = false;
+
+    /// Puts `node` where the decoration stands: its rectangle's corner, turned by `rotation`, and
+    /// mirrored inside the rectangle as Tiled draws a flipped tile object (mirror first, then turn).
+    void place(engine::Node* node) const;
     /// The node while the decoration is shown (not owned: a child of the map's marker node).
     engine::SkeletonAnimation* skeleton = nullptr;
 

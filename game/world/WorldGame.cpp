@@ -323,6 +323,14 @@ void WorldGame::loadDataDecor() {
         const float x = numberOf(o, "x"), y = numberOf(o, "y"), w = numberOf(o, "width"), h = numberOf(o, "height");
         Retained<DecorData> record(
             DecorData::create(Rect(x, y + h, w, h), int(numberOf(o, "gid")), numberOf(o, "rotation")));
+        if (!record) continue;
+        // A decoration mirrored in Tiled is drawn mirrored.
+        auto flag = [&o](const char* key) {
+            auto it = o.find(key);
+            return it != o.end() && it->second.asBool();
+        };
+        record->flipX = flag("flipX");
+        record->flipY = flag("flipY");
         // Ordered by left edge; among equal edges the later object comes first.
         auto at = std::find_if(decors.begin(), decors.end(),
                                [&](const Retained<DecorData>& d) { return d->rect.getMinX() >= x; });

@@ -254,8 +254,7 @@ void WorldGame::updateDecor() {
             if (!node) continue;
             node->setName(name->second);
             node->setAnimation(0, "show", true);
-            node->setRotation(r->rotation);
-            node->setPosition(r->rect.origin);
+            r->place(node); // a node from the cache may have been mirrored for another decoration
             markerNode->addChild(node);
             r->skeleton = node;
         } else if (r->rect.getMaxX() < v.getMinX()) {

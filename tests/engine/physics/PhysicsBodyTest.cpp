@@ -1,5 +1,7 @@
 // Bodies and shapes: mass and moment, density changes, node attachment and the world's membership,
 // body-wide filters, point queries, and refused shapes.
+#include <chipmunk/chipmunk.h>
+
 #include <cmath>
 
 #include "PhysicsFixture.h"
@@ -84,6 +86,48 @@ TEST_F(PhysicsBodyTest, DensityChangesAndShapeRemovalUpdateTheMass) {
     EXPECT_TRUE(std::isinf(body->getMoment()));
     frames(2);
     EXPECT_LT(n->getPositionY(), 300);
+}
+
+TEST_F(PhysicsBodyTest, ShapesAddedInBulkWeighWhatTheirShapesWeigh) {
+    // A coin row of 300 circles on one dynamic body: mass and moment are the sums over the shapes.
+    auto* body = PhysicsBody::create();
+    double moment = 0;
+    for (int i = 0; i < 300; ++i) {
+        Vec2 at(float(i * 4), float(i % 3));
+        body->addShape(PhysicsCircle::create(1, PhysicsMaterial(2, 0, 0), at));
+        moment += cpMomentForCircle(2 * M_PI, 0, 1, cpv(at.x, at.y));
+    }
+    EXPECT_NEAR(body->getMass(), 300 * 2 * M_PI, 1e-3);
+    EXPECT_NEAR(body->getMoment(), moment, 1e-6 * moment);
+    Node* n = place(body, {0, 500});
+    frames(3);
+    EXPECT_NEAR(cpBodyGetMass(PhysicsBody::Internal::of(body).handle), 300 * 2 * M_PI, 1e-3)
+        << "Chipmunk steps it with that mass";
+    EXPECT_LT(n->getPositionY(), 500);
+}
+
+TEST_F(PhysicsBodyTest, AShapeAddedInTheWorldCountsBeforeTheNextStepAndTheNextImpulse) {
+    auto* body = PhysicsBody::createBox({10, 10}, PhysicsMaterial(1, 0, 0));
+    place(body, {0, 1000});
+    frames(1);
+    body->addShape(PhysicsBox::create({10, 30}, PhysicsMaterial(1, 0, 0), {20, 0}));
+    body->setVelocity(Vec2::ZERO);
+    body->applyImpulse({400, 0});
+    EXPECT_NEAR(body->getVelocity().x, 1.0, 1e-4) << "impulse / (100 + 300)";
+    frames(1);
+    EXPECT_DOUBLE_EQ(cpBodyGetMass(PhysicsBody::Internal::of(body).handle), 400);
+}
+
+TEST_F(PhysicsBodyTest, ABodyTurningDynamicTakesTheMassOfItsShapes) {
+    auto* body = PhysicsBody::create();
+    body->setDynamic(false);
+    place(body, {0, 1000});
+    for (int i = 0; i < 10; ++i) body->addShape(PhysicsBox::create({2, 5}, PhysicsMaterial(1, 0, 0), {float(i), 0}));
+    frames(1);
+    body->setDynamic(true);
+    frames(1);
+    EXPECT_DOUBLE_EQ(cpBodyGetMass(PhysicsBody::Internal::of(body).handle), 100);
+    EXPECT_DOUBLE_EQ(body->getMass(), 100);
 }
 
 TEST_F(PhysicsBodyTest, ANodeHasOneBodyAndItsBodyIsInTheWorldWhileTheNodeRuns) {

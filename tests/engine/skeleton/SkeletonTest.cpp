@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "render/TextureCache.h"
 #include "skeleton/SkeletonAnimation.h"
 
 using namespace engine;
@@ -372,6 +373,24 @@ TEST_F(SkeletonTest, AtlasWithoutItsImageStillAnimates) {
     ASSERT_NE(atlas, nullptr);
     EXPECT_EQ(atlas->getTexture(), nullptr);
     EXPECT_NE(atlas->findRegion("body"), nullptr);
+}
+
+TEST_F(SkeletonTest, AtlasesOfOnePageShareOneTextureFromTheCache) {
+    Texture* page = data->getAtlas()->getTexture();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(TextureCache::getInstance()->find(page->getPath()), page);
+    SkeletonData* again = SkeletonData::createWithFiles("hero.skel", "hero.atlas");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getAtlas()->getTexture(), page);
+    // Another atlas naming the same image by its own path shares it too, and sets its filter.
+    Atlas* crisp = Atlas::createWithJson(R"({"image": "hero.png", "filter": "nearest", "regions": {}})",
+                                         std::string(TARBO_TEST_FIXTURES) + "/skeleton", "crisp.atlas");
+    ASSERT_NE(crisp, nullptr);
+    EXPECT_EQ(crisp->getTexture(), page);
+    EXPECT_FALSE(page->isLinearFilter());
+    // The atlases hold the page: dropping what nothing else uses keeps it.
+    TextureCache::getInstance()->removeUnusedTextures();
+    EXPECT_EQ(TextureCache::getInstance()->find(page->getPath()), page);
 }
 
 } // namespace

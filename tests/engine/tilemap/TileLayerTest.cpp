@@ -216,3 +216,37 @@ TEST_F(TileLayerTest, EveryBackgroundTileCanBeDarkened) {
 }
 
 } // namespace
+
+TEST_F(TileLayerTest, AnimatedTilesShowTheFrameOfTheTimeTheLayerHasRun) {
+    // Tile 1 cycles through tiles 0 (0.1 s) and 2 (0.2 s) of the sheet; tile 4 next to it stays.
+    const std::string tmx = R"(<map orientation="orthogonal" width="2" height="1" tilewidth="16" tileheight="16">
+ <tileset firstgid="1" name="sheet" tilewidth="16" tileheight="16" spacing="1" margin="1" tilecount="8" columns="4">
+  <image source="tiles.png" width="69" height="35"/>
+  <tile id="0"><animation><frame tileid="0" duration="100"/><frame tileid="2" duration="200"/></animation></tile>
+ </tileset>
+ <layer name="ground" width="2" height="1"><data encoding="csv">1,4</data></layer>
+</map>)";
+    TileMap* map = TileMap::createFromText(tmx, fixtures());
+    ASSERT_NE(map, nullptr);
+    scene()->addChild(map);
+    auto shownAt = [&](float x) {
+        for (const auto& d : drawScene())
+            if (std::abs(d.corner(0, 0).x - x) < 0.01f) return d.source.origin.x;
+        return -1.0f;
+    };
+    // Texel columns of tiles 0, 2 and 3 (margin 1, 17 pixels apart).
+    EXPECT_EQ(shownAt(0), 1);
+    EXPECT_EQ(shownAt(16), 52);
+    frames(3); // 0.05 s
+    EXPECT_EQ(shownAt(0), 1);
+    frames(6); // 0.15 s
+    EXPECT_EQ(shownAt(0), 35);
+    EXPECT_EQ(shownAt(16), 52) << "the tile without an animation does not change";
+    frames(9); // 0.3 s: the cycle starts again
+    EXPECT_EQ(shownAt(0), 1);
+    Retained<TileLayer> ground(map->getLayer("ground"));
+    ASSERT_TRUE(ground);
+    map->removeFromParent();
+    frames(30);
+    EXPECT_NEAR(ground->getAnimationTime(), 0.3, 1e-6) << "only a running layer's clock goes on";
+}

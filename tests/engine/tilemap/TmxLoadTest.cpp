@@ -221,4 +221,72 @@ TEST_F(TmxLoadTest, MissingTileSetOrImageStillGivesTheMapWithALogLine) {
     EXPECT_EQ(logLines.size(), 2u);
 }
 
+// A 2 × 1 map on the fixtures' tile sheet (16-pixel tiles, spacing and margin 1): tile 0 animates
+// through tiles 0, 2 and 5; two tile objects, a cloud mirrored left to right and one upside down.
+const char* const kAnimatedMap = R"(<map orientation="orthogonal" width="2" height="1" tilewidth="16" tileheight="16">
+ <tileset firstgid="1" name="sheet" tilewidth="16" tileheight="16" spacing="1" margin="1" tilecount="8" columns="4">
+  <image source="tiles.png" width="69" height="35"/>
+  <tile id="0">
+   <animation>
+    <frame tileid="0" duration="100"/>
+    <frame tileid="2" duration="200"/>
+    <frame tileid="5" duration="0"/>
+    <frame tileid="40" duration="100"/>
+   </animation>
+  </tile>
+ </tileset>
+ <layer name="ground" width="2" height="1"><data encoding="csv">1,4</data></layer>
+ <objectgroup name="decor">
+  <object id="1" name="cloud" gid="2147483653" x="0" y="16"/>
+  <object id="2" name="drop" gid="1073741830" x="16" y="16" width="32" height="8"/>
+  <object id="3" name="plain" gid="6" x="16" y="16"/>
+  <object id="4" name="box" x="1" y="2" width="3" height="4"/>
+ </objectgroup>
+</map>)";
+
+TEST_F(TmxLoadTest, TileAnimationsKeepTheirFramesAndDurations) {
+    TileMapInfo* info = TileMapInfo::createFromText(kAnimatedMap, fixtures(), "animated.tmx");
+    ASSERT_NE(info, nullptr);
+    const TileSetInfo* sheet = info->getTileSets()[0].get();
+    ASSERT_EQ(sheet->animations.count(0), 1u);
+    const auto& frames = sheet->animations.at(0);
+    ASSERT_EQ(frames.size(), 3u) << "the frame naming a tile the set does not have is dropped";
+    EXPECT_EQ(frames[0].tileId, 0);
+    EXPECT_EQ(frames[0].durationMs, 100);
+    EXPECT_EQ(frames[1].tileId, 2);
+    EXPECT_EQ(frames[2].durationMs, 1) << "a frame of 0 ms still lasts a moment";
+    EXPECT_EQ(countLogged("names tile 40"), 1u);
+    struct At {
+        double seconds;
+        int gid;
+    };
+    for (At at : {At{0, 1}, At{0.099, 1}, At{0.1, 3}, At{0.299, 3}, At{0.3, 6}, At{0.301, 1}, At{0.45, 3}})
+        EXPECT_EQ(sheet->getAnimatedGid(1, at.seconds), at.gid) << at.seconds << " s";
+    EXPECT_EQ(sheet->getAnimatedGid(4, 0.2), 4) << "a tile without an animation shows itself";
+}
+
+TEST_F(TmxLoadTest, TileObjectsKeepTheirMirrorFlags) {
+    TileMapInfo* info = TileMapInfo::createFromText(kAnimatedMap, fixtures(), "animated.tmx");
+    ASSERT_NE(info, nullptr);
+    const ValueVector& objects = info->getObjectGroups()[0]->getObjects();
+    ASSERT_EQ(objects.size(), 4u);
+    struct Expect {
+        int gid;
+        bool flipX, flipY;
+    };
+    const Expect expected[3] = {{5, true, false}, {6, false, true}, {6, false, false}};
+    for (size_t i = 0; i < 3; ++i) {
+        const ValueMap& o = objects[i].asValueMap();
+        SCOPED_TRACE(o.at("name").asString());
+        EXPECT_EQ(o.at("gid").asInt(), expected[i].gid) << "flags are masked off the gid";
+        // Present, and true, only for a mirrored object.
+        EXPECT_EQ(o.count("flipX") ? o.at("flipX").asBool() : false, expected[i].flipX);
+        EXPECT_EQ(o.count("flipY") ? o.at("flipY").asBool() : false, expected[i].flipY);
+        EXPECT_EQ(o.count("flipX") + o.count("flipY"), size_t(expected[i].flipX) + size_t(expected[i].flipY));
+    }
+    EXPECT_FLOAT_EQ(objects[0].asValueMap().at("width").asFloat(), 16) << "its tile's size, flags or not";
+    EXPECT_EQ(objects[3].asValueMap().count("flipX"), 0u) << "only tile objects have flip keys";
+    EXPECT_EQ(objects[3].asValueMap().at("y").asFloat(), 16 - 2 - 4);
+}
+
 } // namespace
