@@ -40,10 +40,10 @@ void UtilsAni::addClaimCoin(const Vec2& from, const Vec2& to, int count, bool sh
         } else {
             counter->setPosition(VisibleRect::top());
             scene->addChild(counter, kBurstDepth);
-            if ((gold = counter->getChildByName("img_gold")))
-                target = gold->getParent()->toWorld(gold->getPosition());
+            if ((gold = counter->getChildByName("img_gold"))) target = gold->getParent()->toWorld(gold->getPosition());
             if (auto* coins = dynamic_cast<Text*>(counter->getChildByName("lbgold")))
-                coins->setString(std::to_string(UserData::share()->getCoin() + FbRemoteConfig::shared()->getCoinWatchAd()));
+                coins->setString(
+                    std::to_string(UserData::share()->getCoin() + FbRemoteConfig::shared()->getCoinWatchAd()));
         }
     }
 

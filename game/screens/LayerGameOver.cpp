@@ -53,7 +53,9 @@ bool LayerGameOver::init() {
     auto wire = [&](const char* name, void (LayerGameOver::*handler)(RefCounted*, Widget::TouchPhase)) {
         auto* button = dynamic_cast<Widget*>(node->getChildByName(name));
         if (!button) return button;
-        Widget::TouchCallback callback = [this, handler](RefCounted* s, Widget::TouchPhase e) { (this->*handler)(s, e); };
+        Widget::TouchCallback callback = [this, handler](RefCounted* s, Widget::TouchPhase e) {
+            (this->*handler)(s, e);
+        };
         button->onTouch(callback);
         focus->addButton(button, callback);
         return button;
@@ -64,7 +66,8 @@ bool LayerGameOver::init() {
     if (menu) focus->setBackButton(menu);
 
     Node* holder = node->getChildByName("spineNode");
-    if (SkeletonAnimation* hero = holder ? SkeletonRendererCache::share()->getSkeletonAnimation("gohan_cry") : nullptr) {
+    if (SkeletonAnimation* hero =
+            holder ? SkeletonRendererCache::share()->getSkeletonAnimation("gohan_cry") : nullptr) {
         holder->addChild(hero);
         hero->setAnimation(0, "show", true);
     }

@@ -54,9 +54,9 @@ private:
 
     WorldGame* _world = nullptr; // not owned
     int _level = 0;
-    engine::Node* _root = nullptr;          // "rootNode", a child
-    engine::Text* _scoreText = nullptr;     // owned by the layout
-    engine::Text* _bestText = nullptr;      // owned by the layout
-    engine::Timeline* _timeline = nullptr;  // owned by the layout
+    engine::Node* _root = nullptr;         // "rootNode", a child
+    engine::Text* _scoreText = nullptr;    // owned by the layout
+    engine::Text* _bestText = nullptr;     // owned by the layout
+    engine::Timeline* _timeline = nullptr; // owned by the layout
     bool _leaving = false;
 };

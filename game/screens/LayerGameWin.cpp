@@ -108,7 +108,8 @@ bool LayerGameWin::init() {
     }
 
     Node* holder = _node->getChildByName("spineNode");
-    if (SkeletonAnimation* hero = holder ? SkeletonRendererCache::share()->getSkeletonAnimation("gohan_win") : nullptr) {
+    if (SkeletonAnimation* hero =
+            holder ? SkeletonRendererCache::share()->getSkeletonAnimation("gohan_win") : nullptr) {
         holder->addChild(hero);
         hero->setAnimation(0, "show", true);
     }
@@ -192,9 +193,9 @@ void LayerGameWin::setup() {
         star->setScale(0);
         if (stars[i] != "enable") continue;
         const std::string sound = "map_" + std::to_string(i + 1) + "stars";
-        star->runAction(Sequence::create(Delay::create(1 + 0.2f * float(i)), ScaleTo::create(0, 3), Delay::create(0.03f),
-                                         Call::create([sound] { Sound::PlaySoundEffect(sound, false); }),
-                                         ScaleTo::create(0.07f, 1)));
+        star->runAction(Sequence::create(
+            Delay::create(1 + 0.2f * float(i)), ScaleTo::create(0, 3), Delay::create(0.03f),
+            Call::create([sound] { Sound::PlaySoundEffect(sound, false); }), ScaleTo::create(0.07f, 1)));
     }
 
     progress->setNumberStar(_level, starText);
@@ -316,7 +317,8 @@ void LayerGameWin::cb_watchAd(RefCounted* sender, Widget::TouchPhase event) {
             progress->save();
             return;
         }
-        self->runAction(Sequence::create(Delay::create(kRewardDelay), Call::create([self, from] { self->payReward(from, true); })));
+        self->runAction(
+            Sequence::create(Delay::create(kRewardDelay), Call::create([self, from] { self->payReward(from, true); })));
     });
 }
 

@@ -41,7 +41,9 @@ bool PauseLayer::init() {
     auto attach = [&](const char* name, auto handler) -> Widget* {
         auto* button = dynamic_cast<Widget*>(layout->getChildByName(name));
         if (!button) return nullptr;
-        Widget::TouchCallback callback = [this, handler](RefCounted* s, Widget::TouchPhase e) { (this->*handler)(s, e); };
+        Widget::TouchCallback callback = [this, handler](RefCounted* s, Widget::TouchPhase e) {
+            (this->*handler)(s, e);
+        };
         button->onTouch(callback);
         focus->addButton(button, callback);
         return button;

@@ -32,9 +32,10 @@ bool PlayContinue::_canInvited = false;
 
 namespace {
 constexpr float kPressFeel = 0.05f;
-[[maybe_unused]] const bool g_allowancesListed = (Resets::add(ResetStage::Game, "game.continue-allowances",
-                                                              [] { PlayContinue::_canWatch = PlayContinue::_canInvited = false; }),
-                                                  true);
+[[maybe_unused]] const bool g_allowancesListed =
+    (Resets::add(ResetStage::Game, "game.continue-allowances",
+                 [] { PlayContinue::_canWatch = PlayContinue::_canInvited = false; }),
+     true);
 } // namespace
 
 bool PlayContinue::init() {
@@ -60,7 +61,9 @@ bool PlayContinue::init() {
             b->setEnabled(false);
             return;
         }
-        Widget::TouchCallback callback = [this, handler](RefCounted* s, Widget::TouchPhase e) { (this->*handler)(s, e); };
+        Widget::TouchCallback callback = [this, handler](RefCounted* s, Widget::TouchPhase e) {
+            (this->*handler)(s, e);
+        };
         b->onTouch(callback);
         focus->addButton(b, callback);
     };
@@ -72,7 +75,8 @@ bool PlayContinue::init() {
 
     Node* node = _root->getChildByName("node");
     Node* holder = node ? node->getChildByName("spineNode") : nullptr;
-    if (SkeletonAnimation* hero = holder ? SkeletonRendererCache::share()->getSkeletonAnimation("gohan_help") : nullptr) {
+    if (SkeletonAnimation* hero =
+            holder ? SkeletonRendererCache::share()->getSkeletonAnimation("gohan_help") : nullptr) {
         holder->addChild(hero);
         hero->setAnimation(0, "show", true);
     }

@@ -71,8 +71,8 @@ private:
     /// Hides the dialog, then runs `then` once "out" has ended (once per dialog).
     void leave(std::function<void()> then);
 
-    WorldGame* _world = nullptr; // not owned
-    engine::Node* _root = nullptr; // "rootNode", a child
+    WorldGame* _world = nullptr;           // not owned
+    engine::Node* _root = nullptr;         // "rootNode", a child
     engine::Timeline* _timeline = nullptr; // owned by the layout
     bool _shown = false;
     bool _leaving = false;

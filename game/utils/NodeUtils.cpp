@@ -49,6 +49,6 @@ void flashBriefly(engine::Node* node) {
     node->stopAllActions();
     node->setVisible(true);
     node->setOpacity(0);
-    node->runAction(Sequence::create(FadeTo::create(0.5f, 255), Delay::create(0.5f), FadeTo::create(0.5f, 0),
-                                     Hide::create()));
+    node->runAction(
+        Sequence::create(FadeTo::create(0.5f, 255), Delay::create(0.5f), FadeTo::create(0.5f, 0), Hide::create()));
 }

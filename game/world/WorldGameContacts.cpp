@@ -224,8 +224,9 @@ void WorldGame::checkGetCoin() {
     if (!counter) return;
     const Vec2 target = positionIn(counter, hud);
     // At most one coin is counted a frame, so they tick in one by one.
-    auto it = std::find_if(flyingCoins.begin(), flyingCoins.end(),
-                           [&](SkeletonAnimation* coin) { return coin->getPosition().distance(target) < kCoinArrival; });
+    auto it = std::find_if(flyingCoins.begin(), flyingCoins.end(), [&](SkeletonAnimation* coin) {
+        return coin->getPosition().distance(target) < kCoinArrival;
+    });
     if (it == flyingCoins.end()) return;
     SkeletonAnimation* coin = *it;
     flyingCoins.erase(it);
@@ -317,7 +318,8 @@ void WorldGame::matchSavePoint() {
         }
         if (tileMap->toWorld(Vec2(record->rect.getMaxX(), record->rect.getMinY())).x < 0) {
             // Scrolled off the screen untaken: it is lost.
-            if (record->skeleton) SkeletonRendererCache::share()->pushSkeletonAnimation(record->skeleton->getName(), record->skeleton);
+            if (record->skeleton)
+                SkeletonRendererCache::share()->pushSkeletonAnimation(record->skeleton->getName(), record->skeleton);
             record->skeleton = nullptr;
             const Vec2 at = record->rect.origin;
             savePoints.erase(it);
