@@ -184,7 +184,7 @@ std::string CommandLine::usage() {
            "                      FRAME is a frame number (1 = first) or seconds such as 2.5s; # comments\n"
            "  --taps LIST         touches by frame of play, FRAME:LENGTH,... (down at FRAME, held LENGTH\n"
            "                      frames; frame 1 is the level's first frame, restarts keep counting)\n"
-           "  --trace FILE        one JSON line per frame of play (phase, hero, score, shapes, ...)\n"
+           "  --trace FILE        the run in JSON lines: screens and dialogs, each frame of play, deaths, ...\n"
            "  --help              this text\n"
            "input: left mouse button, a finger, Space or a gamepad's face button = the touch;\n"
            "       arrows and Enter (a gamepad's D-pad and Start) = the remote's keys\n";
