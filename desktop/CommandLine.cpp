@@ -209,7 +209,7 @@ std::string CommandLine::usage() {
            "                      FRAME is a frame number (1 = first) or seconds such as 2.5s; # comments\n"
            "  --taps LIST         touches by frame of play, FRAME:LENGTH,... (down at FRAME, held LENGTH\n"
            "                      frames; frame 1 is the level's first frame, restarts keep counting)\n"
-           "  --trace FILE        one JSON line per frame of play (phase, hero, score, shapes, ...)\n"
+           "  --trace FILE        the run in JSON lines: screens and dialogs, each frame of play, deaths, ...\n"
            "  --autoplay          the bot plays from --level N on, level after level, and writes its\n"
            "                      touches as a --script file; a line and a table tell how each level went\n"
            "  --autoplay-script FILE  where the bot's touches go (default: autoplay_script.txt in the\n"
