@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "actors/Player.h"
+#include "skeleton/SkeletonAnimation.h"
 #include "controls/Hud.h"
 #include "core/Files.h"
 #include "desktop/BotView.h"
@@ -115,6 +116,7 @@ void AutoPlayer::follow(WorldGame* world, int playFrame) {
         if (!sameLevel) {
             _levelStart = playFrame;
             _tries = 0;
+            _lessons.clear();
         }
         _report.row(world->getLevelMap());
         _world = world;
@@ -123,6 +125,8 @@ void AutoPlayer::follow(WorldGame* world, int playFrame) {
         _checkpoint = fromCheckpoint ? game->getStartRect() : engine::Rect::ZERO;
         _stretchStart = playFrame;
         _planner = JumpPlanner();
+        _planner.setLessons(&_lessons);
+        _pressHold = 0;
         BotView::readTerrain(*world, _terrain);
         if (_down) liftAt(_downAt);
     }
@@ -141,6 +145,11 @@ void AutoPlayer::follow(WorldGame* world, int playFrame) {
     if (!_heroDead && hero && hero->getTransformState() == "dead") {
         _heroDead = true;
         row.deaths += 1;
+        JumpPlanner::Lesson lesson;
+        lesson.pressX = _pressX;
+        lesson.hold = _pressHold;
+        lesson.deathX = hero->getSpineNode() ? hero->getSpineNode()->getPositionX() : _pressX;
+        _lessons.push_back(lesson);
         if (_down) liftAt(_downAt);
     }
     if (!_levelDone && isDialogOpen(DialogName::GAME_WIN)) finishLevel(*world);
@@ -207,11 +216,12 @@ bool AutoPlayer::handleDialogs(int playFrame) {
         if (pressed) _report.row(_level).continues += _lastPress <= _dialogSeen ? 1 : 0;
     } else if (name == DialogName::GAME_OVER) {
         if (_lastPress > _dialogSeen && !patient) return true;
-        if (++_tries > _settings.maxTries) {
+        if (_tries >= _settings.maxTries) {
             _gaveUp = _done = true;
             return true;
         }
         pressed = pressButtonIn(open, "replay_btn");
+        if (pressed) ++_tries;
     } else if (name == DialogName::TUTORIAL) {
         pressed = pressButtonIn(open, "btn_close");
     }
@@ -250,6 +260,8 @@ void AutoPlayer::play(WorldGame& world, int playFrame) {
     if (d.press) {
         pressAt(_settings.touchPoint);
         _holdLeft = d.hold;
+        _pressX = view.hero.feet.x;
+        _pressHold = d.hold;
         _report.row(_level).touches += 1;
     }
 }

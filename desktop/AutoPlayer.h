@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Geometry.h"
 #include "desktop/AutoPlayReport.h"
@@ -94,6 +95,9 @@ private:
     int _stretchStart = 0;    // the frame of play the current stretch began
     int _levelStart = 0;      // the frame of play the level began (first try)
     int _tries = 0;           // game overs in this level
+    std::vector<JumpPlanner::Lesson> _lessons; // this level's deaths
+    float _pressX = 0;        // the hero's place at this world's last jump
+    int _pressHold = 0;       // its length (0: none yet)
 
     bool _down = false; // the bot's finger is down
     engine::Vec2 _downAt;

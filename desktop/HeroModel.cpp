@@ -260,6 +260,7 @@ void HeroModel::physics(State& s) const {
     }
     s.feet = Vec2(x1, y1);
     s.againstWall = bool(_terrain.wallAhead(x1 - 0.5f, y1, x1 + 1.0f));
+    if (s.againstWall) ++s.wallFrames;
 }
 
 void HeroModel::touchActors(State& s, float fromY, float fromVy) const {
@@ -352,6 +353,7 @@ void HeroModel::step(State& s, Input in) const {
         s.fate = Fate::LEFT_BEHIND;
         return;
     }
+    s.leftMargin = std::min(s.leftMargin, s.feet.x + s.camera.x);
     drive(s);
     jumpRule(s);
     const float fromY = s.feet.y, fromVy = s.velocity.y;

@@ -53,6 +53,8 @@ public:
         uint64_t itemsTaken = 0;  ///< collected items (bit i: the view's item i)
         int stars = 0, coins = 0, powerUps = 0;
         float clearance = 1e9f; ///< the nearest the hero came to deadly ground or an enemy (points)
+        int wallFrames = 0;     ///< frames spent against a wall (way lost)
+        float leftMargin = 1e9f; ///< the nearest the hero came to the screen's left edge (points)
         bool alive() const { return fate == Fate::ALIVE; }
     };
     /// What the finger does in a frame.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace desktop {
 
@@ -32,6 +35,12 @@ constexpr float kFlightHeights[] = {-180, -120, -60, 0, 60, 120, 180, 240};
 constexpr int kFlightFrames = 70;
 // A flying hero's climb and sink per frame (points per physics second, added to its flight speed).
 constexpr float kClimb = 5, kSink = 7;
+// A lesson's press stands for presses this near it (points), and its death for the ground this far
+// before it.
+constexpr float kLessonReach = 6;
+constexpr float kVariationReach = 700;
+// Where the scroll scrolls by itself, a hero nearer the screen's left edge than this is at risk.
+constexpr float kLeftMargin = 320;
 
 float footingOf(const HeroModel& model, const State& s) {
     float footing = 0;
@@ -50,9 +59,12 @@ bool holdsFor(const State& s, float target) {
     return stop < target;
 }
 
-void finishOutcome(JumpPlanner::Outcome& o, const State& s) {
+void finishOutcome(JumpPlanner::Outcome& o, const State& s, const HeroModel& model) {
+    o.scrolling = model.view().scrollSpeed > 0;
     o.fate = s.fate;
     o.clearance = std::min(s.clearance, HeroModel::kClearanceReach);
+    o.wallFrames = s.wallFrames;
+    o.leftMargin = s.leftMargin;
     o.stars = s.stars;
     o.coins = s.coins;
     o.powerUps = s.powerUps;
@@ -80,7 +92,7 @@ JumpPlanner::Outcome JumpPlanner::tryNothing(const HeroModel& model, State s, in
     o.landed = true;
     o.footing = kWantedFooting;
     o.afterLanding = std::min(o.frames, kAfterLanding);
-    finishOutcome(o, s);
+    finishOutcome(o, s, model);
     return o;
 }
 
@@ -109,7 +121,7 @@ JumpPlanner::Outcome JumpPlanner::tryJump(const HeroModel& model, State s, int h
         if (landedAt >= 0 && f - landedAt >= kAfterLanding) break;
     }
     if (landedAt >= 0) o.afterLanding = std::min(o.frames - landedAt, kAfterLanding);
-    finishOutcome(o, s);
+    finishOutcome(o, s, model);
     return o;
 }
 
@@ -118,9 +130,33 @@ float JumpPlanner::score(const Outcome& o) {
     if (o.fate != Fate::ALIVE) return -1e6f + float(o.frames) * 100;
     if (o.stuck) return -5e5f + float(o.frames) * 100;
     float s = std::clamp(o.clearance, 0.0f, HeroModel::kClearanceReach) * 30;
+    // Way lost against a wall is time the scroll (and the player) does not give back.
+    s -= float(o.wallFrames) * 60;
+    if (o.scrolling && o.leftMargin < kLeftMargin) s -= (kLeftMargin - o.leftMargin) * 10;
     if (o.landed) s += o.footing * 25 + float(o.afterLanding) * 20;
     s += float(o.stars) * 3000 + float(o.powerUps) * 2500 + float(o.coins) * 40;
     return s;
+}
+
+bool JumpPlanner::unlearned(float x, int hold) const {
+    if (!_lessons) return false;
+    for (const Lesson& l : *_lessons)
+        if (l.hold == hold && std::fabs(l.pressX - x) < kLessonReach) return true;
+    return false;
+}
+
+float JumpPlanner::variation(float x, int delay, int hold) const {
+    if (!_lessons) return 0;
+    int deaths = 0;
+    for (const Lesson& l : *_lessons)
+        if (x < l.deathX && x > l.deathX - kVariationReach) ++deaths;
+    if (deaths == 0) return 0;
+    // A fixed scramble of the choice, different after every death here.
+    uint32_t h = uint32_t(delay) * 2654435761u ^ uint32_t(hold) * 40503u ^ uint32_t(deaths) * 2246822519u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return float(h % 1000) * float(deaths);
 }
 
 bool JumpPlanner::canJump(const State& s) const {
@@ -192,8 +228,10 @@ JumpPlanner::Decision JumpPlanner::decide(const HeroModel& model, int frame) {
     }
 
     ++_plansMade;
-    float best = quiet.score;
+    // Safe now: a jump must beat running on. In trouble: the best jump, whatever it is.
+    float best = safe ? quiet.score : -1e30f;
     int bestDelay = -1, bestHold = 0;
+    Outcome chosen = quiet;
     const int lastDelay = std::min(kMaxDelay, quiet.frames - 1);
     const std::vector<int> holds =
         v.keepJumpHigher ? std::vector<int>(std::begin(kHolds), std::end(kHolds)) : std::vector<int>{kTapLength};
@@ -202,16 +240,27 @@ JumpPlanner::Decision JumpPlanner::decide(const HeroModel& model, int frame) {
         const State& from = delay == 0 ? now : run[size_t(delay - 1)];
         if (!from.alive() || !canJump(from) || model.touchRefused(from)) continue;
         for (int hold : holds) {
+            if (unlearned(from.feet.x, hold)) continue;
             Outcome o = tryJump(model, from, hold, kJumpFrames);
+            o.frames += delay; // counted from now, like the run without a touch
+            o.score = score(o);
             // Among equally good jumps the latest wins: waiting keeps the choice open.
             float s = o.score + float(delay) * 0.5f;
+            if (!safe && o.fate == Fate::ALIVE && !o.stuck) s += variation(now.feet.x, delay, hold);
             if (s > best) {
                 best = s;
                 bestDelay = delay;
                 bestHold = hold;
+                chosen = o;
             }
         }
     }
+    if (!safe && bestDelay >= 0 && ((chosen.fate != Fate::ALIVE && chosen.fate != Fate::WON) || chosen.stuck)) {
+        // No jump that can begin soon comes through. While the trouble is still far off, the frames to come
+        // bring the jumps that may; near it, the try that lasts longest is the best hope.
+        if (quiet.frames > kMaxDelay + 2 || chosen.frames <= quiet.frames) bestDelay = -1;
+    }
+    if (getenv("BOTDBG")) fprintf(stderr, "plan f=%d x=%.1f y=%.1f g=%d quiet fate=%d frames=%d stuck=%d score=%.0f -> best d=%d k=%d score=%.0f fate=%d\n", frame, now.feet.x, now.feet.y, now.onGround, int(quiet.fate), quiet.frames, quiet.stuck, quiet.score, bestDelay, bestHold, best, int(chosen.fate));
     if (bestDelay < 0) {
         if (safe) _quietUntil = frame + kValueQuiet;
         return none;
@@ -253,7 +302,7 @@ JumpPlanner::Decision JumpPlanner::flight(const HeroModel& model, const State& n
         o.landed = true;
         o.footing = kWantedFooting;
         o.afterLanding = kAfterLanding;
-        finishOutcome(o, s);
+        finishOutcome(o, s, model);
         // A steady height is the tie-breaker: no needless climbing or diving.
         float sc = o.score - std::fabs(offset) * 0.1f;
         if (sc > bestScore) {

@@ -33,6 +33,9 @@ public:
         float footing = 0;    ///< ground behind the landing point (points, up to kWantedFooting)
         int afterLanding = 0; ///< frames it ran on after landing before trouble (up to kAfterLanding)
         float clearance = 0;
+        int wallFrames = 0;     ///< frames against a wall
+        float leftMargin = 0;   ///< the nearest it came to the screen's left edge (automatic scroll)
+        bool scrolling = false; ///< the level scrolls by itself
         int stars = 0, coins = 0, powerUps = 0;
         float score = 0;
     };
@@ -47,6 +50,18 @@ public:
     static constexpr float kWantedFooting = 24;
     /// The touch's length where holding it makes no difference (frames).
     static constexpr int kTapLength = 3;
+
+    /// What the bot learned from a death: the press before it (where the hero's feet were and how long
+    /// it was held), and where the hero died.
+    struct Lesson {
+        float pressX = 0;
+        int hold = 0;     ///< 0: no press came before the death
+        float deathX = 0;
+    };
+    /// Lessons of this level's earlier tries (not owned; may be null). A press that led to a death is
+    /// not made again at the same place, and near a place of death the choice among good jumps is
+    /// varied from try to try.
+    void setLessons(const std::vector<Lesson>* lessons) { _lessons = lessons; }
 
     /// Decides for the next frame from the model's start state (the view of this frame). `frame` is
     /// the frame of play the view was taken at; consecutive calls let the planner keep a plan.
@@ -72,6 +87,12 @@ private:
     static bool nearEnemies(const HeroModel& model, const HeroModel::State& now);
     static bool valueAhead(const HeroModel& model, const HeroModel::State& now, uint64_t takenByRun);
 
+    /// Whether a press at `x` held `hold` frames once led to a death.
+    bool unlearned(float x, int hold) const;
+    /// The variation added near places of death (0 elsewhere).
+    float variation(float x, int delay, int hold) const;
+
+    const std::vector<Lesson>* _lessons = nullptr;
     // The plan kept from the last full decision: the run it expected and when to touch.
     std::vector<HeroModel::State> _expected;
     int _planFrame = -1000;
