@@ -154,7 +154,12 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
             if (value.empty()) return fail("tarbo: --trace needs a file name");
             o.trace = value;
         } else if (name == "--autoplay") {
-            return fail("tarbo: --autoplay needs the bot, which this build does not have yet");
+            if (!noValue()) return r;
+            o.autoplay = true;
+        } else if (name == "--autoplay-script") {
+            if (!takeValue("a file name (--autoplay-script FILE)")) return r;
+            if (value.empty()) return fail("tarbo: --autoplay-script needs a file name");
+            o.autoplayScript = value;
         } else if (name.rfind("-", 0) == 0) {
             return fail("tarbo: unknown option '" + args[i] + "'");
         } else {
@@ -163,12 +168,20 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
     }
 
     if (atFrameGiven && o.screenshot.empty()) return fail("tarbo: --at-frame needs --screenshot FILE");
+    if (o.autoplay && o.level == 0) return fail("tarbo: --autoplay needs --level N, the level the bot plays first");
+    if (!o.autoplayScript.empty() && !o.autoplay) return fail("tarbo: --autoplay-script needs --autoplay");
+    if (o.autoplay && (!o.taps.empty() || !o.script.empty()))
+        return fail("tarbo: --autoplay makes its own touches; drop " +
+                    std::string(o.taps.empty() ? "--script" : "--taps"));
     if (o.headless && o.fullscreen) return fail("tarbo: --fullscreen needs a window; drop it or --headless");
     if (o.fullscreen && windowGiven) return fail("tarbo: --fullscreen takes the screen's size; drop --window");
     if (framesGiven && atFrameGiven && o.atFrame > o.frames)
         return fail("tarbo: --at-frame " + std::to_string(o.atFrame) + " is after the last frame (--frames " +
                     std::to_string(o.frames) + ")");
-    if (o.headless && !framesGiven)
+    // The bot plays until it is done unless told how long.
+    if (o.headless && !framesGiven && o.autoplay)
+        o.frames = std::numeric_limits<int>::max();
+    else if (o.headless && !framesGiven)
         o.frames = atFrameGiven ? std::max(o.atFrame, kDefaultHeadlessFrames) : kDefaultHeadlessFrames;
     if (!o.screenshot.empty() && !atFrameGiven) o.atFrame = o.frames > 0 ? o.frames : 1;
     // A headless run is reproducible: it always seeds, with 1 unless told.
@@ -196,7 +209,11 @@ std::string CommandLine::usage() {
            "                      FRAME is a frame number (1 = first) or seconds such as 2.5s; # comments\n"
            "  --taps LIST         touches by frame of play, FRAME:LENGTH,... (down at FRAME, held LENGTH\n"
            "                      frames; frame 1 is the level's first frame, restarts keep counting)\n"
-           "  --trace FILE        one JSON line per frame of play (phase, hero, score, shapes, ...)\n"
+           "  --trace FILE        the run in JSON lines: screens and dialogs, each frame of play, deaths, ...\n"
+           "  --autoplay          the bot plays from --level N on, level after level, and writes its\n"
+           "                      touches as a --script file; a line and a table tell how each level went\n"
+           "  --autoplay-script FILE  where the bot's touches go (default: autoplay_script.txt in the\n"
+           "                      save folder)\n"
            "  --help              this text\n"
            "input: left mouse button, a finger, Space or a gamepad's face button = the touch;\n"
            "       arrows and Enter (a gamepad's D-pad and Start) = the remote's keys\n";

@@ -21,9 +21,11 @@ struct DesktopOptions {
     int windowHeight = 720;
     bool fullscreen = false;
     bool mute = false;
-    std::string script; ///< input script to play from the first frame (InputScript); "" = none
-    std::string taps;  ///< planned touches "FRAME:LENGTH,…" by frame of play; "" = none
-    std::string trace; ///< JSON Lines file of the play, one line per frame; "" = none
+    std::string script;         ///< input script to play from the first frame (InputScript); "" = none
+    std::string taps;           ///< planned touches "FRAME:LENGTH,…" by frame of play; "" = none
+    std::string trace;          ///< JSON Lines file of the play, one line per frame; "" = none
+    bool autoplay = false;      ///< the bot plays from --level on
+    std::string autoplayScript; ///< where the bot's touches go; "" = the save folder's autoplay_script.txt
 };
 
 /// The outcome of parsing: options, or a request for help, or an error to print.
@@ -38,8 +40,8 @@ class CommandLine {
 public:
     /// Parses the arguments after the program name. Both "--opt value" and "--opt=value" work.
     /// Headless runs last 600 frames unless --frames says otherwise (or a later --at-frame needs
-    /// more); a screenshot without --at-frame is taken at the last frame (headless, or with --frames)
-    /// or else at the first.
+    /// more; with --autoplay, until the bot is done); a screenshot without --at-frame is taken at the last frame
+    /// (headless, or with --frames) or else at the first.
     static ParseResult parse(const std::vector<std::string>& args);
     static ParseResult parse(int argc, const char* const* argv);
     /// The help text, one option a line.

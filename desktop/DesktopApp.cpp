@@ -203,6 +203,7 @@ int DesktopApp::startPlayTools() {
 
 int DesktopApp::run() {
     int rc = _options.headless ? runHeadless() : runWindow();
+    if (!_playTools.finish(_message) && rc == kExitOk) rc = kExitFailed;
     engine::AudioPlayer::shutdown();
     engine::Stage::destroyInstance();
     closeWindow();
@@ -236,7 +237,7 @@ int DesktopApp::runHeadless() {
                 rc = kExitFailed;
             }
         }
-        if (stage->isQuitRequested()) break;
+        if (stage->isQuitRequested() || _playTools.isDone()) break;
     }
     if (!_options.screenshot.empty() && !shot) {
         say("tarbo: the game ended at frame " + std::to_string(frame) + ", before --at-frame " +
@@ -382,6 +383,8 @@ int DesktopApp::runWindow() {
         // the frame time, and the terrain's shapes stream a frame ahead around the hero): a machine
         // that cannot keep up plays slower, never faster and through walls. Longer stalls are cut.
         double dt = std::min(clampFrameTime(double(now - last) / freq), stage->getFrameInterval());
+        // The bot keeps its touches by frame: its frames must be those a headless run has.
+        if (_playTools.needsFixedFrames()) dt = 1.0f / 60.0f;
         last = now;
         ++frame;
         _script.queueFrame(frame);
@@ -397,7 +400,8 @@ int DesktopApp::runWindow() {
                 rc = kExitFailed;
             }
         }
-        if (stage->isQuitRequested() || (_options.frames > 0 && frame >= _options.frames)) running = false;
+        if (stage->isQuitRequested() || (_options.frames > 0 && frame >= _options.frames) || _playTools.isDone())
+            running = false;
         // 60 frames a second: vsync paces where the display runs at 60 Hz; otherwise wait out the rest.
         double spent = double(SDL_GetPerformanceCounter() - now) / freq;
         double interval = stage->getFrameInterval();

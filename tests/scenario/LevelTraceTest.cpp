@@ -3,6 +3,7 @@
 // the same trace, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -60,15 +61,27 @@ protected:
     static bool flag(const std::string& line, const std::string& key) {
         return line.find("\"" + key + "\":true") != std::string::npos;
     }
+    /// The record's kind.
+    static std::string kindOf(const std::string& line) {
+        const std::string head = R"({"kind":")";
+        if (line.rfind(head, 0) != 0) return "";
+        return line.substr(head.size(), line.find('"', head.size()) - head.size());
+    }
 
     tarbo::test::TempDir save;
 };
 
 TEST_F(LevelTraceTest, TheTraceShowsTheHeroRunJumpOnTheTapAndLand) {
-    auto lines = run("300:20", "a");
+    auto all = run("300:20", "a");
+    // Before play the screens that led to the level; then the level and one line a frame of play,
+    // numbered from 1.
+    const auto level = std::find(all.begin(), all.end(), R"({"kind":"level","frame":1,"level":1})");
+    ASSERT_NE(level, all.end());
+    EXPECT_EQ(all.front(), R"({"kind":"screen","frame":0,"tick":1,"event":"open","name":"LayerWelcome"})");
+    std::vector<std::string> lines{*level};
+    for (auto it = level + 1; it != all.end(); ++it)
+        if (kindOf(*it) == "frame") lines.push_back(*it);
     ASSERT_GT(lines.size(), 300u);
-    EXPECT_EQ(lines.front(), R"({"kind":"level","frame":1,"level":1})");
-    // One line a frame of play, numbered from 1.
     for (size_t i = 1; i < lines.size(); ++i) {
         ASSERT_EQ(lines[i].rfind(R"({"kind":"frame","frame":)" + std::to_string(i) + ",", 0), 0u) << lines[i];
     }
