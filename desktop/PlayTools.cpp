@@ -50,6 +50,7 @@ bool PlayTools::start(const DesktopOptions& options, const engine::View* view, s
             _bot.reset();
             return false;
         }
+        _bot->setTrace(_trace.get());
         _bot->setLevelSink([](const std::string& line) {
             std::printf("%s\n", line.c_str());
             std::fflush(stdout);
