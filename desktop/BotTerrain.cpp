@@ -137,7 +137,7 @@ bool BotTerrain::touchesDeadly(float x, float y, float margin) const {
     forEachNear(x0 - kEdgeRadius, x1 + kEdgeRadius, [&](const Segment& s) {
         if (hit || s.kind != Kind::DEADLY) return;
         const engine::Vec2 a(s.a.x, s.a.y - kEdgeRadius), b(s.b.x, s.b.y - kEdgeRadius);
-        hit = boxDistance(a, b, x0, y - margin, x1, y + kHeight + margin) < kEdgeRadius;
+        hit = boxDistance(a, b, x0, y - margin, x1, y + kHeight + margin) < kEdgeRadius + kTouchSlack;
     });
     return hit;
 }
@@ -147,7 +147,7 @@ float BotTerrain::deadlyClearance(float x, float y, float reach) const {
     forEachNear(x - kHalfWidth - reach - kEdgeRadius, x + kHalfWidth + reach + kEdgeRadius, [&](const Segment& s) {
         if (s.kind != Kind::DEADLY) return;
         const engine::Vec2 a(s.a.x, s.a.y - kEdgeRadius), b(s.b.x, s.b.y - kEdgeRadius);
-        float d = boxDistance(a, b, x - kHalfWidth, y, x + kHalfWidth, y + kHeight) - kEdgeRadius;
+        float d = boxDistance(a, b, x - kHalfWidth, y, x + kHalfWidth, y + kHeight) - kEdgeRadius - kTouchSlack;
         best = std::min(best, std::max(d, 0.0f));
     });
     return best;

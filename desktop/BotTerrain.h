@@ -44,6 +44,8 @@ public:
     static constexpr float kHeight = 85;
     /// The edge shapes' thickness on each side of their line (points).
     static constexpr float kEdgeRadius = 10;
+    /// Shapes this near count as touching (the physics lets things rest a little into each other).
+    static constexpr float kTouchSlack = 0.5f;
 
     /// The kind a terrain polyline's name gives its segments ("ow", the "die" family, else ground).
     static Kind kindOfName(const std::string& name);
@@ -93,8 +95,8 @@ public:
     /// The lowest ceiling the head meets rising from feet y to toY at x (the feet height where the
     /// head stops), planks excluded.
     std::optional<float> ceilingAbove(float x, float y, float toY, const engine::Rect* shaped = nullptr) const;
-    /// The distance from the box at (x, y) to the nearest deadly solid within `reach` points (reach
-    /// when none is nearer).
+    /// The distance from the hero at (x, y) to the nearest deadly solid within `reach` points, less
+    /// the touch's slack (reach when none is nearer; 0 when it touches one).
     float deadlyClearance(float x, float y, float reach) const;
 
     /// The farthest the hero's middle gets toward the upright `segment` at feet height y before it

@@ -20,13 +20,16 @@ constexpr float kGravityDrop =
 constexpr float kAirPushSlow = 25800 * HeroModel::kFrame * kSubstep;
 constexpr float kAirPush = 12900 * HeroModel::kFrame * kSubstep;
 // Cutting a held jump stops the box but not the wheel under it: the pin between them shares the
-// rise, and the pair goes on at a little under half the speed it had, which that frame's gravity
-// does not lessen.
-constexpr float kCutShare = 0.4668f;
+// rise, so the pair goes on at half the speed it had (with that frame's gravity), the box lagging a
+// little behind in that frame.
+constexpr float kCutShare = 0.5f;
+constexpr float kCutLag = 0.0026f; // points of lag per point per physics second of the speed cut
 // The wheel's grip (friction 1 under gravity) gains this much speed a frame on the ground.
 constexpr float kGrip = HeroModel::kGravity * HeroModel::kPhysicsPerFrame;
 // A hero on the ground rising faster than this has left it (a landing's small rebound stays below).
 constexpr float kGroundLift = 20;
+// Ground that falls away this little more than a fall would still carries the wheel (points).
+constexpr float kStick = 1;
 // How far the wheel follows the ground down (a step or slope) or up (a lip) in one frame.
 constexpr float kStepDown = 12;
 constexpr float kStepUp = 8;
@@ -147,8 +150,8 @@ void HeroModel::applyTouch(State& s, Input in) const {
     }
     if (in.release && s.touching) {
         if (_view.keepJumpHigher && !s.fly && s.velocity.y > 0) {
+            s.cutLag = s.velocity.y * kCutLag;
             s.velocity.y *= kCutShare;
-            s.cutNow = true;
         }
         s.isJump = false;
         s.touching = false;
@@ -225,17 +228,24 @@ void HeroModel::physics(State& s) const {
             s.againstWall = true;
         }
         s.velocity.x = (x1 - x0) / kPhysicsPerFrame;
-        if (auto rest = _terrain.restBetween(x1, y0 - kStepDown, y0 + kStepUp, true, &box)) {
+        // The wheel keeps to ground that falls away no faster than it falls itself.
+        const float lowest = y0 + std::min(s.velocity.y, 0.0f) * kPhysicsPerFrame - kGravityDrop - kStick;
+        auto rest = _terrain.restBetween(x1, std::max(lowest, y0 - kStepDown), y0 + kStepUp, true, &box);
+        // Past the last point of the ground the wheel leaves it: the round end only turns it away.
+        if (rest && (x1 < rest->segment->a.x - 0.5f || x1 > rest->segment->b.x + 0.5f)) rest.reset();
+        if (rest) {
             y1 = rest->y;
             s.support = rest->segment;
-            s.velocity.y = 0;
+            s.velocity.y = (y1 - y0) / kPhysicsPerFrame;
         } else {
             // Off the edge: the ground grace starts, and the fall with it.
             s.onGround = false;
             s.support = nullptr;
             s.grace = kGroundGrace;
-            y1 = y0 - kGravityDrop;
-            s.velocity.y = -kGravityPerFrame;
+            // The round end holds the wheel for a part of that frame: a third of its gravity.
+            s.velocity.y = std::min(s.velocity.y, 0.0f);
+            y1 = y0 + s.velocity.y * kPhysicsPerFrame;
+            s.velocity.y -= kGravityPerFrame / 3;
         }
     } else {
         const float vy0 = s.velocity.y;
@@ -243,8 +253,8 @@ void HeroModel::physics(State& s) const {
         if (s.fly) {
             y1 = y0 + vy0 * kPhysicsPerFrame;
         } else {
-            y1 = y0 + vy0 * kPhysicsPerFrame - kGravityDrop;
-            s.velocity.y = s.cutNow ? vy0 : vy0 - kGravityPerFrame;
+            y1 = y0 + vy0 * kPhysicsPerFrame - kGravityDrop - s.cutLag;
+            s.velocity.y = vy0 - kGravityPerFrame;
         }
         if (s.onGround) {
             s.onGround = false;
@@ -286,7 +296,7 @@ void HeroModel::touchActors(State& s, float fromY, float fromVy) const {
     const float x = s.feet.x, y = s.feet.y;
     const float hx0 = x - BotTerrain::kHalfWidth, hx1 = x + BotTerrain::kHalfWidth, hy1 = y + BotTerrain::kHeight;
     float deadly = _terrain.deadlyClearance(x, y, kClearanceReach);
-    if (deadly <= 0) {
+    if (deadly <= 0) { // touching it
         s.fate = Fate::DEADLY_GROUND;
         return;
     }
@@ -356,7 +366,8 @@ void HeroModel::touchActors(State& s, float fromY, float fromVy) const {
 void HeroModel::step(State& s, Input in) const {
     if (!s.alive()) return;
     ++s.frame;
-    s.landedNow = s.jumpedNow = s.cutNow = false;
+    s.landedNow = s.jumpedNow = false;
+    s.cutLag = 0;
     applyTouch(s, in);
     moveCamera(s);
     // The end-of-level rules look at the place the last physics step left.

@@ -49,7 +49,7 @@ public:
         Fate fate = Fate::ALIVE;
         bool landedNow = false;    ///< this frame's step ended a flight on the ground
         bool jumpedNow = false;    ///< this frame's step made a jump
-        bool cutNow = false;       ///< this frame's release cut a held jump
+        float cutLag = 0;          ///< this frame's release cut a held jump: how far the box lags (points)
         bool landedOnEdge = false; ///< the last landing was on the rounded end of the ground
         uint32_t enemiesGone = 0;  ///< stomped enemies (bit i: the view's enemy i)
         uint64_t itemsTaken = 0;   ///< collected items (bit i: the view's item i)
