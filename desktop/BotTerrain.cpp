@@ -183,9 +183,8 @@ std::optional<float> BotTerrain::wallAhead(float x, float y, float toX, const en
             reach = s.solid.getMinX() - kHalfWidth;
             if (s.solid.getMaxX() <= x) return;
         }
+        // A face the hero is already a little into (its shape came a frame late) pushes it back out.
         if (reach >= toX) return;
-        // Already as far as it goes (or a little into the face): it goes no further.
-        reach = std::max(reach, x);
         if (!stop || reach < *stop) stop = reach;
     });
     return stop;

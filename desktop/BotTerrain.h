@@ -89,8 +89,9 @@ public:
     static bool isShaped(const Segment& segment, const engine::Rect* shaped);
     /// Whether the hero with its feet at (x, y), grown by `margin` points, touches a deadly solid.
     bool touchesDeadly(float x, float y, float margin) const;
-    /// The nearest wall face ahead of the box at (x, y) that the box would meet moving right from x
-    /// to toX: the largest x the hero can reach. Nothing when the way is clear.
+    /// The nearest wall face ahead of the hero's middle at (x, y) that it would meet moving right from
+    /// x to toX: the largest x the hero can reach, which is behind x when it is already into the face.
+    /// Nothing when the way is clear.
     std::optional<float> wallAhead(float x, float y, float toX, const engine::Rect* shaped = nullptr) const;
     /// The lowest ceiling the head meets rising from feet y to toY at x (the feet height where the
     /// head stops), planks excluded.

@@ -28,6 +28,8 @@ constexpr float kCutLag = 0.0026f; // points of lag per point per physics second
 constexpr float kGrip = HeroModel::kGravity * HeroModel::kPhysicsPerFrame;
 // A hero on the ground rising faster than this has left it (a landing's small rebound stays below).
 constexpr float kGroundLift = 20;
+// A hero pressed against a wall in the air loses this much rise a frame (points per physics second).
+constexpr float kWallSlide = 1;
 // Ground that falls away this little more than a fall would still carries the wheel (points).
 constexpr float kStick = 1;
 // How far the wheel follows the ground down (a step or slope) or up (a lip) in one frame.
@@ -252,6 +254,11 @@ void HeroModel::physics(State& s) const {
         x1 = x0 + s.velocity.x * kPhysicsPerFrame;
         if (s.fly) {
             y1 = y0 + vy0 * kPhysicsPerFrame;
+        } else if (s.againstWall) {
+            // Pressed against a wall, the still spinning wheel and the friction hold the hero up:
+            // it slides down slowly.
+            y1 = y0 + vy0 * kPhysicsPerFrame - s.cutLag;
+            s.velocity.y = vy0 - kWallSlide;
         } else {
             y1 = y0 + vy0 * kPhysicsPerFrame - kGravityDrop - s.cutLag;
             s.velocity.y = vy0 - kGravityPerFrame;
@@ -263,7 +270,6 @@ void HeroModel::physics(State& s) const {
         std::optional<float> wall = _terrain.wallAhead(x0, y1, x1, &box);
         if (auto before = _terrain.wallAhead(x0, y0, x1, &box); before && (!wall || *before < *wall)) wall = before;
         if (wall) {
-            if (s.velocity.x > 0 && !s.againstWall) ++s.wallBumps;
             x1 = *wall;
             s.velocity.x = 0;
         }
@@ -288,7 +294,9 @@ void HeroModel::physics(State& s) const {
     }
     s.feet = Vec2(x1, y1);
     const engine::Rect next = heroBox(s.feet);
+    const bool wasAgainst = s.againstWall;
     s.againstWall = bool(_terrain.wallAhead(x1 - 0.5f, y1, x1 + 1.0f, &next));
+    if (s.againstWall && !wasAgainst && !s.onGround) ++s.wallBumps;
     if (s.againstWall) ++s.wallFrames;
 }
 

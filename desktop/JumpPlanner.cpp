@@ -16,8 +16,10 @@ constexpr int kDelays[] = {0, 1, 2, 3, 4, 5, 6, 8, 10, 12, 14, 17, 20, 24};
 constexpr int kHolds[] = {2, 4, 6, 9, 12, 16, 21, 30};
 // Frames a tried jump is followed at most (a full jump lasts about 52).
 constexpr int kJumpFrames = 110;
-// Frames against a wall on the ground that count as stuck.
-constexpr int kStuckFrames = 3;
+// Frames on the ground without making way (beyond the farthest point yet, by kProgress) that count
+// as stuck at a wall.
+constexpr int kStuckFrames = 4;
+constexpr float kProgress = 0.5f;
 // A plan is kept while the hero is where the plan expected it within these.
 constexpr float kKeptPosition = 2;
 constexpr float kKeptSpeed = 12;
@@ -27,8 +29,6 @@ constexpr float kKeptEnemy = 3;
 constexpr int kLookAgain = 3;
 // A death or a wall this many frames after a landing is the next jump's to avoid.
 constexpr int kRecoverFrames = 2;
-// What a bounce off a wall in the air costs a plan.
-constexpr float kBumpPenalty = 2500;
 // A landing into new trouble is a little worse than a clean one.
 constexpr float kTroublePenalty = 400;
 // The second jumps tried from a landing that runs into trouble, for the best few first jumps.
@@ -89,13 +89,15 @@ void finishOutcome(JumpPlanner::Outcome& o, const State& s, const HeroModel& mod
 JumpPlanner::Outcome JumpPlanner::tryNothing(const HeroModel& model, State s, int frames, std::vector<State>* states) {
     Outcome o;
     int stuck = 0;
+    float farthest = s.feet.x;
     if (states) states->clear();
     for (int f = 1; f <= frames; ++f) {
         model.step(s, HeroModel::Input{});
         o.frames = f;
         if (states) states->push_back(s);
         if (!s.alive()) break;
-        stuck = s.onGround && s.againstWall ? stuck + 1 : 0;
+        stuck = s.onGround && s.feet.x <= farthest + kProgress ? stuck + 1 : 0;
+        farthest = std::max(farthest, s.feet.x);
         if (stuck >= kStuckFrames) {
             o.stuck = true;
             break;
@@ -114,6 +116,7 @@ JumpPlanner::Outcome JumpPlanner::tryJump(const HeroModel& model, State s, int h
     Outcome o;
     bool jumped = false;
     int landedAt = -1, stuck = 0;
+    float farthest = s.feet.x;
     if (after) after->clear();
     for (int f = 1; f <= frames; ++f) {
         HeroModel::Input in;
@@ -134,7 +137,8 @@ JumpPlanner::Outcome JumpPlanner::tryJump(const HeroModel& model, State s, int h
             o.footing = s.landedOnEdge ? 0 : footingOf(model, s);
         }
         if (landedAt >= 0 && after) after->push_back(s);
-        stuck = s.onGround && s.againstWall ? stuck + 1 : 0;
+        stuck = s.onGround && s.feet.x <= farthest + kProgress ? stuck + 1 : 0;
+        farthest = std::max(farthest, s.feet.x);
         if (stuck >= kStuckFrames) {
             if (landedAt >= 0 && f - landedAt >= kRecoverFrames)
                 o.troubleAfter = true;
@@ -157,11 +161,11 @@ float JumpPlanner::score(const Outcome& o) {
     if (o.fate == Fate::WON) return 1e6f - float(o.frames);
     if (o.fate != Fate::ALIVE) return -1e6f + float(o.frames) * 100;
     if (o.stuck) return -5e5f + float(o.frames) * 100;
+    // A wall met in the air is a bounce nobody foretells well: it comes after every clean way.
+    if (o.wallBumps > 0) return kDeadEnd - 1e4f + float(o.frames) * 100;
     float s = std::clamp(o.clearance, 0.0f, HeroModel::kClearanceReach) * 30;
     // Way lost against a wall is time the scroll (and the player) does not give back.
     s -= float(o.wallFrames) * 60;
-    // A wall met in the air is a bounce nobody can foretell well: the last thing to choose.
-    s -= float(o.wallBumps) * kBumpPenalty;
     if (o.scrolling && o.leftMargin < kLeftMargin) s -= (kLeftMargin - o.leftMargin) * 10;
     if (o.landed) s += o.footing * 25 + float(o.afterLanding) * 20;
     if (o.troubleAfter) s -= kTroublePenalty;

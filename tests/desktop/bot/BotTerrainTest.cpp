@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // the box's head 5 below the face's lowered bottom
                       WallCase{"head just under the face", 216 - 85 - 10 - 5, true, 500 - 10 - std::sqrt(75.0f)}));
 
-TEST(BotTerrain, AWallBehindOrAlreadyReachedStopsNoFurther) {
+TEST(BotTerrain, AWallAlreadyReachedHoldsOrPushesBackAndOneBehindDoesNot) {
     BotTerrain t;
     addBlock(t, 500, 216, 572, 288);
     t.finish();
@@ -128,8 +128,8 @@ TEST(BotTerrain, AWallBehindOrAlreadyReachedStopsNoFurther) {
     auto at = t.wallAhead(480, 216, 487.5f);
     ASSERT_TRUE(at);
     EXPECT_FLOAT_EQ(*at, 480);
-    // Pushed a little into it (a frame before the level made its shape): held where it is.
-    EXPECT_FLOAT_EQ(*t.wallAhead(484, 216, 491.5f), 484);
+    // A little into it (the level made its shape a frame late): pushed back out.
+    EXPECT_FLOAT_EQ(*t.wallAhead(484, 216, 491.5f), 480);
     // Past the block's middle, its left face is behind.
     EXPECT_FALSE(t.wallAhead(580, 216, 600));
 }
