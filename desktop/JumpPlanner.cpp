@@ -29,6 +29,8 @@ constexpr float kKeptEnemy = 3;
 constexpr int kLookAgain = 3;
 // A death or a wall this many frames after a landing is the next jump's to avoid.
 constexpr int kRecoverFrames = 2;
+// A jump in the grace after running off the ground is worth a little less than one from it.
+constexpr float kGracePenalty = 200;
 // A landing into new trouble is a little worse than a clean one.
 constexpr float kTroublePenalty = 400;
 // The second jumps tried from a landing that runs into trouble, for the best few first jumps.
@@ -327,8 +329,9 @@ JumpPlanner::Decision JumpPlanner::decide(const HeroModel& model, int frame) {
             t.outcome = tryJump(model, from, hold, kJumpFrames, &t.after);
             t.outcome.frames += delay; // counted from now, like the run without a touch
             t.outcome.score = score(t.outcome);
-            // Among equally good jumps the latest wins: waiting keeps the choice open.
-            t.score = t.outcome.score + float(delay) * 0.5f;
+            // Among equally good jumps the latest wins: waiting keeps the choice open. But a jump from
+            // the ground beats one in the grace after running off it.
+            t.score = t.outcome.score + float(delay) * 0.5f - (from.onGround ? 0 : kGracePenalty);
             if (!safe && t.outcome.fate == Fate::ALIVE && !t.outcome.stuck)
                 t.score += variation(now.feet.x, delay, hold);
             tried.push_back(std::move(t));
@@ -348,10 +351,14 @@ JumpPlanner::Decision JumpPlanner::decide(const HeroModel& model, int frame) {
         if (!best || t.score > best->score) best = &t;
 
     bool press = best && (safe ? best->score > quiet.score : true);
+    const bool troubleFar = quiet.frames > kMaxDelay + 2;
     if (press && !safe && best->score <= kDeadEnd) {
         // No jump that can begin soon comes through. While the trouble is still far off, the frames to come
         // bring the jumps that may; near it, the try that lasts longest is the best hope.
-        if (quiet.frames > kMaxDelay + 2 || best->outcome.frames <= quiet.frames) press = false;
+        if (troubleFar || best->outcome.frames <= quiet.frames) press = false;
+    } else if (press && !safe && troubleFar && best->outcome.troubleAfter) {
+        // A hop that only lands in front of the same trouble gains nothing on waiting for the jump over it.
+        press = false;
     }
     _lastLook = Look{};
     _lastLook.made = true;
