@@ -55,17 +55,18 @@ AutoPlayer::AutoPlayer(PlayClock& clock, Settings settings) : _settings(std::mov
                        "# with the same --level, --seed, window size and a save folder as it was.\n",
                        _script);
     }
-    clock.addObserver([this](const PlayClock& c) { onFrame(c); });
+    clock.addObserver([this](const PlayClock& c) { onFrame(c); }, this);
 }
 
 AutoPlayer::~AutoPlayer() {
+    _clock.removeObservers(this);
     if (_script) std::fclose(_script);
 }
 
 void AutoPlayer::writeScript(const char* what, const engine::Vec2& point) {
     if (!_script) return;
     // Queued now, delivered at the start of the next frame.
-    std::fprintf(_script, "%d %s %.1f %.1f\n", _programFrame + 1, what, double(point.x), double(point.y));
+    std::fprintf(_script, "%d %s %.1f %.1f\n", _clock.programFrame() + 1, what, double(point.x), double(point.y));
     std::fflush(_script);
 }
 
@@ -104,7 +105,6 @@ bool AutoPlayer::levelExists(int level) const {
 }
 
 void AutoPlayer::onFrame(const PlayClock& clock) {
-    ++_programFrame;
     if (_liftNext) {
         _liftNext = false;
         liftAt(_downAt);

@@ -91,7 +91,6 @@ private:
     std::FILE* _script = nullptr;
     PlayTrace* _trace = nullptr; // not owned
 
-    int _programFrame = 0;             // frames run so far (the script's frame numbers)
     const WorldGame* _world = nullptr; // the level world followed (not owned)
     int _worldFrame = 0;               // its frame count when last seen
     int _level = 0;
