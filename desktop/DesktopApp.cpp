@@ -187,7 +187,13 @@ int DesktopApp::startPlayTools() {
 }
 
 int DesktopApp::run() {
+    std::string error;
+    if (!_playTools.prepare(_options, error)) {
+        say(error);
+        return kExitBadSetup;
+    }
     int rc = _options.headless ? runHeadless() : runWindow();
+    if (!_playTools.finish(_message) && rc == kExitOk) rc = kExitReplayDiffers;
     engine::AudioPlayer::shutdown();
     engine::Stage::destroyInstance();
     closeWindow();
@@ -203,6 +209,7 @@ int DesktopApp::runHeadless() {
         say("tarbo: the game did not start; the log above says why");
         return kExitFailed;
     }
+    _playTools.gameLaunched();
     auto* stage = engine::Stage::getInstance();
     const float dt = 1.0f / 60.0f;
     int rc = kExitOk;
@@ -221,7 +228,7 @@ int DesktopApp::runHeadless() {
                 rc = kExitFailed;
             }
         }
-        if (stage->isQuitRequested()) break;
+        if (stage->isQuitRequested() || _playTools.isDone()) break;
     }
     if (!_options.screenshot.empty() && !shot) {
         say("tarbo: the game ended at frame " + std::to_string(frame) + ", before --at-frame " +
@@ -320,6 +327,7 @@ int DesktopApp::runWindow() {
         _input.setView(view, windowW, windowH);
         _gamepads.setView(view);
     }
+    _playTools.gameLaunched();
     _shape = std::make_unique<DesktopWindow>(_window, _input);
     _shape->setIcon(engine::Files::getInstance()->getResourceRoot() + "/res/icon.png");
 
@@ -339,6 +347,8 @@ int DesktopApp::runWindow() {
                 running = false;
             else if (e.type == SDL_WINDOWEVENT)
                 handleWindowEvent(e.window);
+            else if (_playTools.ignoresWindowInput())
+                continue; // a replay plays its own input
             else if (!_gamepads.handleEvent(e))
                 _input.handleEvent(e);
         }
@@ -354,6 +364,8 @@ int DesktopApp::runWindow() {
         // the frame time, and the terrain's shapes stream a frame ahead around the hero): a machine
         // that cannot keep up plays slower, never faster and through walls. Longer stalls are cut.
         double dt = std::min(clampFrameTime(double(now - last) / freq), stage->getFrameInterval());
+        // Recording and replaying need the frames a headless run has, or the play would differ.
+        if (_playTools.needsFixedFrames()) dt = 1.0f / 60.0f;
         last = now;
         ++frame;
         _script.queueFrame(frame);
@@ -369,7 +381,8 @@ int DesktopApp::runWindow() {
                 rc = kExitFailed;
             }
         }
-        if (stage->isQuitRequested() || (_options.frames > 0 && frame >= _options.frames)) running = false;
+        if (stage->isQuitRequested() || (_options.frames > 0 && frame >= _options.frames) || _playTools.isDone())
+            running = false;
         // 60 frames a second: vsync paces where the display runs at 60 Hz; otherwise wait out the rest.
         double spent = double(SDL_GetPerformanceCounter() - now) / freq;
         double interval = stage->getFrameInterval();
