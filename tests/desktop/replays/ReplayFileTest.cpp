@@ -3,6 +3,9 @@
 // the reason.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "desktop/PlayStateHash.h"
 #include "desktop/ReplayFile.h"
 
@@ -190,6 +193,29 @@ TEST(PlayStateHashText, HexDigitsRoundTripAndRefuseAnythingElse) {
     EXPECT_EQ(value, 0xdeadbeef00000001ull);
     for (const char* bad : {"", "123", "00000000000000000", "000000000000000g", "-000000000000001"})
         EXPECT_FALSE(PlayStateHash::readHex(bad, value)) << bad;
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReplayFileText, TheExampleOfTheFormatsDocumentReads) {
+    std::ifstream in(TARBO_DATA_DIR "/../docs/formats.md");
+    std::stringstream doc;
+    doc << in.rdbuf();
+    const std::string text = doc.str();
+    const size_t section = text.find("## Replays");
+    ASSERT_NE(section, std::string::npos);
+    const size_t open = text.find("```\n", section);
+    const size_t close = text.find("```", open + 4);
+    ASSERT_NE(close, std::string::npos);
+    ReplayFile r;
+    std::string error;
+    ASSERT_TRUE(r.parse(text.substr(open + 4, close - open - 4), "formats.md", error)) << error;
+    EXPECT_EQ(r.level, 1);
+    EXPECT_TRUE(r.hasSaveFile);
+    EXPECT_EQ(r.endFrame, 688);
+    EXPECT_EQ(r.inputs[3].finger, 2);
 }
 
 } // namespace
