@@ -23,14 +23,14 @@ levels=tests/fixtures/world
 # name             level seed frames taps (FRAME:LENGTH by frame of play, as --taps takes them)
 plans=(
   "level_1_won      1    1    2100   315:5,450:5,550:5,657:5,794:5,1024:5,1089:5,1149:5,1237:5,1244:5,1282:5,1377:5"
-  "level_2          2    2    LEVEL2"
+  "level_2_ledge    2    2    1400   266:40,412:5,422:40,613:40,706:5,711:40,1000:60"
   "fixture_902_hold 902  3    1400   180:2,260:40,400:10,520:60,700:4,850:25,1000:12"
   "fixture_903_planks 903 4   1500   200:10,300:25,420:5,520:40,700:8,900:3,1100:30"
   "fixture_905_scroll 905 5   1500   150:5,300:30,420:2"
 )
 
 # Only the tool's own lines: the game's log would hide them.
-quiet() { "$@" 2> >(grep '^tarbo:' >&2 || true); }
+quiet() { { "$@" 2>&1; } | { grep '^tarbo:' || true; }; }
 
 if [[ "${1:-}" == "--plans" ]]; then
   mkdir -p "$out"
