@@ -43,6 +43,7 @@ struct Change {
     const char* what;
     std::function<void(WorldGame&)> apply;
 };
+void PrintTo(const Change& c, std::ostream* os) { *os << c.what; }
 
 class PlayStateHashTest : public tarbo::test::WorldFixture, public ::testing::WithParamInterface<Change> {
 protected:

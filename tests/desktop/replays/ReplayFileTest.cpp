@@ -121,6 +121,7 @@ struct Broken {
     int line;
     const char* mentions;
 };
+void PrintTo(const Broken& b, std::ostream* os) { *os << "line " << b.line << ": " << b.mentions; }
 
 class ReplayFileRefusals : public ::testing::TestWithParam<Broken> {};
 

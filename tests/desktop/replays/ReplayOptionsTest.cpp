@@ -32,6 +32,7 @@ struct Refused {
     std::vector<std::string> args;
     const char* mentions;
 };
+void PrintTo(const Refused& r, std::ostream* os) { *os << r.mentions; }
 
 class ReplayOptionRefusals : public ::testing::TestWithParam<Refused> {};
 

@@ -133,6 +133,7 @@ struct BrokenEdit {
     const char* file;
     const char* mentions;
 };
+void PrintTo(const BrokenEdit& b, std::ostream* os) { *os << b.what; }
 
 class BrokenEdits : public LevelWatcherTest, public ::testing::WithParamInterface<BrokenEdit> {};
 
