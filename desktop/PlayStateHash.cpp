@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "actors/ObjectExt.h"
 #include "actors/Player.h"
@@ -17,39 +18,73 @@ namespace desktop {
 
 namespace {
 
-/// Builds the text of one frame's state.
-class StateText {
+/// Writes a frame's state as words and numbers, one part a line; `Sink` takes the characters
+/// (a text for describe(), the hash itself for addFrame(), which so never builds the text).
+template <class Sink>
+class StateWriter {
 public:
-    StateText& word(const std::string& text) {
-        if (!_text.empty() && _text.back() != '\n') _text += ' ';
-        _text += text;
+    explicit StateWriter(Sink& sink) : _sink(sink) {}
+    StateWriter& word(std::string_view text) {
+        space();
+        _sink.put(text);
         return *this;
     }
-    StateText& number(float value) {
+    StateWriter& number(float value) {
         // The exact value: the shortest text that reads back as the same float. One zero and
         // one NaN, whatever their sign bits, so that only a real change of value shows.
         if (value == 0) return word("0");
         if (std::isnan(value)) return word("nan");
         char buffer[32];
         auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-        return word(ec == std::errc() ? std::string(buffer, end) : std::string("?"));
+        return word(ec == std::errc() ? std::string_view(buffer, size_t(end - buffer)) : std::string_view("?"));
     }
-    StateText& number(int value) { return word(std::to_string(value)); }
-    StateText& number(size_t value) { return word(std::to_string(value)); }
-    StateText& flag(bool value) { return word(value ? "1" : "0"); }
-    StateText& point(const engine::Vec2& p) { return number(p.x).number(p.y); }
-    StateText& attributes(const std::map<std::string, std::string>& table) {
-        for (const auto& [key, value] : table) word(key + "=" + value);
+    StateWriter& number(long long value) {
+        char buffer[24];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+        (void)ec; // 24 characters hold any 64-bit number
+        return word(std::string_view(buffer, size_t(end - buffer)));
+    }
+    StateWriter& number(int value) { return number((long long)value); }
+    StateWriter& number(size_t value) { return number((long long)value); }
+    StateWriter& flag(bool value) { return word(value ? "1" : "0"); }
+    StateWriter& point(const engine::Vec2& p) { return number(p.x).number(p.y); }
+    StateWriter& attributes(const std::map<std::string, std::string>& table) {
+        for (const auto& [key, value] : table) {
+            space();
+            _sink.put(key);
+            _sink.put("=");
+            _sink.put(value);
+        }
         return *this;
     }
-    void endLine() { _text += '\n'; }
-    const std::string& text() const { return _text; }
+    void endLine() {
+        _sink.put("\n");
+        _lineStart = true;
+    }
 
 private:
-    std::string _text;
+    void space() {
+        if (!_lineStart) _sink.put(" ");
+        _lineStart = false;
+    }
+    Sink& _sink;
+    bool _lineStart = true;
 };
 
-void describeHero(StateText& out, const Player& hero) {
+struct TextSink {
+    std::string text;
+    void put(std::string_view part) { text.append(part); }
+};
+
+struct HashSink {
+    uint64_t hash;
+    void put(std::string_view part) {
+        for (unsigned char c : part) hash = (hash ^ c) * 1099511628211ull;
+    }
+};
+
+template <class Out>
+void describeHero(Out& out, const Player& hero) {
     out.word("hero");
     if (engine::SkeletonAnimation* node = hero.getSpineNode()) out.point(node->getPosition());
     engine::PhysicsBody* body = hero.getMainBody();
@@ -75,7 +110,8 @@ void describeHero(StateText& out, const Player& hero) {
 }
 
 /// Every child of one of the world's actor holders, in the holder's order.
-void describeHolder(StateText& out, const char* holderName, const engine::Node* holder) {
+template <class Out>
+void describeHolder(Out& out, const char* holderName, const engine::Node* holder) {
     if (!holder) return;
     for (const engine::Node* child : holder->getChildren()) {
         if (const ObjectExt* actor = ObjectExt::fromNode(child)) {
@@ -91,7 +127,8 @@ void describeHolder(StateText& out, const char* holderName, const engine::Node* 
     }
 }
 
-void describeWorld(StateText& out, const WorldGame& world) {
+template <class Out>
+void describeWorld(Out& out, const WorldGame& world) {
     out.word("level").number(world.getLevelMap()).number(world.getLevelFrame()).word(world.getPhaseName());
     out.flag(world.getStartGame()).flag(world.getWinGame()).flag(world.getIsTouch()).flag(world.isTouchBlocked());
     out.endLine();
@@ -117,10 +154,8 @@ void describeWorld(StateText& out, const WorldGame& world) {
     describeHolder(out, "items", world.getItemNode());
 }
 
-} // namespace
-
-std::string PlayStateHash::describe(int frame, const WorldGame* world) {
-    StateText out;
+template <class Out>
+void describeFrame(Out& out, int frame, const WorldGame* world) {
     out.word("frame").number(frame).endLine();
     // The screens and dialogs on show, by name, in their order.
     out.word("scene");
@@ -130,10 +165,23 @@ std::string PlayStateHash::describe(int frame, const WorldGame* world) {
             out.word(child->getName().empty() ? "-" : child->getName());
     out.endLine();
     if (world) describeWorld(out, *world);
-    return out.text();
 }
 
-void PlayStateHash::addFrame(int frame, const WorldGame* world) { _hash = fnv1a(_hash, describe(frame, world)); }
+} // namespace
+
+std::string PlayStateHash::describe(int frame, const WorldGame* world) {
+    TextSink sink;
+    StateWriter<TextSink> out(sink);
+    describeFrame(out, frame, world);
+    return sink.text;
+}
+
+void PlayStateHash::addFrame(int frame, const WorldGame* world) {
+    HashSink sink{_hash};
+    StateWriter<HashSink> out(sink);
+    describeFrame(out, frame, world);
+    _hash = sink.hash;
+}
 
 uint64_t PlayStateHash::fnv1a(uint64_t hash, const std::string& bytes) {
     for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;

@@ -5,6 +5,7 @@
 
 #include "assets/DataSkin.h"
 #include "core/Files.h"
+#include "core/Log.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopHostSettings.h"
 #include "desktop/PlayClock.h"
@@ -12,6 +13,8 @@
 #include "input/EventListener.h"
 #include "input/Touch.h"
 #include "persistence/UserData.h"
+#include "platform/View.h"
+#include "stage/Stage.h"
 #include "world/WorldGame.h"
 
 namespace desktop {
@@ -177,11 +180,29 @@ void ReplayRecorder::onFrame(const PlayClock& clock) {
         }
     }
     _lastFrame = clock.frame();
+    noteWindowShape(clock.frame());
     _hash.addFrame(clock.frame(), clock.world());
     if (clock.frame() % ReplayFile::kHashInterval == 0) {
         _recording.hashes.push_back({clock.frame(), _hash.value()});
         write(ReplayFile::hashLine(clock.frame(), _hash.value(), false));
     }
+}
+
+void ReplayRecorder::noteWindowShape(int frame) {
+    if (_windowNoted) return;
+    auto* stage = engine::Stage::findInstance();
+    const engine::View* view = stage ? stage->getView() : nullptr;
+    if (!view) return;
+    const engine::Size size = view->getFrameSize();
+    if (int(size.width) == _recording.windowWidth && int(size.height) == _recording.windowHeight) return;
+    // The shape of the screen is part of the rules (the camera, being left behind, falling out):
+    // a replay plays in the recorded shape, so from here on it may go another way.
+    _windowNoted = true;
+    const std::string note = "# the window became " + std::to_string(int(size.width)) + "x" +
+                             std::to_string(int(size.height)) + " by frame " + std::to_string(frame) +
+                             "; a replay keeps the first size and may differ from here on\n";
+    write(note);
+    engine::log("replay: %s", note.substr(2, note.size() - 3).c_str());
 }
 
 void ReplayRecorder::finish() {

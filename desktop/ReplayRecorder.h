@@ -59,6 +59,8 @@ private:
     void onFrame(const PlayClock& clock);
     void startPlay(const PlayClock& clock);
     void write(const std::string& text);
+    /// Notes in the file (once) that the window's shape changed since the start.
+    void noteWindowShape(int frame);
     /// The lowest finger number not held down now.
     int freeFinger() const;
 
@@ -68,6 +70,7 @@ private:
     PlayStateHash _hash;
     bool _playing = false; // the first frame of play has run
     bool _finished = false;
+    bool _windowNoted = false;
     int _lastFrame = 0;          // the last frame of play taken in
     std::map<int, int> _fingers; // touch id → finger number, for touches whose start was recorded
     // Input delivered while it was not yet known whether the frame is the first of play.

@@ -131,3 +131,30 @@ TEST_F(PlayStateHashTest, TheHashOfAFrameDependsOnEveryFrameBefore) {
 }
 
 } // namespace
+
+namespace {
+
+class PlayStateHashOfFrames : public tarbo::test::WorldFixture {};
+
+TEST_F(PlayStateHashOfFrames, TheHashIsTheHashOfTheFrameTexts) {
+    startLevel(901);
+    ASSERT_GT(untilPlay(), 0);
+    addActor(*world())->setVisible(false);
+    desktop::PlayStateHash hash;
+    uint64_t expected = PlayStateHash::kEmpty;
+    for (int frame = 1; frame <= 30; ++frame) {
+        frames(1);
+        hash.addFrame(frame, world());
+        expected = PlayStateHash::fnv1a(expected, PlayStateHash::describe(frame, world()));
+    }
+    hash.addFrame(31, nullptr);
+    expected = PlayStateHash::fnv1a(expected, PlayStateHash::describe(31, nullptr));
+    EXPECT_EQ(hash.value(), expected);
+    const std::string text = PlayStateHash::describe(32, world());
+    for (const char* part : {"frame 32\nscene GameLayer", "\nlevel 901 ", " play 1 0 0 0\n", "\nhero ",
+                             " contacts 1 0 0 0 state move_right ", "\nhud 0 0 disable disable disable\n",
+                             "\nactor enemies 3 monster 400 200 0"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+}
+
+} // namespace

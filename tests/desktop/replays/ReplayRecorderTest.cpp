@@ -13,6 +13,8 @@
 #include "desktop/ReplayRecorder.h"
 #include "desktop/TapPlan.h"
 #include "input/EventDispatcher.h"
+#include "platform/View.h"
+#include "stage/Stage.h"
 #include "world/WorldGame.h"
 
 using desktop::ReplayFile;
@@ -180,6 +182,32 @@ TEST_F(ReplayRecorderTest, TheSaveFolderIsKeptAsItWasAtTheStart) {
     std::string joined;
     for (const std::string& line : folder.hostLines) joined += line + "\n";
     EXPECT_NE(joined.find("\"available\": false"), std::string::npos) << joined;
+}
+
+} // namespace
+
+namespace {
+
+class ReplayRecorderWindow : public ReplayRecorderTest {};
+
+TEST_F(ReplayRecorderWindow, AWindowThatChangesShapeIsNotedOnce) {
+    startLevel(901);
+    ASSERT_GT(untilPlay(), 0);
+    const int frame = clock->frame() + 1;
+    engine::Stage::getInstance()->getView()->setFrameSize(engine::Size(1280, 960));
+    frames(1);
+    engine::Stage::getInstance()->getView()->setFrameSize(engine::Size(1600, 900));
+    frames(1);
+    recorder->finish();
+    std::ifstream in(file());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string note = "# the window became 1280x960 by frame " + std::to_string(frame) +
+                             "; a replay keeps the first size and may differ from here on\n";
+    EXPECT_NE(text.str().find(note), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("1600x900"), std::string::npos) << "noted once";
+    EXPECT_TRUE(logged("replay: the window became 1280x960"));
+    written(); // and the file still reads
 }
 
 } // namespace
