@@ -47,8 +47,9 @@ public:
     const std::vector<std::string>& getWatchedFiles() const { return _uses; }
     /// The search path the game reads the level from ("" until a version could be played).
     const std::string& getCopyPath() const { return _copyPath; }
-    /// Versions taken after the first, and edits refused.
+    /// Versions taken after the first (each one a restart of the level).
     int getRestarts() const { return _restarts; }
+    /// Edits refused because they could not be played.
     int getRefusals() const { return _refusals; }
 
     /// Whether the level file at `path` can be played; fills `uses` with the files it reads (the

@@ -44,6 +44,7 @@ public:
     /// (without --record) did not go as recorded.
     bool finish(const std::function<void(const std::string&)>& say);
 
+    /// Whether any play option is in use (the clock counts frames of play).
     bool isActive() const { return _clock != nullptr; }
     /// True once the run should stop: a replay has reached its end, or differs.
     bool isDone() const { return _player && _player->isDone(); }
@@ -52,6 +53,7 @@ public:
     /// Whether the window's own mouse, keys and gamepads are kept from the game (a replay plays alone).
     bool ignoresWindowInput() const { return _player != nullptr; }
 
+    /// The tools of this run, or nullptr for those not asked for (owned by these tools).
     PlayClock* getClock() const { return _clock.get(); }
     PlayTrace* getTrace() const { return _trace.get(); }
     TapPlan* getTaps() const { return _taps.get(); }

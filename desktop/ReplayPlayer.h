@@ -38,6 +38,7 @@ public:
     /// not reached its end is cut short.
     void runEnded();
 
+    /// Where the replay stands now.
     Outcome getOutcome() const { return _outcome; }
     /// The first frame whose hash differs from the recording's; 0 when none did.
     int firstDifference() const { return _firstDifference; }
@@ -47,6 +48,7 @@ public:
     bool levelFileChanged() const { return _levelFileChanged; }
     /// One line on how the replay went (outcome, frames, and where it changed).
     std::string report() const;
+    /// The replay being played (owned by the player).
     const ReplayFile& getReplay() const { return _replay; }
 
 private:

@@ -15,6 +15,7 @@ public:
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
+    /// Whether the folder could be made.
     bool isMade() const { return !_path.empty(); }
     /// The folder's full path ("" when it could not be made).
     const std::string& path() const { return _path; }
