@@ -3,16 +3,17 @@
 #include <functional>
 
 #include "actors/Player.h"
-#include "skeleton/SkeletonAnimation.h"
 #include "controls/Hud.h"
 #include "core/Files.h"
 #include "desktop/BotView.h"
 #include "desktop/HeroModel.h"
 #include "desktop/PlayClock.h"
+#include "desktop/PlayTrace.h"
 #include "input/EventDispatcher.h"
 #include "scene/Scene.h"
 #include "shell/GameLayer.h"
 #include "shell/ModalDialog.h"
+#include "skeleton/SkeletonAnimation.h"
 #include "stage/Stage.h"
 #include "ui/Widget.h"
 #include "world/WorldGame.h"
@@ -54,18 +55,34 @@ AutoPlayer::AutoPlayer(PlayClock& clock, Settings settings) : _settings(std::mov
                        "# with the same --level, --seed, window size and a save folder as it was.\n",
                        _script);
     }
-    clock.addObserver([this](const PlayClock& c) { onFrame(c); });
+    clock.addObserver([this](const PlayClock& c) { onFrame(c); }, this);
 }
 
 AutoPlayer::~AutoPlayer() {
+    _clock.removeObservers(this);
     if (_script) std::fclose(_script);
 }
 
 void AutoPlayer::writeScript(const char* what, const engine::Vec2& point) {
     if (!_script) return;
     // Queued now, delivered at the start of the next frame.
-    std::fprintf(_script, "%d %s %.1f %.1f\n", _programFrame + 1, what, double(point.x), double(point.y));
+    std::fprintf(_script, "%d %s %.1f %.1f\n", _clock.programFrame() + 1, what, double(point.x), double(point.y));
     std::fflush(_script);
+}
+
+void AutoPlayer::traceDecision(int playFrame, const char* act, const engine::Vec2& feet, int hold) {
+    if (!_trace) return;
+    TraceRecord r("bot");
+    r.add("frame", playFrame).add("level", _level).add("act", act).add("x", feet.x).add("y", feet.y);
+    if (hold > 0) r.add("hold", hold);
+    const JumpPlanner::Look& look = _planner.getLastLook();
+    if (look.made) {
+        r.add("ahead", look.stuck ? "stuck" : JumpPlanner::fateName(look.trouble)).add("in", look.troubleFrames);
+        r.add("tried", look.tried);
+        if (look.delay >= 0)
+            r.add("best_delay", look.delay).add("best_hold", look.hold).add("best", JumpPlanner::fateName(look.fate));
+    }
+    _trace->write(r);
 }
 
 void AutoPlayer::pressAt(const engine::Vec2& point) {
@@ -88,7 +105,6 @@ bool AutoPlayer::levelExists(int level) const {
 }
 
 void AutoPlayer::onFrame(const PlayClock& clock) {
-    ++_programFrame;
     if (_liftNext) {
         _liftNext = false;
         liftAt(_downAt);
@@ -243,6 +259,7 @@ void AutoPlayer::play(WorldGame& world, int playFrame) {
     const HeroModel model(_terrain, view);
     const JumpPlanner::Decision d = _planner.decide(model, playFrame);
     if (d.flying) {
+        if (d.flyHold != _down) traceDecision(playFrame, d.flyHold ? "climb" : "sink", view.hero.feet, 0);
         if (d.flyHold && !_down) {
             pressAt(_settings.touchPoint);
             _flightHold = true;
@@ -257,6 +274,8 @@ void AutoPlayer::play(WorldGame& world, int playFrame) {
         liftAt(_downAt);
         return;
     }
+    if (d.press || _planner.getLastLook().made)
+        traceDecision(playFrame, d.press ? "press" : "wait", view.hero.feet, d.hold);
     if (d.press) {
         pressAt(_settings.touchPoint);
         _holdLeft = d.hold;

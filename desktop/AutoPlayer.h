@@ -29,6 +29,7 @@ class Widget;
 namespace desktop {
 
 class PlayClock;
+class PlayTrace;
 
 class AutoPlayer {
 public:
@@ -60,6 +61,9 @@ public:
     int getPlansMade() const { return _planner.getPlansMade(); }
     /// Whether the script file could be written (true when none was asked for).
     bool isScriptOpen() const { return _settings.scriptPath.empty() || _script != nullptr; }
+    /// Writes a "bot" record into `trace` (not owned; null: none) for every touch the bot makes and
+    /// every time it tries jumps: where the hero was, what running on would lead to, what it chose.
+    void setTrace(PlayTrace* trace) { _trace = trace; }
     /// A line a reader follows for each finished level ("autoplay: level 3: finished in ...").
     void setLevelSink(std::function<void(const std::string&)> sink) { _levelSink = std::move(sink); }
 
@@ -76,6 +80,7 @@ private:
     void finishLevel(WorldGame& world);
     bool levelExists(int level) const;
     void writeScript(const char* what, const engine::Vec2& point);
+    void traceDecision(int playFrame, const char* act, const engine::Vec2& feet, int hold);
 
     Settings _settings;
     PlayClock& _clock;
@@ -84,20 +89,20 @@ private:
     AutoPlayReport _report;
     std::function<void(const std::string&)> _levelSink;
     std::FILE* _script = nullptr;
+    PlayTrace* _trace = nullptr; // not owned
 
-    int _programFrame = 0;             // frames run so far (the script's frame numbers)
     const WorldGame* _world = nullptr; // the level world followed (not owned)
     int _worldFrame = 0;               // its frame count when last seen
     int _level = 0;
-    bool _heroDead = false;   // this world's death is counted
-    bool _levelDone = false;  // this world's door is counted
-    engine::Rect _checkpoint; // the last checkpoint rectangle seen
-    int _stretchStart = 0;    // the frame of play the current stretch began
-    int _levelStart = 0;      // the frame of play the level began (first try)
-    int _tries = 0;           // game overs in this level
+    bool _heroDead = false;                    // this world's death is counted
+    bool _levelDone = false;                   // this world's door is counted
+    engine::Rect _checkpoint;                  // the last checkpoint rectangle seen
+    int _stretchStart = 0;                     // the frame of play the current stretch began
+    int _levelStart = 0;                       // the frame of play the level began (first try)
+    int _tries = 0;                            // game overs in this level
     std::vector<JumpPlanner::Lesson> _lessons; // this level's deaths
-    float _pressX = 0;        // the hero's place at this world's last jump
-    int _pressHold = 0;       // its length (0: none yet)
+    float _pressX = 0;                         // the hero's place at this world's last jump
+    int _pressHold = 0;                        // its length (0: none yet)
 
     bool _down = false; // the bot's finger is down
     engine::Vec2 _downAt;

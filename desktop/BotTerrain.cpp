@@ -8,10 +8,10 @@ namespace desktop {
 namespace {
 
 constexpr float kContact = BotTerrain::kWheelRadius + BotTerrain::kEdgeRadius; // wheel centre to edge line
+// A contact whose push points less than 45 degrees from level stops the hero (sin 45).
+constexpr float kSteepest = 0.7071f;
 // A segment rising more steeply than this stops the hero (60 degrees: tan 60 = 1.73).
 constexpr float kWallSlope = 1.73f;
-// A wall whose top lies this little above the feet is rolled over by the wheel.
-constexpr float kLip = 4;
 
 /// The squared distance from p to the segment a–b.
 float distanceSquared(const engine::Vec2& p, const engine::Vec2& a, const engine::Vec2& b) {
@@ -112,10 +112,18 @@ std::optional<float> BotTerrain::restOn(const Segment& s, float x) {
     return *centre - kWheelRadius;
 }
 
-std::optional<BotTerrain::Rest> BotTerrain::restBetween(float x, float low, float high, bool withPlanks) const {
+bool BotTerrain::isShaped(const Segment& s, const engine::Rect* shaped) {
+    if (!shaped) return true;
+    const float minY = std::min(s.a.y, s.b.y), maxY = std::max(s.a.y, s.b.y);
+    return s.a.x <= shaped->getMaxX() && s.b.x >= shaped->getMinX() && minY <= shaped->getMaxY() &&
+           maxY >= shaped->getMinY();
+}
+
+std::optional<BotTerrain::Rest> BotTerrain::restBetween(float x, float low, float high, bool withPlanks,
+                                                        const engine::Rect* shaped) const {
     std::optional<Rest> best;
     forEachNear(x - kContact, x + kContact, [&](const Segment& s) {
-        if (s.wall || (!withPlanks && s.kind == Kind::ONE_WAY)) return;
+        if (s.wall || (!withPlanks && s.kind == Kind::ONE_WAY) || !isShaped(s, shaped)) return;
         std::optional<float> y = restOn(s, x);
         if (!y || *y < low || *y > high) return;
         if (!best || *y > best->y) best = Rest{*y, &s};
@@ -129,7 +137,7 @@ bool BotTerrain::touchesDeadly(float x, float y, float margin) const {
     forEachNear(x0 - kEdgeRadius, x1 + kEdgeRadius, [&](const Segment& s) {
         if (hit || s.kind != Kind::DEADLY) return;
         const engine::Vec2 a(s.a.x, s.a.y - kEdgeRadius), b(s.b.x, s.b.y - kEdgeRadius);
-        hit = boxDistance(a, b, x0, y - margin, x1, y + kHeight + margin) < kEdgeRadius;
+        hit = boxDistance(a, b, x0, y - margin, x1, y + kHeight + margin) < kEdgeRadius + kTouchSlack;
     });
     return hit;
 }
@@ -139,35 +147,70 @@ float BotTerrain::deadlyClearance(float x, float y, float reach) const {
     forEachNear(x - kHalfWidth - reach - kEdgeRadius, x + kHalfWidth + reach + kEdgeRadius, [&](const Segment& s) {
         if (s.kind != Kind::DEADLY) return;
         const engine::Vec2 a(s.a.x, s.a.y - kEdgeRadius), b(s.b.x, s.b.y - kEdgeRadius);
-        float d = boxDistance(a, b, x - kHalfWidth, y, x + kHalfWidth, y + kHeight) - kEdgeRadius;
+        float d = boxDistance(a, b, x - kHalfWidth, y, x + kHalfWidth, y + kHeight) - kEdgeRadius - kTouchSlack;
         best = std::min(best, std::max(d, 0.0f));
     });
     return best;
 }
 
-std::optional<float> BotTerrain::wallAhead(float x, float y, float toX) const {
+float BotTerrain::reachBefore(const Segment& s, float y) {
+    // The face's edge shape: the upright segment lowered, thickened by kEdgeRadius.
+    const float X = s.a.x, low = std::min(s.a.y, s.b.y) - kEdgeRadius, high = std::max(s.a.y, s.b.y) - kEdgeRadius;
+    float limit = 1e30f;
+    // The wheel: its centre stays kContact from the segment. Over the face's top end, a contact
+    // that pushes more up than back is ground the wheel rolls onto, not a wall.
+    const float cy = y + kWheelRadius, dy = cy - std::clamp(cy, low, high);
+    if (std::fabs(dy) < kContact * kSteepest) limit = std::min(limit, X - std::sqrt(kContact * kContact - dy * dy));
+    // The box above the wheel: its edge stays kEdgeRadius from the segment (likewise at the ends).
+    const float boxLow = y + kWheelRadius, boxHigh = y + kHeight;
+    const float gap = std::max({low - boxHigh, boxLow - high, 0.0f});
+    if (gap < kEdgeRadius * kSteepest)
+        limit = std::min(limit, X - kHalfWidth - std::sqrt(kEdgeRadius * kEdgeRadius - gap * gap));
+    return limit;
+}
+
+std::optional<float> BotTerrain::wallAhead(float x, float y, float toX, const engine::Rect* shaped) const {
     std::optional<float> stop;
     forEachNear(x, toX + kHalfWidth + 2 * kEdgeRadius, [&](const Segment& s) {
-        if (!s.wall || s.kind == Kind::ONE_WAY) return;
-        // The box spans [y, y + kHeight]; a wall whose top is a lip under the feet is rolled over.
-        if (s.solid.getMaxY() <= y + kLip || s.solid.getMinY() >= y + kHeight) return;
-        float reach = s.solid.getMinX() - kHalfWidth; // the box's centre when it meets the face
-        if (reach < x - 0.5f || reach >= toX) return;
+        if (!s.wall || s.kind == Kind::ONE_WAY || !isShaped(s, shaped)) return;
+        float reach;
+        if (s.b.x - s.a.x < 0.5f) {
+            if (s.a.x <= x) return; // behind the hero's middle: not in its way
+            reach = reachBefore(s, y);
+        } else {
+            // A steep slope: its edge shape's box.
+            if (s.solid.getMaxY() <= y || s.solid.getMinY() >= y + kHeight) return;
+            reach = s.solid.getMinX() - kHalfWidth;
+            if (s.solid.getMaxX() <= x) return;
+        }
+        // A face the hero is already a little into (its shape came a frame late) pushes it back out.
+        if (reach >= toX) return;
         if (!stop || reach < *stop) stop = reach;
     });
     return stop;
 }
 
-std::optional<float> BotTerrain::ceilingAbove(float x, float y, float toY) const {
+std::optional<float> BotTerrain::ceilingAbove(float x, float y, float toY, const engine::Rect* shaped) const {
     std::optional<float> stop;
     const float head = y + kHeight, toHead = toY + kHeight;
-    forEachNear(x - kHalfWidth, x + kHalfWidth, [&](const Segment& s) {
-        if (s.wall || s.kind == Kind::ONE_WAY) return;
-        if (x + kHalfWidth <= s.solid.getMinX() || x - kHalfWidth >= s.solid.getMaxX()) return;
-        // The underside of the edge above the box's middle (its line, lowered by twice the radius).
-        float dx = s.b.x - s.a.x;
-        float t = dx > 0 ? std::clamp((x - s.a.x) / dx, 0.0f, 1.0f) : 0.0f;
-        float under = s.a.y + (s.b.y - s.a.y) * t - 2 * kEdgeRadius;
+    forEachNear(x - kHalfWidth - kEdgeRadius, x + kHalfWidth + kEdgeRadius, [&](const Segment& s) {
+        if (s.wall || s.kind == Kind::ONE_WAY || !isShaped(s, shaped)) return;
+        const float x0 = x - kHalfWidth, x1 = x + kHalfWidth;
+        const float dx = s.b.x - s.a.x;
+        auto lineAt = [&](float px) {
+            float t = dx > 0 ? std::clamp((px - s.a.x) / dx, 0.0f, 1.0f) : 0.0f;
+            return s.a.y + (s.b.y - s.a.y) * t - kEdgeRadius;
+        };
+        float under;
+        if (x1 > s.a.x && x0 < s.b.x) {
+            // Over the box: the lowest point of the line above it, less the edge's thickness.
+            under = std::min(lineAt(std::max(x0, s.a.x)), lineAt(std::min(x1, s.b.x))) - kEdgeRadius;
+        } else {
+            // Beside the box: the rounded end.
+            const float h = x1 <= s.a.x ? s.a.x - x1 : x0 - s.b.x;
+            if (h >= kEdgeRadius) return;
+            under = (x1 <= s.a.x ? s.a.y : s.b.y) - kEdgeRadius - std::sqrt(kEdgeRadius * kEdgeRadius - h * h);
+        }
         if (under < head - 0.5f || under > toHead) return;
         float feet = under - kHeight;
         if (!stop || feet < *stop) stop = feet;

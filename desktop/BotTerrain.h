@@ -44,6 +44,8 @@ public:
     static constexpr float kHeight = 85;
     /// The edge shapes' thickness on each side of their line (points).
     static constexpr float kEdgeRadius = 10;
+    /// Shapes this near count as touching (the physics lets things rest a little into each other).
+    static constexpr float kTouchSlack = 0.5f;
 
     /// The kind a terrain polyline's name gives its segments ("ow", the "die" family, else ground).
     static Kind kindOfName(const std::string& name);
@@ -76,21 +78,31 @@ public:
     /// The highest rest of the wheel with its centre above x whose feet height lies in [low, high]:
     /// the surfaces a wheel between those heights would stand on there (walls excluded; one-way
     /// planks only when `withPlanks`).
-    std::optional<Rest> restBetween(float x, float low, float high, bool withPlanks) const;
+    std::optional<Rest> restBetween(float x, float low, float high, bool withPlanks,
+                                    const engine::Rect* shaped = nullptr) const;
     /// The feet height at which a wheel centred above x rests on `segment`, if it can touch it there.
     static std::optional<float> restOn(const Segment& segment, float x);
 
+    /// The level world gives a segment its solid shape only while an actor's box overlaps it: a
+    /// question given `shaped` (the box, map space) counts only the segments whose ends' rectangle
+    /// meets it, edges included.
+    static bool isShaped(const Segment& segment, const engine::Rect* shaped);
     /// Whether the hero with its feet at (x, y), grown by `margin` points, touches a deadly solid.
     bool touchesDeadly(float x, float y, float margin) const;
-    /// The nearest wall face ahead of the box at (x, y) that the box would meet moving right from x
-    /// to toX: the largest x the hero can reach. Nothing when the way is clear.
-    std::optional<float> wallAhead(float x, float y, float toX) const;
+    /// The nearest wall face ahead of the hero's middle at (x, y) that it would meet moving right from
+    /// x to toX: the largest x the hero can reach, which is behind x when it is already into the face.
+    /// Nothing when the way is clear.
+    std::optional<float> wallAhead(float x, float y, float toX, const engine::Rect* shaped = nullptr) const;
     /// The lowest ceiling the head meets rising from feet y to toY at x (the feet height where the
     /// head stops), planks excluded.
-    std::optional<float> ceilingAbove(float x, float y, float toY) const;
-    /// The distance from the box at (x, y) to the nearest deadly solid within `reach` points (reach
-    /// when none is nearer).
+    std::optional<float> ceilingAbove(float x, float y, float toY, const engine::Rect* shaped = nullptr) const;
+    /// The distance from the hero at (x, y) to the nearest deadly solid within `reach` points, less
+    /// the touch's slack (reach when none is nearer; 0 when it touches one).
     float deadlyClearance(float x, float y, float reach) const;
+
+    /// The farthest the hero's middle gets toward the upright `segment` at feet height y before it
+    /// touches it (its wheel is round, its box square); a very large number when it passes.
+    static float reachBefore(const Segment& segment, float y);
 
 private:
     static constexpr float kColumnWidth = 64;

@@ -153,6 +153,18 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
             if (!takeValue("a file name (--trace FILE)")) return r;
             if (value.empty()) return fail("tarbo: --trace needs a file name");
             o.trace = value;
+        } else if (name == "--record" || name == "--replay") {
+            if (!takeValue(name == "--record" ? "a file to write (--record FILE)" : "a replay file (--replay FILE)"))
+                return r;
+            if (value.empty()) return fail("tarbo: " + name + " needs a file name");
+            (name == "--record" ? o.record : o.replay) = value;
+        } else if (name == "--levels") {
+            if (!takeValue("a folder (--levels DIR, holding map/lv_N.tmx)")) return r;
+            if (value.empty()) return fail("tarbo: --levels needs a folder");
+            o.levelsDir = value;
+        } else if (name == "--watch") {
+            if (!noValue()) return r;
+            o.watch = true;
         } else if (name == "--autoplay") {
             if (!noValue()) return r;
             o.autoplay = true;
@@ -168,11 +180,34 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
     }
 
     if (atFrameGiven && o.screenshot.empty()) return fail("tarbo: --at-frame needs --screenshot FILE");
+    if (!o.replay.empty()) {
+        // The replay file says how the run starts and when it ends.
+        const char* given = o.level > 0          ? "--level"
+                            : o.seedGiven        ? "--seed"
+                            : windowGiven        ? "--window"
+                            : o.fullscreen       ? "--fullscreen"
+                            : framesGiven        ? "--frames"
+                            : !o.saveDir.empty() ? "--save-dir"
+                            : !o.taps.empty()    ? "--taps"
+                            : !o.script.empty()  ? "--script"
+                            : o.watch            ? "--watch"
+                                                 : nullptr;
+        if (given)
+            return fail(
+                std::string("tarbo: --replay takes the level, seed, window and save from its file and plays its "
+                            "own input; drop ") +
+                given);
+    } else if (!o.record.empty() && o.level == 0) {
+        return fail("tarbo: --record needs --level N (a replay starts straight in its level)");
+    }
+    if (o.watch && o.level == 0) return fail("tarbo: --watch needs --level N, the level to watch");
+    if (o.watch && !o.record.empty())
+        return fail("tarbo: --watch restarts the level on every edit, which no replay can repeat; drop --record");
     if (o.autoplay && o.level == 0) return fail("tarbo: --autoplay needs --level N, the level the bot plays first");
     if (!o.autoplayScript.empty() && !o.autoplay) return fail("tarbo: --autoplay-script needs --autoplay");
-    if (o.autoplay && (!o.taps.empty() || !o.script.empty()))
+    if (o.autoplay && (!o.taps.empty() || !o.script.empty() || !o.replay.empty()))
         return fail("tarbo: --autoplay makes its own touches; drop " +
-                    std::string(o.taps.empty() ? "--script" : "--taps"));
+                    std::string(!o.replay.empty() ? "--replay" : o.taps.empty() ? "--script" : "--taps"));
     if (o.headless && o.fullscreen) return fail("tarbo: --fullscreen needs a window; drop it or --headless");
     if (o.fullscreen && windowGiven) return fail("tarbo: --fullscreen takes the screen's size; drop --window");
     if (framesGiven && atFrameGiven && o.atFrame > o.frames)
@@ -181,7 +216,7 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
     // The bot plays until it is done unless told how long.
     if (o.headless && !framesGiven && o.autoplay)
         o.frames = std::numeric_limits<int>::max();
-    else if (o.headless && !framesGiven)
+    else if (o.headless && !framesGiven && o.replay.empty())
         o.frames = atFrameGiven ? std::max(o.atFrame, kDefaultHeadlessFrames) : kDefaultHeadlessFrames;
     if (!o.screenshot.empty() && !atFrameGiven) o.atFrame = o.frames > 0 ? o.frames : 1;
     // A headless run is reproducible: it always seeds, with 1 unless told.
@@ -210,6 +245,13 @@ std::string CommandLine::usage() {
            "  --taps LIST         touches by frame of play, FRAME:LENGTH,... (down at FRAME, held LENGTH\n"
            "                      frames; frame 1 is the level's first frame, restarts keep counting)\n"
            "  --trace FILE        the run in JSON lines: screens and dialogs, each frame of play, deaths, ...\n"
+           "  --record FILE       write a replay: the seed, level, skin, window and save, every touch and key\n"
+           "                      by frame of play, and a hash of the play state every 300 frames (needs --level)\n"
+           "  --replay FILE       play a replay back and check every hash; a changed outcome names the first\n"
+           "                      frame whose hash differs (exit status 3); with --record FILE, record it anew\n"
+           "  --levels DIR        look for level files (DIR/map/lv_N.tmx) in DIR first\n"
+           "  --watch             with --level N: start the level again whenever its file or a tile set it\n"
+           "                      uses changes on disk (a broken edit is logged; the last good level goes on)\n"
            "  --autoplay          the bot plays from --level N on, level after level, and writes its\n"
            "                      touches as a --script file; a line and a table tell how each level went\n"
            "  --autoplay-script FILE  where the bot's touches go (default: autoplay_script.txt in the\n"

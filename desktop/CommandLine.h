@@ -24,6 +24,10 @@ struct DesktopOptions {
     std::string script;         ///< input script to play from the first frame (InputScript); "" = none
     std::string taps;           ///< planned touches "FRAME:LENGTH,…" by frame of play; "" = none
     std::string trace;          ///< JSON Lines file of the play, one line per frame; "" = none
+    std::string record;         ///< replay file to write (ReplayFile); "" = none
+    std::string replay;         ///< replay file to play and check; "" = none
+    std::string levelsDir;      ///< a folder whose map/lv_N.tmx are found before the shipped levels; "" = none
+    bool watch = false;         ///< restart the --level whenever its files change on disk
     bool autoplay = false;      ///< the bot plays from --level on
     std::string autoplayScript; ///< where the bot's touches go; "" = the save folder's autoplay_script.txt
 };

@@ -105,9 +105,18 @@ int DesktopApp::prepareFiles() {
     }
     if (_options.level > 0) {
         std::vector<int> levels = DataFolder::levels(data);
+        // --levels DIR holds "map/lv_N.tmx" files of its own, found before the data folder's.
+        if (!_options.levelsDir.empty()) {
+            std::vector<int> more;
+            DataFolder::addLevels(fs::path(_options.levelsDir) / "map", more);
+            levels.insert(levels.end(), more.begin(), more.end());
+            std::sort(levels.begin(), levels.end());
+        }
         if (std::find(levels.begin(), levels.end(), _options.level) == levels.end()) {
-            say("tarbo: --level " + std::to_string(_options.level) + ": there is no such level in '" + data +
-                "'; the levels there are " + DataFolder::describe(levels));
+            std::string where =
+                "'" + data + "'" + (_options.levelsDir.empty() ? "" : " or '" + _options.levelsDir + "'");
+            say("tarbo: --level " + std::to_string(_options.level) + ": there is no such level in " + where +
+                "; the levels there are " + DataFolder::describe(levels));
             return kExitBadSetup;
         }
     }
@@ -202,8 +211,14 @@ int DesktopApp::startPlayTools() {
 }
 
 int DesktopApp::run() {
+    std::string error;
+    if (!_playTools.prepare(_options, error)) {
+        say(error);
+        return kExitBadSetup;
+    }
     int rc = _options.headless ? runHeadless() : runWindow();
-    if (!_playTools.finish(_message) && rc == kExitOk) rc = kExitFailed;
+    // A replay that went otherwise has its own exit status; a bot that did not win every level fails.
+    if (!_playTools.finish(_message) && rc == kExitOk) rc = _playTools.getReplay() ? kExitReplayDiffers : kExitFailed;
     engine::AudioPlayer::shutdown();
     engine::Stage::destroyInstance();
     closeWindow();
@@ -219,6 +234,7 @@ int DesktopApp::runHeadless() {
         say("tarbo: the game did not start; the log above says why");
         return kExitFailed;
     }
+    _playTools.gameLaunched();
     auto* stage = engine::Stage::getInstance();
     const float dt = 1.0f / 60.0f;
     int rc = kExitOk;
@@ -349,6 +365,7 @@ int DesktopApp::runWindow() {
         _input.setView(view, windowW, windowH);
         _gamepads.setView(view);
     }
+    _playTools.gameLaunched();
     _shape = std::make_unique<DesktopWindow>(_window, _input);
     _shape->setIcon(engine::Files::getInstance()->getResourceRoot() + "/res/icon.png");
 
@@ -368,6 +385,8 @@ int DesktopApp::runWindow() {
                 running = false;
             else if (e.type == SDL_WINDOWEVENT)
                 handleWindowEvent(e.window);
+            else if (_playTools.ignoresWindowInput())
+                continue; // a replay plays its own input
             else if (!_gamepads.handleEvent(e))
                 _input.handleEvent(e);
         }
@@ -383,7 +402,7 @@ int DesktopApp::runWindow() {
         // the frame time, and the terrain's shapes stream a frame ahead around the hero): a machine
         // that cannot keep up plays slower, never faster and through walls. Longer stalls are cut.
         double dt = std::min(clampFrameTime(double(now - last) / freq), stage->getFrameInterval());
-        // The bot keeps its touches by frame: its frames must be those a headless run has.
+        // Recording, replaying and the bot need the frames a headless run has, or the play would differ.
         if (_playTools.needsFixedFrames()) dt = 1.0f / 60.0f;
         last = now;
         ++frame;

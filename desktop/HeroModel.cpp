@@ -20,8 +20,18 @@ constexpr float kGravityDrop =
 constexpr float kAirPushSlow = 25800 * HeroModel::kFrame * kSubstep;
 constexpr float kAirPush = 12900 * HeroModel::kFrame * kSubstep;
 // Cutting a held jump stops the box but not the wheel under it: the pin between them shares the
-// rise, and for a frame the pair moves at about half the speed it had, without gravity.
-constexpr float kCutShare = 0.47f;
+// rise, so the pair goes on at half the speed it had (with that frame's gravity), the box lagging a
+// little behind in that frame.
+constexpr float kCutShare = 0.5f;
+constexpr float kCutLag = 0.0026f; // points of lag per point per physics second of the speed cut
+// The wheel's grip (friction 1 under gravity) gains this much speed a frame on the ground.
+constexpr float kGrip = HeroModel::kGravity * HeroModel::kPhysicsPerFrame;
+// A hero on the ground rising faster than this has left it (a landing's small rebound stays below).
+constexpr float kGroundLift = 20;
+// A hero pressed against a wall in the air loses this much rise a frame (points per physics second).
+constexpr float kWallSlide = 1;
+// Ground that falls away this little more than a fall would still carries the wheel (points).
+constexpr float kStick = 1;
 // How far the wheel follows the ground down (a step or slope) or up (a lip) in one frame.
 constexpr float kStepDown = 12;
 constexpr float kStepUp = 8;
@@ -33,6 +43,9 @@ constexpr float kCameraMinStep = 3;
 constexpr float kFallLine = -50;
 // The no-touch stretch is judged on the place the hero had a frame before: keep this much off it.
 constexpr float kNoTouchRoom = 8;
+
+/// The hero's box (its overlap box in the level world): the terrain near it has its shapes.
+engine::Rect heroBox(const Vec2& feet) { return engine::Rect(feet.x - 20, feet.y - 30, 40, 140); }
 
 float clampToScreen(float position, float mapLength, float low, float high) {
     if (position > low) return low;
@@ -138,7 +151,10 @@ void HeroModel::applyTouch(State& s, Input in) const {
         s.isJump = true;
     }
     if (in.release && s.touching) {
-        if (_view.keepJumpHigher && !s.fly && s.velocity.y > 0) s.velocity.y *= kCutShare;
+        if (_view.keepJumpHigher && !s.fly && s.velocity.y > 0) {
+            s.cutLag = s.velocity.y * kCutLag;
+            s.velocity.y *= kCutShare;
+        }
         s.isJump = false;
         s.touching = false;
     }
@@ -197,58 +213,74 @@ void HeroModel::jumpRule(State& s) const {
 void HeroModel::physics(State& s) const {
     const float x0 = s.feet.x, y0 = s.feet.y;
     float x1 = x0, y1 = y0;
+    // The terrain this step can meet: what the hero's box held before it (the level streams shapes).
+    const engine::Rect box = heroBox(s.feet);
     s.headContact = false;
-    if (s.onGround && s.velocity.y <= 0.5f) {
-        // Rolling: the wheel carries the hero along what it stands on at the run speed.
-        float along = kRunSpeed * kPhysicsPerFrame, slope = 0;
+    const bool lifting = s.jumpedNow || (s.fly && s.velocity.y > 0.5f) || s.velocity.y > kGroundLift;
+    if (s.onGround && !lifting) {
+        // Rolling: the wheel's grip takes the hero up to the run speed along what it stands on.
+        float slope = 0;
         if (s.support && s.support->b.x > s.support->a.x)
             slope = (s.support->b.y - s.support->a.y) / (s.support->b.x - s.support->a.x);
-        float dx = s.againstWall ? 0 : along / std::sqrt(1 + slope * slope);
-        x1 = x0 + dx;
-        if (auto wall = _terrain.wallAhead(x0, y0, x1)) {
+        const float across = 1 / std::sqrt(1 + slope * slope);
+        float vx = s.againstWall ? 0 : std::min(std::max(s.velocity.x, 0.0f) + kGrip * across, kRunSpeed * across);
+        x1 = x0 + vx * kPhysicsPerFrame;
+        if (auto wall = _terrain.wallAhead(x0, y0, x1, &box)) {
             x1 = *wall;
             s.againstWall = true;
         }
         s.velocity.x = (x1 - x0) / kPhysicsPerFrame;
-        if (auto rest = _terrain.restBetween(x1, y0 - kStepDown, y0 + kStepUp, true)) {
+        // The wheel keeps to ground that falls away no faster than it falls itself.
+        const float lowest = y0 + std::min(s.velocity.y, 0.0f) * kPhysicsPerFrame - kGravityDrop - kStick;
+        auto rest = _terrain.restBetween(x1, std::max(lowest, y0 - kStepDown), y0 + kStepUp, true, &box);
+        // Past the last point of the ground the wheel leaves it: the round end only turns it away.
+        if (rest && (x1 < rest->segment->a.x - 0.5f || x1 > rest->segment->b.x + 0.5f)) rest.reset();
+        if (rest) {
             y1 = rest->y;
             s.support = rest->segment;
-            s.velocity.y = 0;
+            s.velocity.y = (y1 - y0) / kPhysicsPerFrame;
         } else {
             // Off the edge: the ground grace starts, and the fall with it.
             s.onGround = false;
             s.support = nullptr;
             s.grace = kGroundGrace;
-            y1 = y0 - kGravityDrop;
-            s.velocity.y = -kGravityPerFrame;
+            // The round end holds the wheel for a part of that frame: a third of its gravity.
+            s.velocity.y = std::min(s.velocity.y, 0.0f);
+            y1 = y0 + s.velocity.y * kPhysicsPerFrame;
+            s.velocity.y -= kGravityPerFrame / 3;
         }
     } else {
         const float vy0 = s.velocity.y;
         x1 = x0 + s.velocity.x * kPhysicsPerFrame;
         if (s.fly) {
             y1 = y0 + vy0 * kPhysicsPerFrame;
+        } else if (s.againstWall) {
+            // Pressed against a wall, the still spinning wheel and the friction hold the hero up:
+            // it slides down slowly.
+            y1 = y0 + vy0 * kPhysicsPerFrame - s.cutLag;
+            s.velocity.y = vy0 - kWallSlide;
         } else {
-            y1 = y0 + vy0 * kPhysicsPerFrame - kGravityDrop;
+            y1 = y0 + vy0 * kPhysicsPerFrame - kGravityDrop - s.cutLag;
             s.velocity.y = vy0 - kGravityPerFrame;
         }
-        if (s.onGround && vy0 > 0.5f) {
+        if (s.onGround) {
             s.onGround = false;
             s.support = nullptr;
         }
-        std::optional<float> wall = _terrain.wallAhead(x0, y1, x1);
-        if (auto before = _terrain.wallAhead(x0, y0, x1); before && (!wall || *before < *wall)) wall = before;
+        std::optional<float> wall = _terrain.wallAhead(x0, y1, x1, &box);
+        if (auto before = _terrain.wallAhead(x0, y0, x1, &box); before && (!wall || *before < *wall)) wall = before;
         if (wall) {
             x1 = *wall;
             s.velocity.x = 0;
         }
         if (y1 > y0) {
-            if (auto ceiling = _terrain.ceilingAbove(x1, y0, y1)) {
+            if (auto ceiling = _terrain.ceilingAbove(x1, y0, y1, &box)) {
                 y1 = std::max(*ceiling, y0);
                 s.velocity.y = 0;
                 s.headContact = true;
                 if (s.fly) s.flySpeed = 0;
             }
-        } else if (auto rest = _terrain.restBetween(x1, y1 - 0.5f, y0 + 0.5f, true)) {
+        } else if (auto rest = _terrain.restBetween(x1, y1 - 0.5f, y0 + 0.5f, true, &box)) {
             y1 = rest->y;
             s.velocity.y = 0;
             s.onGround = true;
@@ -256,10 +288,15 @@ void HeroModel::physics(State& s) const {
             s.canAirJump = true;
             s.flySpeed = 0;
             s.landedNow = true;
+            // On the rounded end of the ground, beyond its last point: it rolls off again at once.
+            s.landedOnEdge = x1 < rest->segment->a.x || x1 > rest->segment->b.x;
         }
     }
     s.feet = Vec2(x1, y1);
-    s.againstWall = bool(_terrain.wallAhead(x1 - 0.5f, y1, x1 + 1.0f));
+    const engine::Rect next = heroBox(s.feet);
+    const bool wasAgainst = s.againstWall;
+    s.againstWall = bool(_terrain.wallAhead(x1 - 0.5f, y1, x1 + 1.0f, &next));
+    if (s.againstWall && !wasAgainst && !s.onGround) ++s.wallBumps;
     if (s.againstWall) ++s.wallFrames;
 }
 
@@ -267,7 +304,7 @@ void HeroModel::touchActors(State& s, float fromY, float fromVy) const {
     const float x = s.feet.x, y = s.feet.y;
     const float hx0 = x - BotTerrain::kHalfWidth, hx1 = x + BotTerrain::kHalfWidth, hy1 = y + BotTerrain::kHeight;
     float deadly = _terrain.deadlyClearance(x, y, kClearanceReach);
-    if (deadly <= 0) {
+    if (deadly <= 0) { // touching it
         s.fate = Fate::DEADLY_GROUND;
         return;
     }
@@ -338,6 +375,7 @@ void HeroModel::step(State& s, Input in) const {
     if (!s.alive()) return;
     ++s.frame;
     s.landedNow = s.jumpedNow = false;
+    s.cutLag = 0;
     applyTouch(s, in);
     moveCamera(s);
     // The end-of-level rules look at the place the last physics step left.

@@ -47,13 +47,16 @@ public:
         const BotTerrain::Segment* support = nullptr; ///< what the wheel rolls on (terrain-owned)
         int frame = 0;                                ///< frames modelled so far
         Fate fate = Fate::ALIVE;
-        bool landedNow = false;   ///< this frame's step ended a flight on the ground
-        bool jumpedNow = false;   ///< this frame's step made a jump
-        uint32_t enemiesGone = 0; ///< stomped enemies (bit i: the view's enemy i)
-        uint64_t itemsTaken = 0;  ///< collected items (bit i: the view's item i)
+        bool landedNow = false;    ///< this frame's step ended a flight on the ground
+        bool jumpedNow = false;    ///< this frame's step made a jump
+        float cutLag = 0;          ///< this frame's release cut a held jump: how far the box lags (points)
+        bool landedOnEdge = false; ///< the last landing was on the rounded end of the ground
+        uint32_t enemiesGone = 0;  ///< stomped enemies (bit i: the view's enemy i)
+        uint64_t itemsTaken = 0;   ///< collected items (bit i: the view's item i)
         int stars = 0, coins = 0, powerUps = 0;
-        float clearance = 1e9f; ///< the nearest the hero came to deadly ground or an enemy (points)
-        int wallFrames = 0;     ///< frames spent against a wall (way lost)
+        float clearance = 1e9f;  ///< the nearest the hero came to deadly ground or an enemy (points)
+        int wallFrames = 0;      ///< frames spent against a wall (way lost)
+        int wallBumps = 0;       ///< times the hero ran into a wall in the air (the game may bounce it off)
         float leftMargin = 1e9f; ///< the nearest the hero came to the screen's left edge (points)
         bool alive() const { return fate == Fate::ALIVE; }
     };
