@@ -231,7 +231,7 @@ std::string CommandLine::usage() {
            "                      FRAME is a frame number (1 = first) or seconds such as 2.5s; # comments\n"
            "  --taps LIST         touches by frame of play, FRAME:LENGTH,... (down at FRAME, held LENGTH\n"
            "                      frames; frame 1 is the level's first frame, restarts keep counting)\n"
-           "  --trace FILE        one JSON line per frame of play (phase, hero, score, shapes, ...)\n"
+           "  --trace FILE        the run in JSON lines: screens and dialogs, each frame of play, deaths, ...\n"
            "  --record FILE       write a replay: the seed, level, skin, window and save, every touch and key\n"
            "                      by frame of play, and a hash of the play state every 300 frames (needs --level)\n"
            "  --replay FILE       play a replay back and check every hash; a changed outcome names the first\n"
