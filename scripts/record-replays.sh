@@ -20,10 +20,11 @@ out=tests/fixtures/replays
 # The fixture levels (lv_9NN) are found here; the shipped ones in data/.
 levels=tests/fixtures/world
 
-# name             level seed frames taps (FRAME:LENGTH by frame of play, as --taps takes them)
+# name             level seed frames taps (FRAME:LENGTH by frame of play, as --taps takes them; or
+#                                     "autoplay": the bot's touches, the run stopping after FRAMES)
 plans=(
-  "level_1_won      1    1    2100   315:5,450:5,550:5,657:5,794:5,1024:5,1089:5,1149:5,1237:5,1244:5,1282:5,1377:5"
-  "level_2_ledge    2    2    1400   266:40,412:5,422:40,613:40,706:5,711:40,1000:60"
+  "level_1_won      1    1    2060   autoplay"
+  "level_2_ledge    2    2    2570   autoplay"
   "fixture_902_hold 902  3    1400   180:2,260:40,400:10,520:60,700:4,850:25,1000:12"
   "fixture_903_planks 903 4   1500   200:10,300:25,420:5,520:40,700:8,900:3,1100:30"
   "fixture_905_scroll 905 5   1500   150:5,300:30,420:2"
@@ -37,8 +38,9 @@ if [[ "${1:-}" == "--plans" ]]; then
   for plan in "${plans[@]}"; do
     read -r name level seed frames taps <<<"$plan"
     save=$(mktemp -d)
+    if [[ "$taps" == autoplay ]]; then touches=(--autoplay --autoplay-script "$save/bot.txt"); else touches=(--taps "$taps"); fi
     quiet "$tarbo" --headless --levels "$levels" --save-dir "$save" --level "$level" --seed "$seed" \
-      --frames "$frames" --taps "$taps" --record "$out/$name.txt"
+      --frames "$frames" "${touches[@]}" --record "$out/$name.txt"
     rm -rf "$save"
   done
 elif [[ $# -eq 0 ]]; then

@@ -25,7 +25,7 @@ using desktop::PlayClock;
 
 namespace {
 
-constexpr int kCourse = 951;
+constexpr int kCourse = 961;
 // The course's water pit lies in columns 60 to 62 and its checkpoint stands in column 65.
 constexpr float kWaterX = 60 * 72 + 100;
 constexpr float kCheckpointX = 65 * 72;
@@ -77,7 +77,7 @@ TEST_F(AutoPlayerTest, TheBotFinishesTheCourseWithoutADeath) {
     // of its two stretches is part of it.
     EXPECT_GT(r.longestStretch, r.frames / 3);
     EXPECT_LT(r.longestStretch, r.frames);
-    EXPECT_NE(AutoPlayReport::line(r).find("level 951: finished in"), std::string::npos) << AutoPlayReport::line(r);
+    EXPECT_NE(AutoPlayReport::line(r).find("level 961: finished in"), std::string::npos) << AutoPlayReport::line(r);
 }
 
 TEST_F(AutoPlayerTest, ItsScriptPlaysTheSameRunAgain) {
