@@ -150,7 +150,10 @@ void PlayTrace::onFrame(const PlayClock& clock) {
     if (world != _lastWorld || world->getLevelFrame() < _lastWorldFrame) {
         _lastWorld = world;
         _eventsWritten = 0;
-        write(TraceRecord("level").add("frame", clock.frame()).add("level", world->getLevelMap()));
+        write(TraceRecord("level")
+                  .add("frame", clock.frame())
+                  .add("level", world->getLevelMap())
+                  .add("hero", world->getHeroSkeleton()));
     }
     _lastWorldFrame = world->getLevelFrame();
     write(frameRecord(clock.frame(), *world));

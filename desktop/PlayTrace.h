@@ -1,7 +1,8 @@
 #pragma once
 // The play trace (tarbo --trace FILE): JSON Lines that tell the story of a run. From the program's
 // first frame on, a "screen" or "dialog" record whenever a screen or a dialog opens or closes (by its
-// class name); once a level runs, a "level" record whenever a new level world starts, one "frame"
+// class name); once a level runs, a "level" record whenever a new level world starts (with the
+// skeleton the hero wears), one "frame"
 // record per frame of play (the level's phase, the hero's place, speed, footing and state, the
 // score, coins and stars, the live terrain shapes and actors), and a record for each thing that
 // happens in the level: "death" (its cause and the dialog it opened), "checkpoint",

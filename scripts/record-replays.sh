@@ -20,11 +20,10 @@ out=tests/fixtures/replays
 # The fixture levels (lv_9NN) are found here; the shipped ones in data/.
 levels=tests/fixtures/world
 
-# name             level seed frames taps (FRAME:LENGTH by frame of play, as --taps takes them; or
-#                                     "autoplay": the bot's touches, the run stopping after FRAMES)
+# name             level seed frames taps (FRAME:LENGTH by frame of play, as --taps takes them)
 plans=(
-  "level_1_won      1    1    2060   autoplay"
-  "level_2_ledge    2    2    2570   autoplay"
+  "level_1_won      1    1    2400   273:4,458:4,564:4,674:4,782:4,1032:4,1042:40,1144:4,1242:4,1292:4,1314:40,1619:4"
+  "level_2_ledge    2    2    1400   266:40,412:5,422:40,613:40,706:5,711:40,1000:60"
   "fixture_902_hold 902  3    1400   180:2,260:40,400:10,520:60,700:4,850:25,1000:12"
   "fixture_903_planks 903 4   1500   200:10,300:25,420:5,520:40,700:8,900:3,1100:30"
   "fixture_905_scroll 905 5   1500   150:5,300:30,420:2"
@@ -38,9 +37,8 @@ if [[ "${1:-}" == "--plans" ]]; then
   for plan in "${plans[@]}"; do
     read -r name level seed frames taps <<<"$plan"
     save=$(mktemp -d)
-    if [[ "$taps" == autoplay ]]; then touches=(--autoplay --autoplay-script "$save/bot.txt"); else touches=(--taps "$taps"); fi
     quiet "$tarbo" --headless --levels "$levels" --save-dir "$save" --level "$level" --seed "$seed" \
-      --frames "$frames" "${touches[@]}" --record "$out/$name.txt"
+      --frames "$frames" --taps "$taps" --record "$out/$name.txt"
     rm -rf "$save"
   done
 elif [[ $# -eq 0 ]]; then

@@ -42,10 +42,11 @@ constexpr float kFadeSeconds = 0.5f;
 constexpr float kRewardDelay = 1;
 constexpr int kRewardCoins = 20;
 
-/// Shows a button at opacity 0 and fades it in after `delay` seconds.
-void fadeIn(Node* button, float delay) {
+/// Fades a button in from opacity 0 after `delay` seconds; `show` makes it visible first (else it
+/// keeps the visibility the layout gave it).
+void fadeIn(Node* button, float delay, bool show = true) {
     if (!button) return;
-    button->setVisible(true);
+    if (show) button->setVisible(true);
     button->setOpacity(0);
     button->runAction(Sequence::create(Delay::create(delay), FadeTo::create(kFadeSeconds, 255)));
 }
@@ -162,8 +163,8 @@ void LayerGameWin::setup() {
         hide(getButton("watch_btn_1"));
         if (_previousBest < 1 && _level < 4)
             hide(menu);
-        else if (menu)
-            fadeIn(menu, t + 1);
+        else
+            fadeIn(menu, t + 1, false);
         fadeIn(next, t);
         if (_previousBest < 1)
             hide(replay);

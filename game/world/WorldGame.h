@@ -239,6 +239,8 @@ public:
     /// Background strips by name, left to right as they stand now.
     const std::map<std::string, std::vector<engine::Sprite*>>& getBackgrounds() const { return backgrounds; }
     const engine::Vec2& getStartPoint() const { return startPoint; }
+    /// The skeleton the hero is drawn with (the selected skin's), "" before buildPlayer.
+    const std::string& getHeroSkeleton() const { return heroSkeleton; }
     float getPlayerSpeedOfLevel() const { return playerSpeed; }
     const std::string& getMusicName() const { return musicName; }
     float getDisableTouchStart() const { return disableTouchStart; }
@@ -346,6 +348,7 @@ private:
     std::vector<engine::SkeletonAnimation*> flyingCoins;             // children of the display
     std::map<std::string, std::vector<engine::Sprite*>> backgrounds; // children of their strip nodes
     engine::Vec2 startPoint;
+    std::string heroSkeleton;
     float playerSpeed = 9;
     std::string musicName;
     std::array<int, 4> tileWindow{-10, -10, 0, 0};

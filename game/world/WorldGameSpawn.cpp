@@ -248,7 +248,7 @@ Brick* WorldGame::buildBrick(int gid, const Vec2& tilePos) {
 void WorldGame::loadEnemies() {
     if (!tileMap) return;
     const Rect v = grown(VisibleRect::getVisibleRect(), kEnemySpawnMargin);
-    // A copy: building an enemy never changes the list, but the records are taken out after.
+    // The records taken are removed once the pass is over.
     std::vector<EnemyData*> taken;
     for (const auto& record : pendingEnemies) {
         if (!v.contains(tileMap->toWorld(record->position))) continue;

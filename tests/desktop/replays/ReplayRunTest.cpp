@@ -270,10 +270,8 @@ TEST_F(ReplayRunTest, KeptReplaysCoverShippedAndFixtureLevels) {
 }
 
 TEST_F(ReplayRunTest, AKeptReplayWithATouchMovedByOneFrameNamesTheFrame) {
-    std::string chosen;
-    for (const std::string& name : fixtureReplays())
-        if (read(kFixtureReplays + "/" + name).level < 900) chosen = name;
-    ASSERT_FALSE(chosen.empty());
+    // Level 1 won: every touch of it is a jump that the run needs.
+    const std::string chosen = "level_1_won.txt";
     ReplayFile r = read(kFixtureReplays + "/" + chosen);
     // A touch in play (the first frames of a level are its intro, which takes no touch).
     const int moved = moveATouch(r, 301);

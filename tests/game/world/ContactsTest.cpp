@@ -213,10 +213,11 @@ TEST_P(StompTest, LandingOnAnEnemy) {
         teleportHero(Vec2(spawn.x - 400, kGround));
         ASSERT_GT(framesUntil([&] { return enemy(c.enemy) != nullptr; }, 60), 0);
     }
-    Enemy* target = enemy(c.enemy);
+    Enemy* target = enemy(c.enemy); // gone once stomped
+    const bool flyer = target->isEnemyFly();
     target->setTransformState("idle");
     hero()->setTransformState("idle");
-    const float top = target->isEnemyFly() ? 40.0f : target->getAttribute("name") == "ene1" ? 95.0f : 70.0f;
+    const float top = flyer ? 40.0f : target->getAttribute("name") == "ene1" ? 95.0f : 70.0f;
     const Vec2 at = target->getSpineNode()->getPosition();
     teleportHero(at + Vec2(0, top + 25));
     frames(1);
@@ -243,7 +244,7 @@ TEST_P(StompTest, LandingOnAnEnemy) {
     EXPECT_EQ(events("stomp")[0].cause, c.enemy);
     EXPECT_GE(rise, c.minRise);
     EXPECT_LE(rise, c.maxRise);
-    EXPECT_TRUE(heard->played(target->isEnemyFly() ? "sfx/enemy_fly_pop.wav" : "sfx/enemy_stomp.wav"));
+    EXPECT_TRUE(heard->played(flyer ? "sfx/enemy_fly_pop.wav" : "sfx/enemy_stomp.wav"));
     EXPECT_NE(hero()->getTransformState(), "dead");
 }
 
