@@ -129,8 +129,11 @@ TEST_F(AutoPlayerTest, AfterADeathPastTheCheckpointItGoesOnForTheVideo) {
     EXPECT_TRUE(r.finished);
     EXPECT_EQ(r.deaths, 1);
     EXPECT_EQ(r.continues, 1);
-    EXPECT_NE(std::find(sentNames().begin(), sentNames().end(), "showRewardAd"), sentNames().end())
-        << "the continue was paid with the video";
+    const std::vector<std::string> sent = sentNames();
+    // The video is asked of whichever network the settings name.
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const std::string& n) {
+        return n == "showAdmobReward" || n == "showMopubReward";
+    })) << "the continue was paid with the video";
 }
 
 TEST_F(AutoPlayerTest, AfterAGameOverItPlaysTheLevelAgain) {
