@@ -30,6 +30,7 @@ TAIL, SWORD, CLOUD = 1, 2, 4
 CHECKPOINT_FRAMES = 1800   # at most 30 s of play between checkpoints
 FELL = -40                 # below the map's bottom the hero is lost
 SCREEN_HALF = 640          # the camera keeps the hero at the middle of the 1280-point screen
+FLY_LIMIT = 150.0           # the cloud's climb and sink speeds planned with (12 points a frame)
 STAR_TRIES = 40            # runs through a star tried for one that goes on to the door
 LIQUID_SURFACE = 26
 SPIKE_REACH = 38
@@ -98,15 +99,20 @@ class Geometry:
         yb = (self.H - 1 - r) * T
         yt = yb + T
         above = self.ch(c, r - 1)
+        # a cell is a wall to a hero coming from the left unless its left neighbour covers it
+        # (ground, or a slope rising into it)
+        exposed = not (self.ch(c - 1, r) in SOLID_FULL or self.ch(c - 1, r) == '/')
         if ch in SOLID_FULL:
             if not (above in SOLID_FULL or above in SLOPES):
                 self.floors[c].append(('hot' if ch == '_' else 'solid', x0, x1, yt, yt))
-            self.walls[c].append((yb, yt))
+            if exposed:
+                self.walls[c].append((yb, yt))
         elif ch == '/':
             self.floors[c].append(('slope', x0, x1, yb, yt))
         elif ch == '\\':
             self.floors[c].append(('slope', x0, x1, yt, yb))
-            self.walls[c].append((yb, yb + 1))
+            if exposed:
+                self.walls[c].append((yb, yt))
         elif ch == '=':
             self.floors[c].append(('plank', x0, x1, yt, yt))
         if (ch in SOLID_FULL or ch in SLOPES) and not self.solid(c, r + 1) and r + 1 < self.H:
@@ -189,15 +195,21 @@ class Planner:
 
     HOLDS = (2, 6, 10, 18, None)   # the touch lengths tried in "keep_jump_higher" levels
     PRESS_EVERY = 2
+    # heroes a little off the measured one: (jump height, run speed) factors
+    VARIANTS = ((0.96, 1.0), (1.0, 0.96), (1.0, 1.04))
     AIR_PRESS_EVERY = 3
     FLY_EVERY = 4
 
-    def __init__(self, info):
+    def __init__(self, info, jump=1.0, run=1.0):
+        """jump and run scale the hero's jump heights and run speed: a level that is still
+        playable with a slightly different hero needs no frame-exact timing."""
         head = info['head']
         self.geo = Geometry(info['rows'])
         g = self.geo
         self.speed = float(head.get('player_speed', hf.DEFAULT_SPEED))
-        self.vx = hf.run_per_frame(self.speed)
+        self.vx = hf.run_per_frame(self.speed) * run
+        self.full = [y * jump for y in hf.FULL]
+        self.held = {h: [y * jump for y in t] for h, t in hf.HELD.items()}
         self.scroll = float(head.get('speed_scroll_map', 0) or 0)
         self.keep = head.get('keep_jump_higher', 'no').lower() in ('yes', 'true')
         self.no_touch = None
@@ -240,25 +252,28 @@ class Planner:
     #   grace: frames of ground jump left after running off an edge; fly: the cloud's climb speed;
     #   cam: the camera's left edge; stars: bit mask of stars taken; vxc: current run speed
 
+    keep_paths = False
+
     def touch_allowed(self, x):
         return not (self.no_touch and self.no_touch[0] < x < self.no_touch[1])
 
     def successors(self, s, frame):
-        """The states one frame on, for every choice of touch worth trying, the plain run (no
-        new touch) first."""
+        """(state one frame on, touch) for every choice of touch worth trying, the plain run
+        (no new touch, None) first; the state is None when the hero dies."""
         x, y, vy, mode, t, table, hold, grace, airjump, power, fly, cam, stars, vxc = s
         out = []
         can_touch = hold == 0 and self.touch_allowed(x)
-        out.append(self.step(s, None))
+        out.append((self.step(s, None), None))
         holds = (None,) + self.HOLDS[:-1] if self.keep else (None,)
         if mode == 2:
             if frame % self.FLY_EVERY == 0 and (can_touch or hold > 0):
-                out.append(self.step(s, 'fly_up' if hold == 0 else 'fly_let_go'))
+                act = 'fly_up' if hold == 0 else 'fly_let_go'
+                out.append((self.step(s, act), act))
         elif can_touch and frame % self.PRESS_EVERY == 0 and (mode == 0 or grace > 0):
-            out += [self.step(s, ('jump', h)) for h in holds]
+            out += [(self.step(s, ('jump', h)), ('jump', h)) for h in holds]
         elif (can_touch and mode == 1 and airjump and power & TAIL and grace <= 0
               and frame % self.AIR_PRESS_EVERY == 0):
-            out += [self.step(s, ('air', h)) for h in holds]
+            out += [(self.step(s, ('air', h)), ('air', h)) for h in holds]
         return out
 
     def step(self, s, act):
@@ -272,7 +287,7 @@ class Planner:
         jumped = isinstance(act, tuple)
         if jumped:
             kind, h = act
-            table = hf.FULL if h is None else hf.HELD[h]
+            table = self.full if h is None else self.held[h]
             t, mode, grace, vy = 0, 1, 0, 0.0
             # the touch stays down for the hold (a tap outside "keep_jump_higher" levels), and a
             # full jump in such a level is held to its top
@@ -298,6 +313,9 @@ class Planner:
             ny = y
         elif mode == 2:
             fly += hf.FLY_UP if hold > 0 else -hf.FLY_DOWN
+            if not -FLY_LIMIT <= fly <= FLY_LIMIT:
+                # a flight this wild is out of a player's hands: not planned
+                return None
             ny = y + fly / hf.FLY_UNITS_PER_POINT
         elif table is not None:
             if t < len(table):
@@ -392,7 +410,8 @@ class Planner:
         latest chances first. A run that gets right of x beyond has missed the goal (the hero
         cannot turn back). Yields (frame, state); far[0] keeps the furthest x seen."""
         stack = [(start, 0)]
-        visited = {self.key(start)}
+        visited = {self.key(start): None}
+        self.last_visited = visited
         while stack:
             s, frame = stack.pop()
             if far is not None and s[0] > far[0]:
@@ -402,14 +421,40 @@ class Planner:
                 continue
             if frame >= limit or (beyond is not None and s[0] > beyond):
                 continue
+            k0 = self.key(s)
             succ = self.successors(s, frame + 1)
             # the first successor is the plain run (or the cloud's current touch): tried first
-            for n in reversed(succ):
+            for n, act in reversed(succ):
                 if n is not None:
                     k = self.key(n)
                     if k not in visited:
-                        visited.add(k)
+                        visited[k] = (k0, act, frame + 1) if self.keep_paths else None
                         stack.append((n, frame + 1))
+
+    def touches(self, state):
+        """The touches of the run that the last plans() call took to state: a list of (frame,
+        frames held), frame 1 being the first planned frame (needs keep_paths)."""
+        out = []
+        k = self.key(state)
+        while self.last_visited.get(k):
+            k, act, frame = self.last_visited[k]
+            if isinstance(act, tuple):
+                h = act[1]
+                out.append((frame, h if h is not None else (26 if self.keep else 1)))
+            elif act == 'fly_up':
+                out.append((frame, None))
+            elif act == 'fly_let_go' and out is not None:
+                out.append((frame, 0))
+        out.reverse()
+        # a climb lasts until the next letting go
+        touches = []
+        for i, (frame, h) in enumerate(out):
+            if h is None:
+                end = next((f for f, hh in out[i + 1:] if hh == 0), frame + 30)
+                touches.append((frame, end - frame))
+            elif h > 0:
+                touches.append((frame, h))
+        return touches
 
     def start_state(self, x, y):
         cam = max(0.0, x - SCREEN_HALF)
@@ -447,6 +492,46 @@ def why_stuck(geo, x, y=None):
     return 'something near column %d' % (c + 1)
 
 
+def dead_ends(info):
+    """Walls a hero can be left standing at with no way over: a wall higher than a jump whose
+    foot is ground to stand on (a pit or spikes at the foot end the life instead, and the tail or
+    the cloud, held from their item to the next gate, get over anything twice a jump high).
+    Returns [(column, height in points)]."""
+    geo = Geometry(info['rows'])
+    rows = info['rows']
+    # columns where a power-up is held: from its item to the next gate
+    held = [0] * geo.W
+    gates = sorted(x // T for _, x, _, _, _ in info['gates'])
+    for c in range(geo.W):
+        for r in range(geo.H):
+            if rows[r][c] in 'TC':
+                end = next((g for g in gates if g > c), geo.W)
+                for cc in range(c, end):
+                    held[cc] = 1
+    climb = hf.apex() - 2 * hf.STEP_UP
+    out = []
+    for c in range(1, geo.W):
+        for f in geo.floors[c - 1]:
+            if f[0] == 'hot':
+                continue
+            foot = geo.height(f, c * T)
+            # the solid run in column c standing above the foot
+            top = None
+            for yb, yt in sorted(geo.walls[c]):
+                if yt > foot + hf.STEP_UP and yb <= foot + hf.HEIGHT:
+                    top = yt
+                elif top is not None and yb <= top + 0.5:
+                    top = yt
+            if top is None:
+                continue
+            if geo.deadly_at(c * T - hf.HALF_WIDTH - hf.EDGE, foot):
+                continue
+            height = top - foot
+            if height > climb * (2 if held[c] else 1):
+                out.append((c + 1, int(height)))
+    return out
+
+
 def check(info, name='level'):
     """The whole check of one compiled level: a Report."""
     pl = Planner(info)
@@ -454,6 +539,9 @@ def check(info, name='level'):
     if pl.start is None or pl.door is None:
         rep.problems.append('%s: no start or no door' % name)
         return rep
+    for col, height in dead_ends(info):
+        rep.problems.append('%s: a wall of %d points (%.1f tiles) at column %d can leave the hero stuck at its foot: '
+                            'nothing gets it over, and nothing ends the life' % (name, height, height / T, col))
     goal_x = pl.win if pl.win is not None else pl.door
     start = pl.start_state(*pl.start)
     limit = pl.frames_for(goal_x - pl.start[0])
@@ -465,6 +553,15 @@ def check(info, name='level'):
         rep.why = why_stuck(pl.geo, furthest)
         rep.problems.append('%s: the door cannot be reached; the hero gets no further than x %d (column %d): %s' % (
             name, furthest, furthest // T + 1, rep.why))
+    # a level that only the exact hero gets through asks for frame-exact timing
+    for jump, run in Planner.VARIANTS:
+        other = Planner(info, jump, run)
+        s0 = other.start_state(*other.start)
+        f, _, far = other.plan(s0, lambda s: s[0] > goal_x, limit)
+        if f is None:
+            rep.problems.append('%s: a hero with %d%% of the jump and %d%% of the speed gets no further than column '
+                                '%d: the way there needs too exact a timing (%s)' % (
+                                    name, jump * 100, run * 100, far // T + 1, why_stuck(other.geo, far)))
     # each star: a run that takes it and then still reaches the door
     for i, (sx, sy) in enumerate(pl.stars):
         got = False
