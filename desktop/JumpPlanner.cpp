@@ -19,6 +19,11 @@ constexpr int kJumpFrames = 110;
 // Frames on the ground without making way (beyond the farthest point yet, by kProgress) that count
 // as stuck at a wall.
 constexpr int kStuckFrames = 4;
+// Frames a fall still going at the end of a look is followed on (long enough to reach the bottom of
+// the tallest level).
+constexpr int kFallFollow = 120;
+// Frames from leaving the ground to the end of a shallow pit's fall.
+constexpr int kFallSeen = 20;
 constexpr float kProgress = 0.5f;
 // A plan is kept while the hero is where the plan expected it within these.
 constexpr float kKeptPosition = 2;
@@ -45,8 +50,8 @@ constexpr float kValueHeight = 330;
 // After looking for a worthwhile jump and finding none, the next look waits this long (frames).
 constexpr int kValueQuiet = 4;
 // The flight: the heights tried (points from the hero's) and the frames each is followed.
-constexpr float kFlightHeights[] = {-180, -120, -60, 0, 60, 120, 180, 240};
-constexpr int kFlightFrames = 70;
+constexpr float kFlightHeights[] = {-360, -300, -240, -180, -120, -60, 0, 60, 120, 180, 240, 300};
+constexpr int kFlightFrames = 110;
 // A flying hero's climb and sink per frame (points per physics second, added to its flight speed).
 constexpr float kClimb = 5, kSink = 7;
 // A lesson's press stands for presses this near it (points), and its death for the ground this far
@@ -92,11 +97,15 @@ JumpPlanner::Outcome JumpPlanner::tryNothing(const HeroModel& model, State s, in
     Outcome o;
     int stuck = 0;
     float farthest = s.feet.x;
+    int lastOnGround = 0;
     if (states) states->clear();
-    for (int f = 1; f <= frames; ++f) {
+    // A fall still going at the end of the look ahead is followed to its end: a deep drop is a death
+    // that a short look calls safe.
+    for (int f = 1; f <= frames || (!s.onGround && f <= frames + kFallFollow); ++f) {
         model.step(s, HeroModel::Input{});
         o.frames = f;
         if (states) states->push_back(s);
+        if (s.onGround) lastOnGround = f;
         if (!s.alive()) break;
         stuck = s.onGround && s.feet.x <= farthest + kProgress ? stuck + 1 : 0;
         farthest = std::max(farthest, s.feet.x);
@@ -105,6 +114,10 @@ JumpPlanner::Outcome JumpPlanner::tryNothing(const HeroModel& model, State s, in
             break;
         }
     }
+    // A death at the end of a long fall counts from the edge, as a shallow pit's does: the time to
+    // act is before the feet leave the ground.
+    if (!s.alive() && s.fate != Fate::WON && o.frames > frames)
+        o.frames = std::clamp(lastOnGround + kFallSeen, 1, o.frames);
     // Running on without trouble is as good as the best landing.
     o.landed = true;
     o.footing = kWantedFooting;
@@ -307,7 +320,12 @@ JumpPlanner::Decision JumpPlanner::decide(const HeroModel& model, int frame) {
     _planFrame = -1000;
 
     std::vector<State> run;
-    const Outcome quiet = tryNothing(model, now, kHorizon, &run);
+    Outcome quiet = tryNothing(model, now, kHorizon, &run);
+    // Trouble past the look ahead is a later look's.
+    if (quiet.fate != Fate::ALIVE && quiet.fate != Fate::WON && quiet.frames >= kHorizon) {
+        quiet.fate = Fate::ALIVE;
+        quiet.score = score(quiet);
+    }
     const bool safe =
         (quiet.fate == Fate::ALIVE && !quiet.stuck && quiet.frames >= kHorizon) || quiet.fate == Fate::WON;
     if (safe && (frame < _quietUntil || !valueAhead(model, now, run.empty() ? 0 : run.back().itemsTaken))) return none;
@@ -356,8 +374,10 @@ JumpPlanner::Decision JumpPlanner::decide(const HeroModel& model, int frame) {
         // No jump that can begin soon comes through. While the trouble is still far off, the frames to come
         // bring the jumps that may; near it, the try that lasts longest is the best hope.
         if (troubleFar || best->outcome.frames <= quiet.frames) press = false;
-    } else if (press && !safe && troubleFar && best->outcome.troubleAfter) {
-        // A hop that only lands in front of the same trouble gains nothing on waiting for the jump over it.
+    } else if (press && !safe && troubleFar && best->outcome.troubleAfter && !best->after.empty() && !run.empty() &&
+               best->after.front().feet.x < run.back().feet.x) {
+        // A hop that only lands in front of the same trouble gains nothing on waiting for the jump over it;
+        // one that lands past it (on a pillar in the water, say) is the way on.
         press = false;
     }
     _lastLook = Look{};

@@ -25,7 +25,7 @@ using desktop::PlayClock;
 
 namespace {
 
-constexpr int kCourse = 951;
+constexpr int kCourse = 961;
 // The course's water pit lies in columns 60 to 62 and its checkpoint stands in column 65.
 constexpr float kWaterX = 60 * 72 + 100;
 constexpr float kCheckpointX = 65 * 72;
@@ -77,7 +77,7 @@ TEST_F(AutoPlayerTest, TheBotFinishesTheCourseWithoutADeath) {
     // of its two stretches is part of it.
     EXPECT_GT(r.longestStretch, r.frames / 3);
     EXPECT_LT(r.longestStretch, r.frames);
-    EXPECT_NE(AutoPlayReport::line(r).find("level 951: finished in"), std::string::npos) << AutoPlayReport::line(r);
+    EXPECT_NE(AutoPlayReport::line(r).find("level 961: finished in"), std::string::npos) << AutoPlayReport::line(r);
 }
 
 TEST_F(AutoPlayerTest, ItsScriptPlaysTheSameRunAgain) {
@@ -129,8 +129,11 @@ TEST_F(AutoPlayerTest, AfterADeathPastTheCheckpointItGoesOnForTheVideo) {
     EXPECT_TRUE(r.finished);
     EXPECT_EQ(r.deaths, 1);
     EXPECT_EQ(r.continues, 1);
-    EXPECT_NE(std::find(sentNames().begin(), sentNames().end(), "showRewardAd"), sentNames().end())
-        << "the continue was paid with the video";
+    const std::vector<std::string> sent = sentNames();
+    // The video is asked of whichever network the settings name.
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const std::string& n) {
+        return n == "showAdmobReward" || n == "showMopubReward";
+    })) << "the continue was paid with the video";
 }
 
 TEST_F(AutoPlayerTest, AfterAGameOverItPlaysTheLevelAgain) {

@@ -155,6 +155,27 @@ TEST(JumpPlanner, JumpsLateForAGapRatherThanAsSoonAsItCould) {
     EXPECT_LT(p.pressedAt[0], 1152 + 20);
 }
 
+TEST(JumpPlanner, SeesADropDeeperThanItsLookAhead) {
+    // High ground at y 900 with a gap of three tiles at x 1200 whose fall takes longer than the look
+    // ahead: the death at its bottom comes well after the feet leave the edge, and the jump must come
+    // before they do.
+    constexpr float kHigh = 900;
+    BotTerrain terrain;
+    terrain.add({0, kHigh}, {1200, kHigh}, BotTerrain::Kind::GROUND);
+    terrain.add({1200, kHigh}, {1200, 0}, BotTerrain::Kind::GROUND);
+    terrain.add({1416, 0}, {1416, kHigh}, BotTerrain::Kind::GROUND);
+    terrain.add({1416, kHigh}, {3000, kHigh}, BotTerrain::Kind::GROUND);
+    terrain.finish();
+    BotView view = runningAt(800, 3000 / 72, false);
+    view.hero.feet.y = kHigh;
+    JumpPlanner planner;
+    Played p = play(terrain, view, 3000, planner);
+    EXPECT_EQ(p.fate, HeroModel::Fate::WON) << JumpPlanner::fateName(p.fate) << " after " << p.frames << " frames";
+    ASSERT_EQ(p.presses, 1);
+    EXPECT_GT(p.pressedAt[0], 1200 - 130) << "not long before the edge";
+    EXPECT_LT(p.pressedAt[0], 1200 + 20);
+}
+
 TEST(JumpPlanner, HoldsLongerForAHigherStep) {
     // Where a held touch jumps higher, a two-tile step needs a longer hold than a gap of one tile.
     const HeroModel::Input none;
