@@ -11,7 +11,7 @@ they move, and the game's bot plays against them. The planned hero is a little m
 than the real one (it touches only every other frame), so a level that passes here leaves a
 player a window of at least two frames for every jump, usually far more.
 
-  python3 tools/content/playable.py N ...   prints the check of tools/levels/lv_N.txt
+  (cd tools && python3 -m content.playable N ...)   prints the check of tools/levels/lv_N.txt
 """
 
 import math
