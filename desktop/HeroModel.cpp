@@ -88,9 +88,33 @@ HeroModel::HeroModel(const BotTerrain& terrain, const BotView& view) : _terrain(
                 path[size_t(f)] = p;
             }
         } else {
-            for (int f = 1; f <= kMaxFrames; ++f) path[size_t(f)] = e.position + e.velocity * float(f);
+            // A walker keeps its pace and turns back where its body meets a wall.
+            const float halfWidth = e.kind == BotView::EnemyKind::SPIKY ? kTightWalkerHalfWidth : kWideWalkerHalfWidth;
+            Vec2 velocity = e.velocity;
+            for (int f = 1; f <= kMaxFrames; ++f) {
+                if (velocity.x != 0 && walkerMeetsWall(p, velocity.x, halfWidth)) velocity.x = -velocity.x;
+                p += velocity;
+                path[size_t(f)] = p;
+            }
         }
     }
+}
+
+bool HeroModel::walkerMeetsWall(const Vec2& at, float step, float halfWidth) const {
+    const float front = step > 0 ? at.x + halfWidth : at.x - halfWidth;
+    const float next = front + step;
+    bool met = false;
+    _terrain.forEachNear(std::min(front, next) - BotTerrain::kEdgeRadius,
+                         std::max(front, next) + BotTerrain::kEdgeRadius, [&](const BotTerrain::Segment& seg) {
+                             if (met || !seg.wall || seg.kind != BotTerrain::Kind::GROUND) return;
+                             // The face's solid part against the body's height above its wheel's bottom.
+                             if (seg.solid.getMaxY() < at.y + kWalkerFoot || seg.solid.getMinY() > at.y + kWalkerTop)
+                                 return;
+                             const float face = step > 0 ? seg.solid.getMinX() : seg.solid.getMaxX();
+                             met = step > 0 ? front <= face + BotTerrain::kTouchSlack && next >= face
+                                            : front >= face - BotTerrain::kTouchSlack && next <= face;
+                         });
+    return met;
 }
 
 Vec2 HeroModel::enemyAt(size_t i, int frame) const { return _enemyPaths[i][size_t(std::clamp(frame, 0, kMaxFrames))]; }
@@ -317,7 +341,9 @@ void HeroModel::touchActors(State& s, float fromY, float fromVy) const {
         float ex0 = p.x + e.box.getMinX(), ey0 = p.y + e.box.getMinY();
         float ex1 = p.x + e.box.getMaxX(), ey1 = p.y + e.box.getMaxY();
         if (overlaps(hx0, y, hx1, hy1, ex0, ey0, ex1, ey1)) {
-            bool fromAbove = fromVy < 0 && fromY >= ey1 - kStompSlack;
+            // A stomp is the wheel coming down on the enemy's top; met at its corner, from beside, it
+            // is the enemy's side.
+            bool fromAbove = fromVy < 0 && fromY >= ey1 - kStompSlack && x >= ex0 && x <= ex1;
             if (e.kind != BotView::EnemyKind::SPIKY && fromAbove) {
                 s.enemiesGone |= 1u << i;
                 s.velocity.y = s.isJump ? kJumpSpeed : kStompBounce;

@@ -95,6 +95,15 @@ private:
     void jumpRule(State& s) const;
     void physics(State& s) const;
     void touchActors(State& s, float fromY, float fromVy) const;
+    /// Whether a walker at `at` (its wheel's bottom) moving `step` points this frame meets a wall face.
+    bool walkerMeetsWall(const engine::Vec2& at, float step, float halfWidth) const;
+
+    // A walker's body: half its width (the spiky one is the narrower) and the heights above its
+    // wheel's bottom where a wall turns it.
+    static constexpr float kTightWalkerHalfWidth = 20;
+    static constexpr float kWideWalkerHalfWidth = 30;
+    static constexpr float kWalkerFoot = 10;
+    static constexpr float kWalkerTop = 70;
 
     const BotTerrain& _terrain;
     const BotView& _view;
