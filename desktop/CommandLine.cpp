@@ -166,7 +166,12 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
             if (!noValue()) return r;
             o.watch = true;
         } else if (name == "--autoplay") {
-            return fail("tarbo: --autoplay needs the bot, which this build does not have yet");
+            if (!noValue()) return r;
+            o.autoplay = true;
+        } else if (name == "--autoplay-script") {
+            if (!takeValue("a file name (--autoplay-script FILE)")) return r;
+            if (value.empty()) return fail("tarbo: --autoplay-script needs a file name");
+            o.autoplayScript = value;
         } else if (name.rfind("-", 0) == 0) {
             return fail("tarbo: unknown option '" + args[i] + "'");
         } else {
@@ -198,12 +203,20 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
     if (o.watch && o.level == 0) return fail("tarbo: --watch needs --level N, the level to watch");
     if (o.watch && !o.record.empty())
         return fail("tarbo: --watch restarts the level on every edit, which no replay can repeat; drop --record");
+    if (o.autoplay && o.level == 0) return fail("tarbo: --autoplay needs --level N, the level the bot plays first");
+    if (!o.autoplayScript.empty() && !o.autoplay) return fail("tarbo: --autoplay-script needs --autoplay");
+    if (o.autoplay && (!o.taps.empty() || !o.script.empty() || !o.replay.empty()))
+        return fail("tarbo: --autoplay makes its own touches; drop " +
+                    std::string(!o.replay.empty() ? "--replay" : o.taps.empty() ? "--script" : "--taps"));
     if (o.headless && o.fullscreen) return fail("tarbo: --fullscreen needs a window; drop it or --headless");
     if (o.fullscreen && windowGiven) return fail("tarbo: --fullscreen takes the screen's size; drop --window");
     if (framesGiven && atFrameGiven && o.atFrame > o.frames)
         return fail("tarbo: --at-frame " + std::to_string(o.atFrame) + " is after the last frame (--frames " +
                     std::to_string(o.frames) + ")");
-    if (o.headless && !framesGiven && o.replay.empty())
+    // The bot plays until it is done unless told how long.
+    if (o.headless && !framesGiven && o.autoplay)
+        o.frames = std::numeric_limits<int>::max();
+    else if (o.headless && !framesGiven && o.replay.empty())
         o.frames = atFrameGiven ? std::max(o.atFrame, kDefaultHeadlessFrames) : kDefaultHeadlessFrames;
     if (!o.screenshot.empty() && !atFrameGiven) o.atFrame = o.frames > 0 ? o.frames : 1;
     // A headless run is reproducible: it always seeds, with 1 unless told.
@@ -239,6 +252,10 @@ std::string CommandLine::usage() {
            "  --levels DIR        look for level files (DIR/map/lv_N.tmx) in DIR first\n"
            "  --watch             with --level N: start the level again whenever its file or a tile set it\n"
            "                      uses changes on disk (a broken edit is logged; the last good level goes on)\n"
+           "  --autoplay          the bot plays from --level N on, level after level, and writes its\n"
+           "                      touches as a --script file; a line and a table tell how each level went\n"
+           "  --autoplay-script FILE  where the bot's touches go (default: autoplay_script.txt in the\n"
+           "                      save folder)\n"
            "  --help              this text\n"
            "input: left mouse button, a finger, Space or a gamepad's face button = the touch;\n"
            "       arrows and Enter (a gamepad's D-pad and Start) = the remote's keys\n";

@@ -21,13 +21,15 @@ struct DesktopOptions {
     int windowHeight = 720;
     bool fullscreen = false;
     bool mute = false;
-    std::string script;    ///< input script to play from the first frame (InputScript); "" = none
-    std::string taps;      ///< planned touches "FRAME:LENGTH,…" by frame of play; "" = none
-    std::string trace;     ///< JSON Lines file of the play, one line per frame; "" = none
-    std::string record;    ///< replay file to write (ReplayFile); "" = none
-    std::string replay;    ///< replay file to play and check; "" = none
-    std::string levelsDir; ///< a folder whose map/lv_N.tmx are found before the shipped levels; "" = none
-    bool watch = false;    ///< restart the --level whenever its files change on disk
+    std::string script;         ///< input script to play from the first frame (InputScript); "" = none
+    std::string taps;           ///< planned touches "FRAME:LENGTH,…" by frame of play; "" = none
+    std::string trace;          ///< JSON Lines file of the play, one line per frame; "" = none
+    std::string record;         ///< replay file to write (ReplayFile); "" = none
+    std::string replay;         ///< replay file to play and check; "" = none
+    std::string levelsDir;      ///< a folder whose map/lv_N.tmx are found before the shipped levels; "" = none
+    bool watch = false;         ///< restart the --level whenever its files change on disk
+    bool autoplay = false;      ///< the bot plays from --level on
+    std::string autoplayScript; ///< where the bot's touches go; "" = the save folder's autoplay_script.txt
 };
 
 /// The outcome of parsing: options, or a request for help, or an error to print.
@@ -42,8 +44,8 @@ class CommandLine {
 public:
     /// Parses the arguments after the program name. Both "--opt value" and "--opt=value" work.
     /// Headless runs last 600 frames unless --frames says otherwise (or a later --at-frame needs
-    /// more); a screenshot without --at-frame is taken at the last frame (headless, or with --frames)
-    /// or else at the first.
+    /// more; with --autoplay, until the bot is done); a screenshot without --at-frame is taken at the last frame
+    /// (headless, or with --frames) or else at the first.
     static ParseResult parse(const std::vector<std::string>& args);
     static ParseResult parse(int argc, const char* const* argv);
     /// The help text, one option a line.

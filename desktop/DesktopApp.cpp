@@ -217,7 +217,8 @@ int DesktopApp::run() {
         return kExitBadSetup;
     }
     int rc = _options.headless ? runHeadless() : runWindow();
-    if (!_playTools.finish(_message) && rc == kExitOk) rc = kExitReplayDiffers;
+    // A replay that went otherwise has its own exit status; a bot that did not win every level fails.
+    if (!_playTools.finish(_message) && rc == kExitOk) rc = _playTools.getReplay() ? kExitReplayDiffers : kExitFailed;
     engine::AudioPlayer::shutdown();
     engine::Stage::destroyInstance();
     closeWindow();
@@ -401,7 +402,7 @@ int DesktopApp::runWindow() {
         // the frame time, and the terrain's shapes stream a frame ahead around the hero): a machine
         // that cannot keep up plays slower, never faster and through walls. Longer stalls are cut.
         double dt = std::min(clampFrameTime(double(now - last) / freq), stage->getFrameInterval());
-        // Recording and replaying need the frames a headless run has, or the play would differ.
+        // Recording, replaying and the bot need the frames a headless run has, or the play would differ.
         if (_playTools.needsFixedFrames()) dt = 1.0f / 60.0f;
         last = now;
         ++frame;

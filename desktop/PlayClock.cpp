@@ -21,6 +21,10 @@ WorldGame* PlayClock::runningWorld() {
     return game ? game->getWorldGame() : nullptr;
 }
 
+void PlayClock::removeObservers(const void* owner) {
+    std::erase_if(_observers, [owner](const Watcher& w) { return w.owner == owner; });
+}
+
 void PlayClock::tick() {
     ++_programFrame;
     _world = runningWorld();
@@ -28,7 +32,7 @@ void PlayClock::tick() {
         ++_frame;
     else if (_world && _world->getLevelFrame() > 0)
         _frame = _world->getLevelFrame();
-    for (const Observer& observer : _observers) observer(*this);
+    for (const Watcher& w : _observers) w.observer(*this);
 }
 
 } // namespace desktop

@@ -22,8 +22,13 @@ public:
     /// The level world of the running scene (under its "GameLayer"), or nullptr.
     static WorldGame* runningWorld();
 
-    /// Called after the physics of every frame, once the count is up to date.
-    void addObserver(Observer observer) { _observers.push_back(std::move(observer)); }
+    /// Called after the physics of every frame, once the count is up to date; `owner` (when given)
+    /// names it for removeObservers.
+    void addObserver(Observer observer, const void* owner = nullptr) {
+        _observers.push_back({owner, std::move(observer)});
+    }
+    /// Forgets the observers `owner` added (an owner that goes before the clock calls this).
+    void removeObservers(const void* owner);
     /// Brings the count up to date for the frame that just ran, then calls the observers (the stage
     /// does this after physics; tests may call it themselves).
     void tick();
@@ -38,7 +43,11 @@ private:
     int _frame = 0;
     int _programFrame = 0;
     WorldGame* _world = nullptr;
-    std::vector<Observer> _observers;
+    struct Watcher {
+        const void* owner;
+        Observer observer;
+    };
+    std::vector<Watcher> _observers;
 };
 
 } // namespace desktop

@@ -89,7 +89,8 @@ bool PlayTools::prepare(DesktopOptions& options, std::string& error) {
 }
 
 bool PlayTools::start(const DesktopOptions& options, const engine::View* view, std::string& error) {
-    const bool wanted = !options.taps.empty() || !options.trace.empty() || !options.record.empty() || _replayFile;
+    const bool wanted =
+        !options.taps.empty() || !options.trace.empty() || !options.record.empty() || _replayFile || options.autoplay;
     if (!wanted) return true;
     std::vector<TapPlan::Tap> taps;
     if (!options.taps.empty() && !TapPlan::parse(options.taps, taps, error)) {
@@ -131,6 +132,47 @@ bool PlayTools::start(const DesktopOptions& options, const engine::View* view, s
             return false;
         }
     }
+    if (options.autoplay) {
+        AutoPlayer::Settings settings;
+        if (view) {
+            engine::Rect visible = view->getVisibleRect();
+            settings.touchPoint = engine::Vec2(visible.getMidX(), visible.getMidY());
+        }
+        _botScript = options.autoplayScript.empty()
+                         ? engine::Files::getInstance()->getWritablePath() + "autoplay_script.txt"
+                         : options.autoplayScript;
+        settings.scriptPath = _botScript;
+        _bot = std::make_unique<AutoPlayer>(*_clock, settings);
+        if (!_bot->isScriptOpen()) {
+            error = "tarbo: cannot write the bot's touches to '" + _botScript +
+                    "'; pass --autoplay-script with a file you can write";
+            _bot.reset();
+            return false;
+        }
+        _bot->setTrace(_trace.get());
+        _bot->setLevelSink([](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        });
+    }
+    return true;
+}
+
+bool PlayTools::finishBot(const std::function<void(const std::string&)>& say) {
+    if (!_bot) return true;
+    const AutoPlayReport& report = _bot->getReport();
+    if (!report.empty()) std::printf("%s", report.table().c_str());
+    std::printf("tarbo: the bot's touches are in %s (play them again with --script)\n", _botScript.c_str());
+    std::fflush(stdout);
+    if (_bot->gaveUp()) {
+        say("tarbo: the bot gave up: it lost level " + std::to_string(report.rows().back().level) + " " +
+            std::to_string(AutoPlayer::Settings().maxTries) + " times over");
+        return false;
+    }
+    if (!_bot->isDone()) {
+        say("tarbo: the run ended before the bot was done (give it more --frames)");
+        return false;
+    }
     return true;
 }
 
@@ -145,6 +187,12 @@ void PlayTools::gameLaunched() {
 }
 
 bool PlayTools::finish(const std::function<void(const std::string&)>& say) {
+    const bool bot = finishBot(say);
+    const bool replay = finishReplay(say);
+    return bot && replay;
+}
+
+bool PlayTools::finishReplay(const std::function<void(const std::string&)>& say) {
     if (_player) _player->runEnded();
     bool recorded = false;
     if (_recorder) {

@@ -1,14 +1,15 @@
 #pragma once
 // What the play options add to a run: the frame-of-play clock, the planned taps (--taps), the trace
 // file (--trace), the replay recorder (--record) and player (--replay), the level folder searched
-// first (--levels) and the level watcher (--watch). Made by the desktop platform before the game
-// starts.
+// first (--levels), the level watcher (--watch) and the bot (--autoplay). Made by the desktop
+// platform before the game starts.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "desktop/AutoPlayer.h"
 #include "desktop/CommandLine.h"
 #include "desktop/LevelWatcher.h"
 #include "desktop/PlayClock.h"
@@ -39,17 +40,19 @@ public:
     /// After the start-up hook: the --levels folder goes first in the search paths, a replay's skin
     /// is put on, and the level watcher starts.
     void gameLaunched();
-    /// The run is over: a recording gets its end line, and a replay says how it went (through
-    /// `say` when it differs, on standard output when it went as recorded). False when a replay
-    /// (without --record) did not go as recorded.
+    /// The run is over: a recording gets its end line, a replay says how it went (through `say`
+    /// when it differs, on standard output when it went as recorded), and the bot's table and where
+    /// its touches are go to standard output. False when a replay (without --record) did not go as
+    /// recorded, or the bot did not win every level it started.
     bool finish(const std::function<void(const std::string&)>& say);
 
     /// Whether any play option is in use (the clock counts frames of play).
     bool isActive() const { return _clock != nullptr; }
-    /// True once the run should stop: a replay has reached its end, or differs.
-    bool isDone() const { return _player && _player->isDone(); }
-    /// Whether every frame must last exactly 1/60 s, in a window too (recording or replaying).
-    bool needsFixedFrames() const { return _recorder || _player; }
+    /// True once the run should stop: a replay has reached its end, or differs, or the bot is done.
+    bool isDone() const { return (_player && _player->isDone()) || (_bot && _bot->isDone()); }
+    /// Whether every frame must last exactly 1/60 s, in a window too (recording, replaying, or the
+    /// bot, whose touches are kept by frame).
+    bool needsFixedFrames() const { return _recorder || _player || _bot; }
     /// Whether the window's own mouse, keys and gamepads are kept from the game (a replay plays alone).
     bool ignoresWindowInput() const { return _player != nullptr; }
 
@@ -60,8 +63,13 @@ public:
     ReplayRecorder* getRecorder() const { return _recorder.get(); }
     ReplayPlayer* getReplay() const { return _player.get(); }
     LevelWatcher* getWatcher() const { return _watcher.get(); }
+    AutoPlayer* getBot() const { return _bot.get(); }
 
 private:
+    /// The ends of a run for the bot and for the replays (see finish).
+    bool finishBot(const std::function<void(const std::string&)>& say);
+    bool finishReplay(const std::function<void(const std::string&)>& say);
+
     std::unique_ptr<ScratchFolder> _replaySaves; // the replay's save folder
     std::optional<ReplayFile> _replayFile;       // read by prepare(), played from start()
     std::string _replayName, _recordName, _levelsDir;
@@ -72,6 +80,8 @@ private:
     std::unique_ptr<ReplayRecorder> _recorder;
     std::unique_ptr<ReplayPlayer> _player;
     std::unique_ptr<LevelWatcher> _watcher;
+    std::unique_ptr<AutoPlayer> _bot;
+    std::string _botScript;
 };
 
 } // namespace desktop

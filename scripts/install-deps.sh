@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-14-dev
   python3 lame
 )
+# CI also plays the bot in a window on a virtual display (scripts/bot-soak.sh).
+if [ -n "${CI:-}" ]; then packages+=(xvfb xauth); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -165,6 +165,18 @@ def sign(name, kind):
             sk.stroke([(58, 118), (58, 96)], 3 + 5, OL)
             sk.stroke([(58, 118), (58, 96)], 3, rgba('#ffe14a'))
             sk.o_poly([(52, 100), (58, 90), (64, 100)], rgba('#ffe14a'), 2.5)
+        elif kind == 'hands_off':
+            # a touch crossed out: the ground ahead plays itself
+            _hand(sk, 36, 80, 0.9)
+            sk.stroke(circle_pts(36, 99, 22, 32), 5 + 2 * 2.5, OL, closed=True)
+            sk.stroke(circle_pts(36, 99, 22, 32), 5, rgba('#ff4f4f'), closed=True)
+            sk.stroke([(21, 84), (51, 114)], 5 + 2 * 2.5, OL)
+            sk.stroke([(21, 84), (51, 114)], 5, rgba('#ff4f4f'))
+        elif kind == 'danger':
+            tri = [(36, 122), (62, 76), (10, 76)]
+            sk.o_poly(tri, rgba('#ffd23c'), 2.5)
+            sk.o_rrect(33, 92, 6, 20, 3, OL, 0.1)
+            sk.circle(36, 84, 3.5, OL)
     m.att('post', 'post', post, b)
     m.att('board', 'board', board, b)
     a = m.anim('show', 2.0)
@@ -442,5 +454,6 @@ def crystal():
 
 def models():
     return [tree(), bush(), flower(), mushroom(), sign('decor_sign', 'tap'), sign('decor_sign_hold', 'hold'),
-            sign('decor_sign_stomp', 'stomp'), rock(), fence(), goal(), house(), cactus(), palm(), pine(),
+            sign('decor_sign_stomp', 'stomp'), sign('decor_sign_hands_off', 'hands_off'),
+            sign('decor_sign_danger', 'danger'), rock(), fence(), goal(), house(), cactus(), palm(), pine(),
             snowman(), crystal()]

@@ -22,7 +22,11 @@ Header keys:
 
 Map characters:
   .  empty              #  ground                =  one-way plank (jump up through it)
-  ^  spikes (deadly)    v  ceiling spikes (deadly from below)   ~  water or lava (deadly)
+  /  slope up (45 degrees; ground below it)     \\  slope down
+  ^  spikes (deadly)    v  ceiling spikes (deadly to the head; their ends to anything)
+  ~  water or lava (deadly)   _  hot floor: ground whose top kills what lands or stands on it
+  <  wall spikes pointing left, on the face of the wall to their right (deadly to the hero's
+     front; their ends to anything)   >  wall spikes pointing right (deadly to its back)
   %  back wall (drawn darkened behind everything, no collision)
   o  coin   *  dumpling star (exactly three)   T  tail   S  sword   C  cloud
   B  brick  b  used block (both solid)
@@ -30,14 +34,16 @@ Map characters:
   P  hero's start   W  win point   D  door (the level ends here)
   K  checkpoint flag   G  gate that takes the power-ups away
   decorations (the cell is their bottom-left corner): t tree, h bush, f flower, m mushroom,
-     s sign "tap", j sign "hold", k sign "stomp", r rock, n fence, g finish arch, H house,
+     s sign "tap", j sign "hold", k sign "stomp", q sign "hands off", y sign "danger",
+     r rock, n fence, g finish arch, H house,
      c cactus, p palm, i pine, w snowman, x crystal
   small tiles on the decor layer: , tuft   ; flowers   : pebbles   ! mushroom/bone/shard
      | fence post   - fence rails
 
 Derived: terrain tiles by which sides of a cell are open; polylines around the solid ground
 ("ground", plain), along the top of each plank run ("ow"), around spikes and liquids ("die",
-ceiling spikes "die_top"); the map properties, including the backgrounds "bg_K" as JSON arrays.
+ceiling spikes "die_top" with "die" ends, hot floors "die_bot", wall spikes "die_right" and
+"die_left" with "die" ends); the map properties, including the backgrounds "bg_K" as JSON arrays.
 """
 
 import json
@@ -52,10 +58,12 @@ ENEMIES = {'1': 'ene1', '2': 'ene2'}
 DECOR = {'t': 'decor_tree', 'h': 'decor_bush', 'f': 'decor_flower', 'm': 'decor_mushroom', 's': 'decor_sign',
          'j': 'decor_sign_hold', 'k': 'decor_sign_stomp', 'r': 'decor_rock', 'n': 'decor_fence',
          'g': 'decor_goal', 'H': 'decor_house', 'c': 'decor_cactus', 'p': 'decor_palm', 'i': 'decor_pine',
-         'w': 'decor_snowman', 'x': 'decor_crystal'}
+         'w': 'decor_snowman', 'x': 'decor_crystal', 'q': 'decor_sign_hands_off', 'y': 'decor_sign_danger'}
 DECO_TILES = {',': 0, ';': 1, ':': 2, '!': 3, '|': 4, '-': 5}
 MARKERS = set('PWDKG')
-SOLID = set('#Bb')
+SOLID = set('#Bb_/\\')
+GROUND = set('#_')   # drawn with the ground tiles
+SLOPES = set('/\\')
 SPIKE_DEPTH = 34     # the deadly part of a spike cell: its lower 38 points (tips included)
 LIQUID_SURFACE = 26  # a liquid's deadly surface lies this far below the top of its top cell
 MIN_HEIGHT = 1024    # points: as high as the visible height of a 5:4 screen
@@ -107,18 +115,27 @@ def parse(text, name='level'):
 
 
 # ---- geometry -------------------------------------------------------------------------------
-def outline(cells, box, drop):
+def outline(cells, box, drop, slope=None):
     """Boundary paths of a set of cells. cells: set of (col, row); box(c, r) -> (x0, y0, x1, y1)
     in pixels, y down (cells may be shorter than a tile); drop(c, r, side) -> True when that
-    side of the cell must not be outlined (it lies on the map border or against ground).
+    side of the cell must not be outlined (it lies on the map border or against ground);
+    slope(c, r) -> '/' or '\\' for a cell that is a triangle under a diagonal ("top" is then
+    the diagonal).
     Every cell contributes its four sides, clockwise on screen; sides are split where other
     sides on the same line begin or end, and pieces that two cells share (one each way)
     cancel. What remains is chained into polylines, loops closed by repeating their start."""
     pieces = []
     for (c, r) in sorted(cells):
         x0, y0, x1, y1 = box(c, r)
-        for side, a, b in (('top', (x0, y0), (x1, y0)), ('right', (x1, y0), (x1, y1)),
-                           ('bottom', (x1, y1), (x0, y1)), ('left', (x0, y1), (x0, y0))):
+        sides = (('top', (x0, y0), (x1, y0)), ('right', (x1, y0), (x1, y1)),
+                 ('bottom', (x1, y1), (x0, y1)), ('left', (x0, y1), (x0, y0)))
+        if slope is not None and slope(c, r):
+            # a slope cell is a triangle: its diagonal replaces the open top and low side
+            if slope(c, r) == '/':
+                sides = (('top', (x0, y1), (x1, y0)), sides[1], sides[2])
+            else:
+                sides = (('top', (x0, y0), (x1, y1)), sides[2], sides[3])
+        for side, a, b in sides:
             if not drop(c, r, side):
                 pieces.append((a, b))
     # split at every breakpoint on the same line
@@ -126,10 +143,14 @@ def outline(cells, box, drop):
     for a, b in pieces:
         if a[1] == b[1]:
             hcuts.setdefault(a[1], set()).update((a[0], b[0]))
-        else:
+        elif a[0] == b[0]:
             vcuts.setdefault(a[0], set()).update((a[1], b[1]))
     split = []
     for a, b in pieces:
+        if a[0] != b[0] and a[1] != b[1]:
+            # a slope's diagonal: slopes are whole cells, so no other piece ends inside one
+            split.append((a, b))
+            continue
         if a[1] == b[1]:
             lo, hi = sorted((a[0], b[0]))
             xs = sorted(x for x in hcuts[a[1]] if lo <= x <= hi)
@@ -237,11 +258,27 @@ def compile_level(text, name='level'):
             return r >= 0
         return ch in SOLID
 
-    known = set('.#=^v~%') | set(ITEMS) | set(ENEMIES) | set(DECOR) | set(DECO_TILES) | MARKERS | set('Bb') | set(fly)
+    known = set('.#=^v~%/\\_<>') | set(ITEMS) | set(ENEMIES) | set(DECOR) | set(DECO_TILES) | MARKERS | set('Bb') | set(fly)
     for r, row in enumerate(rows):
         for c, ch in enumerate(row):
             if ch not in known and ch != ' ':
                 raise LevelError('%s: row %d, column %d: unknown map character %r' % (name, r + 1, c + 1, ch))
+    for r, row in enumerate(rows):
+        for c, ch in enumerate(row):
+            where = '%s: row %d, column %d: ' % (name, r + 1, c + 1)
+            if ch in SLOPES:
+                below = at(c, r + 1)
+                if below is not None and below not in GROUND | set('Bb'):
+                    raise LevelError(where + 'a slope needs ground under it')
+                high = at(c + 1, r) if ch == '/' else at(c - 1, r)
+                if high is not None and high not in GROUND | set('Bb') | (SLOPES - {ch}):
+                    raise LevelError(where + 'a slope needs ground (or the other slope) on its high side')
+            elif ch == '_' and solid(c, r - 1):
+                raise LevelError(where + 'a hot floor is a surface: nothing solid may stand on it')
+            elif ch == '<' and not solid(c + 1, r):
+                raise LevelError(where + "wall spikes '<' need a wall to their right")
+            elif ch == '>' and not solid(c - 1, r):
+                raise LevelError(where + "wall spikes '>' need a wall to their left")
     stars = sum(row.count('*') for row in rows)
     if stars != 3:
         raise LevelError('%s: a level has exactly three dumpling stars ("*"), this one has %d' % (name, stars))
@@ -255,19 +292,36 @@ def compile_level(text, name='level'):
     def put(layer, c, r, tid):
         layers[layer][r * W + c] = tid + 1
 
-    def ground(ch):
-        return ch == '#'
+    def covers(ch, side):
+        """Whether a cell holding ch fills the whole of its given side (so a ground tile
+        beside it is closed there)."""
+        if ch in GROUND:
+            return True
+        if ch == '/':
+            return side in ('right', 'bottom')
+        if ch == '\\':
+            return side in ('left', 'bottom')
+        return False
 
+    facing = {(0, -1): 'bottom', (0, 1): 'top', (-1, 0): 'right', (1, 0): 'left'}
     for r in range(H):
         for c in range(W):
             ch = rows[r][c]
-            if ch == '#':
+            if ch in GROUND:
                 def open_(dc, dr):
                     n = at(c + dc, r + dr)
                     if n is None:
                         return dr < 0
-                    return n != '#'
+                    return not covers(n, facing[(dc, dr)])
                 put('terrain', c, r, ts.ground_id(theme, open_(0, -1), open_(0, 1), open_(-1, 0), open_(1, 0)))
+                if ch == '_':
+                    put('decor', c, r, ts.extra_id(theme, ts.HOT_TOP))
+            elif ch in SLOPES:
+                put('terrain', c, r, ts.extra_id(theme, ts.SLOPE_UP if ch == '/' else ts.SLOPE_DOWN))
+            elif ch == '<':
+                put('terrain', c, r, ts.extra_id(theme, ts.WALL_SPIKES_LEFT))
+            elif ch == '>':
+                put('terrain', c, r, ts.extra_id(theme, ts.WALL_SPIKES_RIGHT))
             elif ch == '=':
                 lft = at(c - 1, r) == '='
                 rgt = at(c + 1, r) == '='
@@ -298,8 +352,16 @@ def compile_level(text, name='level'):
         return ((side == 'left' and c == 0) or (side == 'right' and c == W - 1) or
                 (side == 'bottom' and r == H - 1) or (side == 'top' and r == 0))
 
+    def hot_top(c, r, side):
+        return side == 'top' and rows[r][c] == '_'
+
     solid_cells = {(c, r) for r in range(H) for c in range(W) if rows[r][c] in SOLID}
-    polylines = [('ground', p) for p in outline(solid_cells, cellbox, border)]
+    slope_of = lambda c, r: rows[r][c] if rows[r][c] in SLOPES else None
+    polylines = [('ground', p) for p in outline(
+        solid_cells, cellbox, lambda c, r, side: border(c, r, side) or hot_top(c, r, side), slope_of)]
+    # a hot floor is ground whose top kills: its tops are cut out of the ground line above
+    hot = {(c, r) for r in range(H) for c in range(W) if rows[r][c] == '_'}
+    polylines += [('die_bot', p) for p in outline(hot, cellbox, lambda c, r, side: side != 'top')]
 
     for r in range(H):
         c = 0
@@ -318,13 +380,26 @@ def compile_level(text, name='level'):
         dc, dr = {'top': (0, -1), 'bottom': (0, 1), 'left': (-1, 0), 'right': (1, 0)}[side]
         return solid(c + dc, r + dr)
 
-    spikes = {(c, r) for r in range(H) for c in range(W) if rows[r][c] == '^'}
+    def only(sides):
+        return lambda c, r, side: side not in sides or against_ground(c, r, side)
+
+    def cells_of(ch):
+        return {(c, r) for r in range(H) for c in range(W) if rows[r][c] == ch}
+
     polylines += [('die', p) for p in outline(
-        spikes, lambda c, r: (c * T, r * T + SPIKE_DEPTH, (c + 1) * T, (r + 1) * T), against_ground)]
-    ceil = {(c, r) for r in range(H) for c in range(W) if rows[r][c] == 'v'}
-    polylines += [('die_top', p) for p in outline(
-        ceil, lambda c, r: (c * T, r * T, (c + 1) * T, (r + 1) * T - SPIKE_DEPTH), against_ground)]
-    liquid = {(c, r) for r in range(H) for c in range(W) if rows[r][c] == '~'}
+        cells_of('^'), lambda c, r: (c * T, r * T + SPIKE_DEPTH, (c + 1) * T, (r + 1) * T), against_ground)]
+    # spikes that point one way kill only what meets their points; the ends of a run are spikes
+    # too, and kill whatever touches them
+    ceil_box = lambda c, r: (c * T, r * T, (c + 1) * T, (r + 1) * T - SPIKE_DEPTH)
+    polylines += [('die_top', p) for p in outline(cells_of('v'), ceil_box, only(('bottom',)))]
+    polylines += [('die', p) for p in outline(cells_of('v'), ceil_box, only(('left', 'right', 'top')))]
+    left_box = lambda c, r: (c * T + SPIKE_DEPTH, r * T, (c + 1) * T, (r + 1) * T)
+    polylines += [('die_right', p) for p in outline(cells_of('<'), left_box, only(('left',)))]
+    polylines += [('die', p) for p in outline(cells_of('<'), left_box, only(('top', 'bottom', 'right')))]
+    right_box = lambda c, r: (c * T, r * T, (c + 1) * T - SPIKE_DEPTH, (r + 1) * T)
+    polylines += [('die_left', p) for p in outline(cells_of('>'), right_box, only(('right',)))]
+    polylines += [('die', p) for p in outline(cells_of('>'), right_box, only(('top', 'bottom', 'left')))]
+    liquid = cells_of('~')
     polylines += [('die', p) for p in outline(
         liquid, lambda c, r: (c * T, r * T + (LIQUID_SURFACE if at(c, r - 1) != '~' else 0), (c + 1) * T, (r + 1) * T),
         against_ground)]
@@ -451,7 +526,7 @@ def compile_level(text, name='level'):
     tprops = ts.tile_properties()
     for tid in sorted(tprops):
         p = tprops[tid]
-        if tid < ts.OBJECT_BASE:
+        if tid < ts.OBJECT_BASE or tid >= ts.EXTRA_BASE:
             continue
         out.append('  <tile id="%d">' % tid)
         out.append('   <properties>')

@@ -7,8 +7,12 @@ Layout of the grid (8 columns):
         +16..19 one-way plank: left end, middle, right end, single
         +20 spikes (pointing up), +21 ceiling spikes, +22 liquid surface, +23 liquid
         +24 back wall, +25 back wall top, +26..31 small static decorations
-  ids  96-    objects: items, bricks, enemies, gates, flags, decorations (their icons are what
+  ids  96-127  objects: items, bricks, enemies, gates, flags, decorations (their icons are what
         the map editor shows; the game draws them with skeletons)
+  ids 128-151  more terrain, 8 tiles per theme (meadow, desert, snow):
+        +0 slope rising to the right, +1 slope falling to the right, +2 the deadly top of a hot
+        floor (drawn on the decor layer over its ground tile), +3 wall spikes pointing left,
+        +4 wall spikes pointing right, +5..7 free
 """
 
 from . import detmath as dm
@@ -28,10 +32,18 @@ WALL, WALL_TOP = 24, 25
 DECO_TILES = 26  # six small static decorations per theme
 
 OBJECT_BASE = 96
+EXTRA_BASE = 128  # the second terrain block, after the objects so that their gids stay put
+EXTRA_SIZE = 8
+SLOPE_UP, SLOPE_DOWN, HOT_TOP, WALL_SPIKES_LEFT, WALL_SPIKES_RIGHT = range(5)
 
 
 def theme_base(theme):
     return THEME_ORDER.index(theme) * THEME_SIZE
+
+
+def extra_id(theme, kind):
+    """A tile of the second terrain block: kind is SLOPE_UP, SLOPE_DOWN, HOT_TOP, ..."""
+    return EXTRA_BASE + THEME_ORDER.index(theme) * EXTRA_SIZE + kind
 
 
 def ground_id(theme, top, bottom, left, right):
@@ -61,6 +73,8 @@ OBJECTS = [
     # markers shown by skeletons
     (107, 'gate', {'kind': 'gate'}, (72, 72)),
     (108, 'flag', {'kind': 'checkpoint'}, (72, 432)),
+    (109, 'decor_sign_hands_off', {'kind': 'decor'}, (72, 144)),
+    (110, 'decor_sign_danger', {'kind': 'decor'}, (72, 144)),
     # decorations (skeletons with the animation "show"); sizes are their true size
     (112, 'decor_tree', {'kind': 'decor'}, (216, 288)),
     (113, 'decor_bush', {'kind': 'decor'}, (144, 72)),
@@ -79,7 +93,7 @@ OBJECTS = [
     (126, 'decor_sign_hold', {'kind': 'decor'}, (72, 144)),
     (127, 'decor_sign_stomp', {'kind': 'decor'}, (72, 144)),
 ]
-TILE_COUNT = 128
+TILE_COUNT = EXTRA_BASE + len(THEME_ORDER) * EXTRA_SIZE
 
 
 def object_id(name, state=None):
@@ -113,6 +127,10 @@ def tile_properties():
         for ids, kind in kinds:
             for k in ids:
                 out[b + k] = {'name': '%s_%s' % (kind, theme), 'kind': kind, 'theme': theme}
+        extra = ((SLOPE_UP, 'slope'), (SLOPE_DOWN, 'slope'), (HOT_TOP, 'hot_floor'),
+                 (WALL_SPIKES_LEFT, 'wall_spikes'), (WALL_SPIKES_RIGHT, 'wall_spikes'))
+        for k, kind in extra:
+            out[extra_id(theme, k)] = {'name': '%s_%s' % (kind, theme), 'kind': kind, 'theme': theme}
     for tid, name, props, _ in OBJECTS:
         d = {'name': name}
         d.update(props)
@@ -347,6 +365,100 @@ def draw_deco_tile(theme, k):
     return cv
 
 
+def draw_slope(theme, rising):
+    """Ground under a 45-degree slope: solid below the diagonal, the theme's top band along it.
+    The high side and the bottom join the ground beside and below."""
+    th = THEMES[theme]
+    cv = Canvas(TILE, TILE)
+    cv.rect(-1, -1, TILE + 2, TILE + 2, VGrad(0, th['ground'], TILE, shade(th['ground'], 0.93)))
+    rng = dm.Rng(2000 + THEME_ORDER.index(theme) * 2 + (1 if rising else 0))
+    # the surface as a function of x (image space, y down), and the way into the ground
+    surf = (lambda x: TILE - x) if rising else (lambda x: x)
+    for _ in range(3):
+        x = rng.uniform(12, TILE - 12)
+        y = rng.uniform(surf(x) + 26, TILE + 20)
+        if y < TILE - 8:
+            rx = rng.uniform(3.0, 6.0)
+            cv.ellipse(x, y, rx, rx * 0.7, th['speck'])
+    if theme == 'desert':
+        for off in (30, 52):
+            cv.fill([[(x, surf(x) + off) for x in (-4, TILE + 4)] + [(x, surf(x) + off + 3) for x in (TILE + 4, -4)]],
+                    th['ground_dark'])
+    band, wave_amp = (15.0, 3.0) if theme != 'snow' else (17.0, 4.0)
+    xs = [i * 1.5 for i in range(-4, int(TILE / 1.5) + 5)]
+    wave = lambda x: band + wave_amp * abs(dm.sin(dm.PI * x / 18.0))
+    cv.poly([(x, surf(x) - 8) for x in xs] + [(x, surf(x) + wave(x) + 4.0) for x in reversed(xs)], th['top_dark'])
+    cv.poly([(x, surf(x) - 8) for x in xs] + [(x, surf(x) + wave(x)) for x in reversed(xs)], th['top'])
+    cv.stroke([(x, surf(x) + 5.0) for x in xs], 3.5, alpha(th['top_light'], 220))
+    # the solid part, its closed sides running past the tile so that their outline falls outside
+    if rising:
+        shape = [(-24, TILE + 24), (TILE + 24, -24), (TILE + 24, TILE + 24)]
+    else:
+        shape = [(-24, -24), (TILE + 24, TILE + 24), (-24, TILE + 24)]
+    cut_outside(cv, shape)
+    cv.stroke(shape, OLW * 2, OL, closed=True)
+    cut_outside(cv, shape)
+    return cv
+
+
+def draw_hot_top(theme):
+    """The deadly skin of a hot floor, drawn over the top of its ground tile: thorns in the
+    meadow, glowing embers in the desert, frost spikes in the snow."""
+    cv = Canvas(TILE, TILE)
+    rng = dm.Rng(3000 + THEME_ORDER.index(theme))
+    base = {'meadow': rgba('#5a3a6a'), 'desert': rgba('#5a2418'), 'snow': rgba('#3f6f9f')}[theme]
+    glow = {'meadow': rgba('#c05ad0'), 'desert': rgba('#ff8a2a'), 'snow': rgba('#bfe6ff')}[theme]
+    hot = {'meadow': rgba('#ff9ae8'), 'desert': rgba('#ffe06a'), 'snow': rgba('#ffffff')}[theme]
+    top = 14.0
+    xs = [i * 1.5 for i in range(-3, int(TILE / 1.5) + 4)]
+    edge = [(x, top + 2.5 * dm.sin(dm.TAU * x / 24.0)) for x in xs]
+    cv.poly(edge + [(TILE + 4, 30), (-4, 30)], base)
+    cv.poly([(x, y + 9) for x, y in edge] + [(TILE + 4, 34), (-4, 34)], alpha(base, 150))
+    for _ in range(6):
+        cv.circle(rng.uniform(4, TILE - 4), rng.uniform(top + 4, 27), rng.uniform(2.5, 4.5), alpha(glow, 220))
+    for _ in range(4):
+        cv.circle(rng.uniform(6, TILE - 6), rng.uniform(top + 5, 24), rng.uniform(1.2, 2.0), hot)
+    # points sticking up out of the skin, so it reads as something not to stand on
+    for k in range(4):
+        cx = 9 + k * 18
+        if theme == 'desert':
+            flame = [(cx - 6, top + 2), (cx - 2, top - 9), (cx + 1, top - 4), (cx + 4, top - 13), (cx + 7, top + 2)]
+            cv.poly(flame, glow)
+            cv.poly([(cx - 2, top + 2), (cx + 1, top - 5), (cx + 4, top + 2)], hot)
+        else:
+            tip = [(cx - 5, top + 2), (cx, top - 12), (cx + 5, top + 2)]
+            cv.poly(tip, glow if theme == 'snow' else shade(base, 1.3))
+            cv.stroke(tip, 2.0, OL)
+    cv.stroke(edge, OLW, OL)
+    return cv
+
+
+def draw_wall_spikes(theme, pointing_left):
+    """Spikes on a wall's face: their bases on the wall, their tips 38 points out."""
+    cv = Canvas(TILE, TILE)
+    for cy in (12, 36, 60):
+        base_x = TILE - 1.5 if pointing_left else 1.5
+        tip_x = TILE - 38 if pointing_left else 38.0
+        pts = [(base_x, cy - 12), (tip_x, cy), (base_x, cy + 12)]
+        cv.poly(pts, rgba('#c9d2de'))
+        cv.poly([(base_x, cy - 2.4), (tip_x + (3 if pointing_left else -3), cy), (base_x, cy + 12)], rgba('#8d99ab'))
+        cv.stroke(pts, OLW, OL)
+        cv.stroke([(base_x, cy - 12), (base_x, cy + 12)], OLW, OL)
+    return cv
+
+
+def draw_extra_tile(tid):
+    theme = THEME_ORDER[(tid - EXTRA_BASE) // EXTRA_SIZE]
+    k = (tid - EXTRA_BASE) % EXTRA_SIZE
+    if k in (SLOPE_UP, SLOPE_DOWN):
+        return draw_slope(theme, k == SLOPE_UP)
+    if k == HOT_TOP:
+        return draw_hot_top(theme)
+    if k in (WALL_SPIKES_LEFT, WALL_SPIKES_RIGHT):
+        return draw_wall_spikes(theme, k == WALL_SPIKES_LEFT)
+    return None
+
+
 def draw_terrain_tile(tid):
     theme = THEME_ORDER[tid // THEME_SIZE]
     k = tid % THEME_SIZE
@@ -376,6 +488,10 @@ def build_tileset(icon_for):
     h = 2 * MARGIN + rows * TILE + (rows - 1) * SPACING
     sheet = Canvas(w, h)
     tiles = {tid: draw_terrain_tile(tid) for tid in range(OBJECT_BASE)}
+    for tid in range(EXTRA_BASE, TILE_COUNT):
+        t = draw_extra_tile(tid)
+        if t is not None:
+            tiles[tid] = t
     for tid, name, props, _ in OBJECTS:
         icon = icon_for(name, props.get('state'))
         if icon is not None:

@@ -22,6 +22,8 @@ using tarbo::test::HandMap;
 namespace {
 
 constexpr int kHandMade = 951;
+// A gid the tile-gid table has no entry for.
+constexpr int kNoEntry = 1000;
 constexpr float kGround = 216;
 
 class SpawnTest : public tarbo::test::WorldFixture {
@@ -70,7 +72,7 @@ TEST_F(SpawnTest, ACameraJumpOfFiveColumnsCatchesUpInFiveStepsSpawningEachNewCol
 
 TEST_F(SpawnTest, ATileWhoseGidHasNoEntryBecomesNothingAndIsStillCleared) {
     HandMap map = flat(40);
-    map.item(110, 6, 10).item(HandMap::kCoin, 7, 10);
+    map.item(kNoEntry, 6, 10).item(HandMap::kCoin, 7, 10);
     writeMap(kHandMade, map.text());
     WorldGame* w = startLevel(kHandMade);
     EXPECT_EQ(w->getItemLayer()->getGid(Vec2(6, 10)), 0);
