@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+
 #include "core/Files.h"
 #include "core/Log.h"
 #include "render/ImageHeader.h"
@@ -60,18 +62,54 @@ Texture* Texture::createWithFile(const std::string& fullPath) {
         log("texture: %s: not loaded (%s)", fullPath.c_str(), why.c_str());
         return nullptr;
     }
+    // The header gives the size; the pixels wait until something draws the texture.
+    auto* t = new Texture();
+    t->_width = header.width;
+    t->_height = header.height;
+    t->_path = fullPath;
+    t->_keepPixels = g_keepPixels;
+    t->_premultiplied = g_pngPremultiplied;
+    return created(t, true);
+}
+
+const std::vector<uint8_t>& Texture::getPixels() const {
+    if (_pixels.empty() && !_fromPixels && _keepPixels && !_decodeFailed && !decode()) {
+        _decodeFailed = true;
+    }
+    return _pixels;
+}
+
+bool Texture::decode() const {
+    const char* path = _path.c_str();
+    // Read again, header first, as at load: the file may have changed since.
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (Files::readRegular(_path, bytes, Files::MAX_FILE_BYTES, &why) != Files::ReadStatus::OK) {
+        log("texture: %s: cannot read its pixels (%s); it is not drawn", path, why.c_str());
+        return false;
+    }
+    ImageHeader header;
+    if (!ImageHeader::read(bytes.data(), bytes.size(), _path, header, why) || !header.withinLimits(why)) {
+        log("texture: %s: cannot read its pixels (%s); it is not drawn", path, why.c_str());
+        return false;
+    }
+    if (header.width != _width || header.height != _height) {
+        log("texture: %s: now %d x %d, not the %d x %d it had when loaded; it is not drawn", path, header.width,
+            header.height, _width, _height);
+        return false;
+    }
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     // Only the decoder of the format whose header was checked may read it.
     SDL_Surface* loaded = source ? IMG_LoadTyped_RW(source, 1, header.format.c_str()) : nullptr;
     if (!loaded) {
-        log("texture: %s: cannot load (%s)", fullPath.c_str(), IMG_GetError());
-        return nullptr;
+        log("texture: %s: cannot decode (%s); it is not drawn", path, IMG_GetError());
+        return false;
     }
     if (loaded->w > header.width || loaded->h > header.height) {
-        log("texture: %s: decoded as %d x %d, larger than the %d x %d its header says; not loaded", fullPath.c_str(),
+        log("texture: %s: decoded as %d x %d, larger than the %d x %d its header says; it is not drawn", path,
             loaded->w, loaded->h, header.width, header.height);
         SDL_FreeSurface(loaded);
-        return nullptr;
+        return false;
     }
     // PNGs with alpha usually decode straight to RGBA bytes; only other layouts need a converted copy.
     SDL_Surface* rgba = loaded;
@@ -80,27 +118,37 @@ Texture* Texture::createWithFile(const std::string& fullPath) {
         SDL_FreeSurface(loaded);
     }
     if (!rgba) {
-        log("texture: %s: cannot convert to RGBA (%s)", fullPath.c_str(), SDL_GetError());
-        return nullptr;
+        log("texture: %s: cannot convert to RGBA (%s); it is not drawn", path, SDL_GetError());
+        return false;
     }
-    auto* t = new Texture();
-    t->_width = rgba->w;
-    t->_height = rgba->h;
-    t->_path = fullPath;
-    if (g_keepPixels) {
-        const size_t rowBytes = size_t(rgba->w) * 4;
-        t->_pixels.reserve(rowBytes * size_t(rgba->h));
-        SDL_LockSurface(rgba);
-        for (int y = 0; y < rgba->h; ++y) {
-            const auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
-            t->_pixels.insert(t->_pixels.end(), row, row + rowBytes);
-        }
-        SDL_UnlockSurface(rgba);
-        t->_premultiplied = g_pngPremultiplied;
-        if (t->_premultiplied) premultiply(t->_pixels);
+    // The size was given out from the header; a smaller picture (a GIF's first frame) sits in its
+    // top-left corner on clear pixels.
+    const size_t rowBytes = size_t(_width) * 4, copyBytes = size_t(rgba->w) * 4;
+    _pixels.assign(rowBytes * size_t(_height), 0);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
+        std::copy(row, row + copyBytes, _pixels.begin() + std::ptrdiff_t(size_t(y) * rowBytes));
     }
+    SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
-    return created(t, true);
+    if (_premultiplied) premultiply(_pixels);
+    ++_decodeCount;
+    return true;
+}
+
+std::vector<uint8_t> Texture::takePixels() {
+    getPixels();
+    if (_fromPixels) return _pixels;
+    std::vector<uint8_t> out;
+    out.swap(_pixels);
+    return out;
+}
+
+bool Texture::releasePixels() {
+    if (_fromPixels) return false;
+    std::vector<uint8_t>().swap(_pixels); // clear() would keep the memory
+    return true;
 }
 
 Texture* Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba, const std::string& name) {
@@ -112,6 +160,7 @@ Texture* Texture::createWithPixels(int width, int height, std::vector<uint8_t> r
     t->_width = width;
     t->_height = height;
     t->_path = name;
+    t->_fromPixels = true;
     t->_pixels = std::move(rgba);
     premultiply(t->_pixels);
     return created(t, true);

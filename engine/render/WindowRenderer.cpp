@@ -129,36 +129,26 @@ SDL_Texture* WindowRenderer::uploaded(const Texture& texture) {
         up.texture = const_cast<Texture*>(&texture); // the count is bookkeeping, not the texture's content
         up.texture->retain();
         up.linear = texture.isLinearFilter();
-        if (!texture.hasPixels()) {
+        // The texture's own pixels are let go once uploaded: the picture then lives once, here, and
+        // a texture read from a file decodes it again should it ever need uploading again.
+        if (_premultipliedBlend) {
+            const std::vector<uint8_t>& px = texture.getPixels();
+            if (!px.empty()) up.sdl = upload(texture, px.data(), SDL_BlendMode(_premultipliedMode));
+            up.texture->releasePixels();
+        } else {
+            // SDL blends straight alpha here: straighten a copy of our own (the file's, handed over).
+            std::vector<uint8_t> straight = up.texture->takePixels();
+            for (size_t i = 0; i + 3 < straight.size(); i += 4) {
+                unsigned a = straight[i + 3];
+                if (a == 0 || a == 255) continue;
+                for (int k = 0; k < 3; ++k)
+                    straight[i + size_t(k)] = uint8_t(std::min(255u, (straight[i + size_t(k)] * 255u + a / 2) / a));
+            }
+            if (!straight.empty()) up.sdl = upload(texture, straight.data(), SDL_BLENDMODE_BLEND);
+        }
+        if (!up.sdl && !texture.keepsPixels())
             log("renderer: texture %s has no pixels to upload; call Texture::setKeepPixels(true) before loading it",
                 texture.getPath().c_str());
-        } else {
-            const int w = texture.getWidth(), h = texture.getHeight();
-            up.sdl = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-            if (!up.sdl) {
-                log("renderer: texture %s (%d x %d): cannot upload (%s)", texture.getPath().c_str(), w, h,
-                    SDL_GetError());
-            } else {
-                const auto& px = texture.getPixels();
-                if (_premultipliedBlend) {
-                    SDL_UpdateTexture(up.sdl, nullptr, px.data(), w * 4);
-                    SDL_SetTextureBlendMode(up.sdl, SDL_BlendMode(_premultipliedMode));
-                } else {
-                    std::vector<uint8_t> straight(px);
-                    for (size_t i = 0; i + 3 < straight.size(); i += 4) {
-                        unsigned a = straight[i + 3];
-                        if (a == 0 || a == 255) continue;
-                        for (int k = 0; k < 3; ++k)
-                            straight[i + size_t(k)] =
-                                uint8_t(std::min(255u, (straight[i + size_t(k)] * 255u + a / 2) / a));
-                    }
-                    SDL_UpdateTexture(up.sdl, nullptr, straight.data(), w * 4);
-                    SDL_SetTextureBlendMode(up.sdl, SDL_BLENDMODE_BLEND);
-                }
-                SDL_SetTextureScaleMode(up.sdl, up.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-                ++_uploads;
-            }
-        }
         it = _textures.emplace(texture.getUniqueId(), up).first;
     }
     Upload& up = it->second;
@@ -170,23 +160,49 @@ SDL_Texture* WindowRenderer::uploaded(const Texture& texture) {
     return up.sdl;
 }
 
+SDL_Texture* WindowRenderer::upload(const Texture& texture, const uint8_t* pixels, int blendMode) {
+    const int w = texture.getWidth(), h = texture.getHeight();
+    SDL_Texture* sdl = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!sdl) {
+        log("renderer: texture %s (%d x %d): cannot upload (%s)", texture.getPath().c_str(), w, h, SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(sdl, nullptr, pixels, w * 4);
+    SDL_SetTextureBlendMode(sdl, SDL_BlendMode(blendMode));
+    SDL_SetTextureScaleMode(sdl, texture.isLinearFilter() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    ++_uploads;
+    return sdl;
+}
+
 void WindowRenderer::drawTexture(const Texture& texture, const Rect& source, bool rotated,
                                  const AffineTransform& transform, const Size& size, const Rgba& color, bool flipX,
                                  bool flipY) {
     if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
     if (!_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0)) return;
+    const float w = size.width, h = size.height;
+    AffineTransform m = _worldToPixels * transform;
+    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    Vec2 at[4];
+    for (int i = 0; i < 4; ++i) at[i] = m.apply(Vec2(corners[i][0], corners[i][1]));
+    // Wholly off the drawing area or the clip: nothing to draw, and nothing to upload (or decode) for it.
+    ClipRect area = _clips.empty() ? ClipRect{0, 0, _outputW, _outputH} : _clips.back();
+    float minX = at[0].x, maxX = at[0].x, minY = at[0].y, maxY = at[0].y;
+    for (const Vec2& p : at) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    if (!(maxX > float(area.x) && minX < float(area.x + area.w) && maxY > float(area.y) &&
+          minY < float(area.y + area.h)))
+        return;
     SDL_Texture* t = uploaded(texture);
     if (!t) return;
-    const float w = size.width, h = size.height;
     const float tw = float(texture.getWidth()), th = float(texture.getHeight());
-    AffineTransform m = _worldToPixels * transform;
     const SDL_Color c = vertexColor(color, _premultipliedBlend);
 
-    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
         float u = corners[i][0], vv = corners[i][1];
-        Vec2 p = m.apply(Vec2(u, vv));
+        Vec2 p = at[i];
         float uf = flipX ? w - u : u, vf = flipY ? h - vv : vv;
         // Texel of this corner: rows run down the texture; a rotated region lies turned 90° clockwise.
         float s, tt;
