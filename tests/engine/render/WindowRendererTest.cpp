@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "EngineFixture.h"
+#include "PictureFile.h"
 #include "TestQuad.h"
 #include "render/SoftwareRenderer.h"
 #include "render/WindowRenderer.h"
@@ -125,6 +126,65 @@ TEST_F(WindowRendererTest, UploadsEachTextureOnceAndLetsGoWhenUnused) {
     tex.reset();
     for (int frame = 0; frame < 300; ++frame) renderer->render(scene());
     EXPECT_EQ(renderer->getUploadedTextureCount(), 0u);
+}
+
+// A texture read from a file lives once: uploaded, it lets its own pixels go, and the upload goes on
+// drawing it frame after frame without decoding or uploading again.
+TEST_F(WindowRendererTest, UploadOutlivesTheTexturesOwnPixels) {
+    Texture::setKeepPixels(true);
+    const std::string path = writable().file("quadrants.png");
+    const std::vector<uint8_t> px = quadrants()->getPixels(); // opaque: premultiplied is straight
+    Texture::setKeepPixels(false);
+    ASSERT_TRUE(tarbo::test::writePng(path, kSide, kSide, px));
+    Texture::setKeepPixels(true);
+    Texture* tex = TextureCache::getInstance()->load(path);
+    Texture::setKeepPixels(false);
+    ASSERT_NE(tex, nullptr);
+    tex->setNearestFilter();
+    auto* q = TestQuad::create(tex, Rect(0, 0, kSide, kSide));
+    q->setPosition(400, 200);
+    q->setScale(200.0f / kSide);
+    scene()->addChild(q);
+    auto* made = quadrants(); // made from pixels: nothing to decode it again from
+    scene()->addChild(TestQuad::create(made, Rect(0, 0, kSide, kSide)));
+
+    renderer->render(scene());
+    EXPECT_FALSE(tex->hasPixels());
+    EXPECT_TRUE(made->hasPixels());
+    for (int frame = 0; frame < 150; ++frame) renderer->render(scene());
+    const PixelBuffer& shown = drawWindow();
+    EXPECT_EQ(tex->getDecodeCount(), 1);
+    EXPECT_EQ(renderer->getUploadCount(), 2u);
+    // Each quarter of the picture, read back from the window.
+    const struct {
+        float x, y;
+        Rgba colour;
+    } probes[] = {{450, 350, Rgba(255, 0, 0, 255)},
+                  {550, 350, Rgba(0, 255, 0, 255)},
+                  {450, 250, Rgba(0, 0, 255, 255)},
+                  {550, 250, Rgba::WHITE}};
+    for (const auto& p : probes) {
+        Rgba got = shown.getPixel(int(p.x), int(720 - p.y));
+        EXPECT_TRUE(near(got, p.colour)) << "at " << p.x << "," << p.y << ": " << str(got);
+    }
+}
+
+TEST_F(WindowRendererTest, QuadOffTheScreenIsNotUploaded) {
+    Retained<Texture> tex = quadrants();
+    auto* q = TestQuad::create(tex.get(), Rect(0, 0, kSide, kSide));
+    q->setPosition(-200, 300);
+    scene()->addChild(q);
+    auto* clip = ClipNode::create();
+    clip->setContentSize(Size(50, 50));
+    auto* hidden = TestQuad::create(tex.get(), Rect(0, 0, kSide, kSide));
+    hidden->setPosition(300, 300); // inside the screen, outside its clip
+    clip->addChild(hidden);
+    scene()->addChild(clip);
+    renderer->render(scene());
+    EXPECT_EQ(renderer->getUploadCount(), 0u);
+    q->setPosition(-kSide / 2.0f, 300); // half on the screen
+    renderer->render(scene());
+    EXPECT_EQ(renderer->getUploadCount(), 1u);
 }
 
 TEST_F(WindowRendererTest, ClipsAndEmptyClipsHoldBack) {
