@@ -3,11 +3,12 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
-#include <algorithm>
+#include <cstring>
 
 #include "core/Files.h"
 #include "core/Log.h"
 #include "render/ImageHeader.h"
+#include "render/PngReader.h"
 
 namespace engine {
 
@@ -31,6 +32,31 @@ void premultiply(std::vector<uint8_t>& px) {
         px[i + 1] = uint8_t(px[i + 1] * a / 255);
         px[i + 2] = uint8_t(px[i + 2] * a / 255);
     }
+}
+// The picture decoded by SDL_image as RGBA bytes (the caller frees it); nullptr after a log line.
+SDL_Surface* decodeWithSdl(const std::string& fullPath, const std::vector<uint8_t>& bytes, const ImageHeader& header) {
+    const char* path = fullPath.c_str();
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    // Only the decoder of the format whose header was checked may read it.
+    SDL_Surface* loaded = source ? IMG_LoadTyped_RW(source, 1, header.format.c_str()) : nullptr;
+    if (!loaded) {
+        log("texture: %s: cannot decode (%s); it is not drawn", path, IMG_GetError());
+        return nullptr;
+    }
+    if (loaded->w > header.width || loaded->h > header.height) {
+        log("texture: %s: decoded as %d x %d, larger than the %d x %d its header says; it is not drawn", path,
+            loaded->w, loaded->h, header.width, header.height);
+        SDL_FreeSurface(loaded);
+        return nullptr;
+    }
+    // PNGs with alpha usually decode straight to RGBA bytes; only other layouts need a converted copy.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_ABGR8888) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(loaded);
+    }
+    if (!rgba) log("texture: %s: cannot convert to RGBA (%s); it is not drawn", path, SDL_GetError());
+    return rgba;
 }
 } // namespace
 
@@ -62,10 +88,19 @@ Texture* Texture::createWithFile(const std::string& fullPath) {
         log("texture: %s: not loaded (%s)", fullPath.c_str(), why.c_str());
         return nullptr;
     }
-    // The header gives the size; the pixels wait until something draws the texture.
+    // The header gives the size; the pixels wait until something draws the texture. A GIF's header
+    // gives the size of its whole screen, and the decoder gives its first frame: there the size
+    // comes from decoding it once.
+    int width = header.width, height = header.height;
+    if (header.format == "GIF") {
+        SDL_Surface* frame = decodeWithSdl(fullPath, bytes, header);
+        if (!frame) return nullptr;
+        width = frame->w, height = frame->h;
+        SDL_FreeSurface(frame);
+    }
     auto* t = new Texture();
-    t->_width = header.width;
-    t->_height = header.height;
+    t->_width = width;
+    t->_height = height;
     t->_path = fullPath;
     t->_keepPixels = g_keepPixels;
     t->_premultiplied = g_pngPremultiplied;
@@ -93,45 +128,37 @@ bool Texture::decode() const {
         log("texture: %s: cannot read its pixels (%s); it is not drawn", path, why.c_str());
         return false;
     }
-    if (header.width != _width || header.height != _height) {
-        log("texture: %s: now %d x %d, not the %d x %d it had when loaded; it is not drawn", path, header.width,
-            header.height, _width, _height);
+    auto changed = [&](int w, int h) {
+        log("texture: %s: now %d x %d, not the %d x %d it had when loaded; it is not drawn", path, w, h, _width,
+            _height);
         return false;
+    };
+    if (header.format == "PNG" && PngReader::isRgba8(bytes.data(), bytes.size())) {
+        // The usual art: decoded in place, without a second copy of the picture.
+        if (header.width != _width || header.height != _height) return changed(header.width, header.height);
+        std::vector<uint8_t> rgba(size_t(_width) * size_t(_height) * 4);
+        if (!PngReader::readRgba8(bytes.data(), bytes.size(), _width, _height, rgba.data(), why)) {
+            log("texture: %s: cannot decode (%s); it is not drawn", path, why.c_str());
+            return false;
+        }
+        _pixels.swap(rgba);
+    } else {
+        SDL_Surface* rgba = decodeWithSdl(_path, bytes, header);
+        if (!rgba) return false;
+        if (rgba->w != _width || rgba->h != _height) {
+            changed(rgba->w, rgba->h);
+            SDL_FreeSurface(rgba);
+            return false;
+        }
+        const size_t rowBytes = size_t(_width) * 4;
+        _pixels.resize(rowBytes * size_t(_height));
+        SDL_LockSurface(rgba);
+        for (int y = 0; y < _height; ++y)
+            std::memcpy(_pixels.data() + size_t(y) * rowBytes,
+                        static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), rowBytes);
+        SDL_UnlockSurface(rgba);
+        SDL_FreeSurface(rgba);
     }
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    // Only the decoder of the format whose header was checked may read it.
-    SDL_Surface* loaded = source ? IMG_LoadTyped_RW(source, 1, header.format.c_str()) : nullptr;
-    if (!loaded) {
-        log("texture: %s: cannot decode (%s); it is not drawn", path, IMG_GetError());
-        return false;
-    }
-    if (loaded->w > header.width || loaded->h > header.height) {
-        log("texture: %s: decoded as %d x %d, larger than the %d x %d its header says; it is not drawn", path,
-            loaded->w, loaded->h, header.width, header.height);
-        SDL_FreeSurface(loaded);
-        return false;
-    }
-    // PNGs with alpha usually decode straight to RGBA bytes; only other layouts need a converted copy.
-    SDL_Surface* rgba = loaded;
-    if (loaded->format->format != SDL_PIXELFORMAT_ABGR8888) {
-        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-        SDL_FreeSurface(loaded);
-    }
-    if (!rgba) {
-        log("texture: %s: cannot convert to RGBA (%s); it is not drawn", path, SDL_GetError());
-        return false;
-    }
-    // The size was given out from the header; a smaller picture (a GIF's first frame) sits in its
-    // top-left corner on clear pixels.
-    const size_t rowBytes = size_t(_width) * 4, copyBytes = size_t(rgba->w) * 4;
-    _pixels.assign(rowBytes * size_t(_height), 0);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
-        std::copy(row, row + copyBytes, _pixels.begin() + std::ptrdiff_t(size_t(y) * rowBytes));
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
     if (_premultiplied) premultiply(_pixels);
     ++_decodeCount;
     return true;

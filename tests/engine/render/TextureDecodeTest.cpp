@@ -1,5 +1,9 @@
 // Textures read from files learn their size from the header and decode their pixels only when a
 // renderer first needs them; what is drawn is the same as from pixels decoded at load.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <zlib.h>
+
 #include <fstream>
 
 #include "EngineFixture.h"
@@ -16,6 +20,69 @@ using tarbo::test::writePng;
 namespace {
 
 constexpr int kW = 12, kH = 8;
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    put32(out, uint32_t(data.size()));
+    size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    put32(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+}
+
+/// A PNG of kW × kH in the given colour type and bit depth, with samples made from the pattern
+/// (16-bit samples repeat their byte: high and low differ, so a decoder that keeps the wrong one shows).
+std::vector<uint8_t> pngOf(int colourType, int bitDepth) {
+    const int channels = colourType == 6 ? 4 : colourType == 2 ? 3 : colourType == 4 ? 2 : 1;
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < kH; ++y) {
+        raw.push_back(0); // no filter
+        for (int x = 0; x < kW; ++x) {
+            Rgba c = patternAt(x, y);
+            const uint8_t all[4] = {c.r, c.g, c.b, c.a};
+            const uint8_t grey[2] = {c.g, c.a};
+            for (int k = 0; k < channels; ++k) {
+                uint8_t v = channels >= 3 ? all[k] : grey[k];
+                raw.push_back(v);
+                if (bitDepth == 16) raw.push_back(uint8_t(v ^ 0x3C));
+            }
+        }
+    }
+    std::vector<uint8_t> packed(compressBound(uLong(raw.size())));
+    uLongf packedSize = uLongf(packed.size());
+    compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
+    packed.resize(packedSize);
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    put32(header, kW);
+    put32(header, kH);
+    header.insert(header.end(), {uint8_t(bitDepth), uint8_t(colourType), 0, 0, 0});
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", packed);
+    chunk(png, "IEND", {});
+    return png;
+}
+
+/// The pixels of `path` as loading used to make them: SDL_image's picture as RGBA, premultiplied.
+std::vector<uint8_t> decodedAtLoad(const std::string& path, int& w, int& h) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return {};
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return {};
+    w = rgba->w, h = rgba->h;
+    std::vector<uint8_t> px;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
+        px.insert(px.end(), row, row + size_t(w) * 4);
+    }
+    SDL_FreeSurface(rgba);
+    Retained<Texture> made = Texture::createWithPixels(w, h, std::move(px), "reference");
+    return made ? made->getPixels() : std::vector<uint8_t>{};
+}
 
 class TextureDecodeTest : public tarbo::test::EngineFixture {
 protected:
@@ -105,6 +172,51 @@ TEST_F(TextureDecodeTest, FrameFromALazyTextureIsPixelIdenticalToOneFromLoadedPi
     for (size_t i = 0; i < fromLazy.size(); ++i) differing += fromLazy[i] != fromLoaded[i];
     EXPECT_EQ(differing, 0u);
     EXPECT_EQ(lazy->getPixels(), loaded->getPixels());
+}
+
+// Whichever decoder a file takes (8-bit RGBA PNGs their own, the rest SDL_image's), the pixels are
+// the ones loading used to make.
+TEST_F(TextureDecodeTest, EveryLayoutDecodesToThePixelsOfTheDecoderBefore) {
+    const struct {
+        const char* name;
+        int colourType, bitDepth;
+    } layouts[] = {
+        {"rgba8.png", 6, 8}, {"rgba16.png", 6, 16}, {"rgb8.png", 2, 8}, {"grey-alpha8.png", 4, 8}, {"grey8.png", 0, 8}};
+    for (const auto& layout : layouts) {
+        std::vector<uint8_t> bytes = pngOf(layout.colourType, layout.bitDepth);
+        std::string file = writable().file(layout.name);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        int w = 0, h = 0;
+        std::vector<uint8_t> want = decodedAtLoad(file, w, h);
+        ASSERT_EQ(want.size(), size_t(kW * kH * 4)) << layout.name << ": " << IMG_GetError();
+        Retained<Texture> t = Texture::createWithFile(file);
+        ASSERT_TRUE(t) << layout.name;
+        EXPECT_EQ(t->getWidth(), w) << layout.name;
+        EXPECT_EQ(t->getHeight(), h) << layout.name;
+        EXPECT_FALSE(t->hasPixels()) << layout.name;
+        EXPECT_EQ(t->getPixels(), want) << layout.name;
+    }
+    EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
+}
+
+// A GIF's header gives its screen; the decoder gives its first frame, and the texture has the
+// frame's size, as when it was decoded at load.
+TEST_F(TextureDecodeTest, GifTakesTheSizeOfItsFirstFrame) {
+    // Screen 8 × 8, a red and blue palette, one 4 × 4 frame of red in LZW codes of 3 bits.
+    const uint8_t gif[] = {'G', 'I',  'F',  '8',  '9',  'a',  8,    0,    8,    0,    0x80, 0, 0,  255, 0,
+                           0,   0,    0,    255,  ',',  0,    0,    0,    0,    4,    0,    4, 0,  0,   2,
+                           10,  0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xA0, 0x00, 0, ';'};
+    std::string file = writable().file("frame.gif");
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(gif), sizeof gif);
+    int w = 0, h = 0;
+    std::vector<uint8_t> want = decodedAtLoad(file, w, h);
+    ASSERT_FALSE(want.empty()) << IMG_GetError();
+    Retained<Texture> t = Texture::createWithFile(file);
+    ASSERT_TRUE(t) << ::testing::PrintToString(logs);
+    EXPECT_EQ(t->getWidth(), w);
+    EXPECT_EQ(t->getHeight(), h);
+    EXPECT_LT(w, 8);
+    EXPECT_EQ(t->getPixels(), want);
 }
 
 TEST_F(TextureDecodeTest, PixelsLetGoAreDecodedAgainFromTheFile) {
