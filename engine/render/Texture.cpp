@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Files.h"
@@ -19,8 +20,8 @@ bool g_compressedPremultiplied = false;
 bool g_pngPremultiplied = true;
 uint64_t g_nextId = 0;
 
-void premultiply(std::vector<uint8_t>& px) {
-    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+void premultiply(uint8_t* px, size_t size) {
+    for (size_t i = 0; i + 3 < size; i += 4) {
         unsigned a = px[i + 3];
         // Art is mostly opaque or fully clear: those pixels need no arithmetic.
         if (a == 255) continue;
@@ -33,6 +34,9 @@ void premultiply(std::vector<uint8_t>& px) {
         px[i + 2] = uint8_t(px[i + 2] * a / 255);
     }
 }
+
+void premultiply(std::vector<uint8_t>& px) { premultiply(px.data(), px.size()); }
+
 // The picture decoded by SDL_image as RGBA bytes (the caller frees it); nullptr after a log line.
 SDL_Surface* decodeWithSdl(const std::string& fullPath, const std::vector<uint8_t>& bytes, const ImageHeader& header) {
     const char* path = fullPath.c_str();
@@ -58,6 +62,7 @@ SDL_Surface* decodeWithSdl(const std::string& fullPath, const std::vector<uint8_
     if (!rgba) log("texture: %s: cannot convert to RGBA (%s); it is not drawn", path, SDL_GetError());
     return rgba;
 }
+
 } // namespace
 
 Texture::Texture() : _id(++g_nextId) {}
@@ -114,20 +119,23 @@ const std::vector<uint8_t>& Texture::getPixels() const {
     return _pixels;
 }
 
+bool Texture::readChecked(std::vector<uint8_t>& bytes, ImageHeader& header) const {
+    // Read again, header first, as at load: the file may have changed since.
+    std::string why;
+    if (Files::readRegular(_path, bytes, Files::MAX_FILE_BYTES, &why) != Files::ReadStatus::OK ||
+        !ImageHeader::read(bytes.data(), bytes.size(), _path, header, why) || !header.withinLimits(why)) {
+        log("texture: %s: cannot read its pixels (%s); it is not drawn", _path.c_str(), why.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool Texture::decode() const {
     const char* path = _path.c_str();
-    // Read again, header first, as at load: the file may have changed since.
     std::vector<uint8_t> bytes;
-    std::string why;
-    if (Files::readRegular(_path, bytes, Files::MAX_FILE_BYTES, &why) != Files::ReadStatus::OK) {
-        log("texture: %s: cannot read its pixels (%s); it is not drawn", path, why.c_str());
-        return false;
-    }
     ImageHeader header;
-    if (!ImageHeader::read(bytes.data(), bytes.size(), _path, header, why) || !header.withinLimits(why)) {
-        log("texture: %s: cannot read its pixels (%s); it is not drawn", path, why.c_str());
-        return false;
-    }
+    std::string why;
+    if (!readChecked(bytes, header)) return false;
     auto changed = [&](int w, int h) {
         log("texture: %s: now %d x %d, not the %d x %d it had when loaded; it is not drawn", path, w, h, _width,
             _height);
@@ -162,6 +170,58 @@ bool Texture::decode() const {
     if (_premultiplied) premultiply(_pixels);
     ++_decodeCount;
     return true;
+}
+
+bool Texture::forEachBand(int bandRows, const BandSink& sink) const {
+    bandRows = std::max(1, bandRows);
+    if (_pixels.empty() && !_fromPixels && _keepPixels && !_decodeFailed) {
+        Streamed streamed = decodeBands(bandRows, sink);
+        if (streamed == Streamed::Done) return true;
+        if (streamed == Streamed::Failed) {
+            _decodeFailed = true;
+            return false;
+        }
+    }
+    const std::vector<uint8_t>& px = getPixels();
+    if (px.empty()) return false;
+    const size_t rowBytes = size_t(_width) * 4;
+    std::vector<uint8_t> band(rowBytes * size_t(std::min(bandRows, _height)));
+    for (int first = 0; first < _height; first += bandRows) {
+        const int count = std::min(bandRows, _height - first);
+        std::memcpy(band.data(), px.data() + size_t(first) * rowBytes, size_t(count) * rowBytes);
+        sink(first, count, band.data());
+    }
+    return true;
+}
+
+Texture::Streamed Texture::decodeBands(int bandRows, const BandSink& sink) const {
+    std::vector<uint8_t> bytes;
+    ImageHeader header;
+    if (!readChecked(bytes, header)) return Streamed::Failed;
+    if (header.format != "PNG" || !PngReader::isRgba8(bytes.data(), bytes.size()) ||
+        PngReader::isInterlaced(bytes.data(), bytes.size()))
+        return Streamed::NotThisFile;
+    if (header.width != _width || header.height != _height) {
+        log("texture: %s: now %d x %d, not the %d x %d it had when loaded; it is not drawn", _path.c_str(),
+            header.width, header.height, _width, _height);
+        return Streamed::Failed;
+    }
+    std::vector<uint8_t> band(size_t(_width) * 4 * size_t(std::min(bandRows, _height)));
+    const bool premultiplied = _premultiplied;
+    std::string why;
+    bool ok = PngReader::readRgba8Bands(
+        bytes.data(), bytes.size(), _width, _height, band.data(), bandRows,
+        [&](int first, int count, uint8_t* rgba) {
+            if (premultiplied) premultiply(rgba, size_t(count) * size_t(_width) * 4);
+            sink(first, count, rgba);
+        },
+        why);
+    if (!ok) {
+        log("texture: %s: cannot decode (%s); it is not drawn", _path.c_str(), why.c_str());
+        return Streamed::Failed;
+    }
+    ++_decodeCount;
+    return Streamed::Done;
 }
 
 std::vector<uint8_t> Texture::takePixels() {

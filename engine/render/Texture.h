@@ -5,6 +5,7 @@
 // pixel memory.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "core/RefCounted.h"
 
 namespace engine {
+
+struct ImageHeader;
 
 class Texture : public RefCounted {
 public:
@@ -44,6 +47,14 @@ public:
     /// Frees the pixels of a texture read from a file (they are decoded again when next asked for)
     /// and says true; a texture made from pixels has no file to come back from and keeps them (false).
     bool releasePixels();
+    /// Called with each band of rows: its first row, its number of rows, and its pixels (rows × width
+    /// × 4 bytes, premultiplied as getPixels() gives them), which the callee may change.
+    using BandSink = std::function<void(int firstRow, int rowCount, uint8_t* rgba)>;
+    /// Hands the pixels to `sink` in bands of up to `bandRows` rows, top to bottom. A texture read
+    /// from a file whose pixels are not in memory decodes an 8-bit RGBA PNG band by band and keeps
+    /// none of it (a picture on its way to a window is never held whole); other images are decoded
+    /// whole and kept, as by getPixels(). False, sending nothing, when getPixels() would be empty.
+    bool forEachBand(int bandRows, const BandSink& sink) const;
     /// How many times this texture has decoded its file.
     int getDecodeCount() const { return _decodeCount; }
     const std::string& getPath() const { return _path; }
@@ -76,6 +87,9 @@ public:
 private:
     Texture();
     bool decode() const;
+    enum class Streamed { Done, Failed, NotThisFile };
+    Streamed decodeBands(int bandRows, const BandSink& sink) const;
+    bool readChecked(std::vector<uint8_t>& bytes, ImageHeader& header) const;
 
     int _width = 0, _height = 0;
     mutable std::vector<uint8_t> _pixels; // decoded on demand: filling it does not change the picture

@@ -14,6 +14,8 @@ namespace {
 
 // Textures nothing else holds are let go after this many frames unused.
 constexpr uint64_t kUnusedFrames = 120;
+// Rows a texture is uploaded in at a time: small next to a page, few calls per page.
+constexpr int kUploadBandRows = 64;
 
 SDL_BlendMode premultipliedBlendMode() {
     return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
@@ -129,26 +131,10 @@ SDL_Texture* WindowRenderer::uploaded(const Texture& texture) {
         up.texture = const_cast<Texture*>(&texture); // the count is bookkeeping, not the texture's content
         up.texture->retain();
         up.linear = texture.isLinearFilter();
-        // The texture's own pixels are let go once uploaded: the picture then lives once, here, and
-        // a texture read from a file decodes it again should it ever need uploading again.
-        if (_premultipliedBlend) {
-            const std::vector<uint8_t>& px = texture.getPixels();
-            if (!px.empty()) up.sdl = upload(texture, px.data(), SDL_BlendMode(_premultipliedMode));
-            up.texture->releasePixels();
-        } else {
-            // SDL blends straight alpha here: straighten a copy of our own (the file's, handed over).
-            std::vector<uint8_t> straight = up.texture->takePixels();
-            for (size_t i = 0; i + 3 < straight.size(); i += 4) {
-                unsigned a = straight[i + 3];
-                if (a == 0 || a == 255) continue;
-                for (int k = 0; k < 3; ++k)
-                    straight[i + size_t(k)] = uint8_t(std::min(255u, (straight[i + size_t(k)] * 255u + a / 2) / a));
-            }
-            if (!straight.empty()) up.sdl = upload(texture, straight.data(), SDL_BLENDMODE_BLEND);
-        }
-        if (!up.sdl && !texture.keepsPixels())
-            log("renderer: texture %s has no pixels to upload; call Texture::setKeepPixels(true) before loading it",
-                texture.getPath().c_str());
+        up.sdl = upload(texture);
+        // The picture now lives here: the texture's own copy goes (a texture read from a file
+        // decodes it again should it ever be needed).
+        up.texture->releasePixels();
         it = _textures.emplace(texture.getUniqueId(), up).first;
     }
     Upload& up = it->second;
@@ -160,15 +146,39 @@ SDL_Texture* WindowRenderer::uploaded(const Texture& texture) {
     return up.sdl;
 }
 
-SDL_Texture* WindowRenderer::upload(const Texture& texture, const uint8_t* pixels, int blendMode) {
+SDL_Texture* WindowRenderer::upload(const Texture& texture) {
     const int w = texture.getWidth(), h = texture.getHeight();
+    if (!texture.keepsPixels()) {
+        log("renderer: texture %s has no pixels to upload; call Texture::setKeepPixels(true) before loading it",
+            texture.getPath().c_str());
+        return nullptr;
+    }
     SDL_Texture* sdl = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!sdl) {
         log("renderer: texture %s (%d x %d): cannot upload (%s)", texture.getPath().c_str(), w, h, SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(sdl, nullptr, pixels, w * 4);
-    SDL_SetTextureBlendMode(sdl, SDL_BlendMode(blendMode));
+    // Band by band: a picture read from a file goes from its decoder to the upload a few rows at a
+    // time and is never held whole on the way.
+    const bool straighten = !_premultipliedBlend;
+    bool sent = texture.forEachBand(kUploadBandRows, [&](int first, int count, uint8_t* rgba) {
+        if (straighten) {
+            // SDL blends straight alpha here.
+            const size_t bytes = size_t(count) * size_t(w) * 4;
+            for (size_t i = 0; i + 3 < bytes; i += 4) {
+                unsigned a = rgba[i + 3];
+                if (a == 0 || a == 255) continue;
+                for (size_t k = 0; k < 3; ++k) rgba[i + k] = uint8_t(std::min(255u, (rgba[i + k] * 255u + a / 2) / a));
+            }
+        }
+        SDL_Rect rows{0, first, w, count};
+        SDL_UpdateTexture(sdl, &rows, rgba, w * 4);
+    });
+    if (!sent) { // the texture has said why
+        SDL_DestroyTexture(sdl);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(sdl, straighten ? SDL_BLENDMODE_BLEND : SDL_BlendMode(_premultipliedMode));
     SDL_SetTextureScaleMode(sdl, texture.isLinearFilter() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     ++_uploads;
     return sdl;

@@ -69,7 +69,7 @@ private:
     void beginFrame() override;
     void endFrame() override;
     SDL_Texture* uploaded(const Texture& texture);
-    SDL_Texture* upload(const Texture& texture, const uint8_t* pixels, int blendMode);
+    SDL_Texture* upload(const Texture& texture);
     void applyClip();
     void releaseUnused();
 

@@ -236,6 +236,41 @@ TEST_F(TextureDecodeTest, PixelsLetGoAreDecodedAgainFromTheFile) {
     EXPECT_EQ(t->getDecodeCount(), 3);
 }
 
+// On its way to a window a picture goes band by band: every row once, in order, as getPixels()
+// would give it, and nothing of it stays with the texture.
+TEST_F(TextureDecodeTest, BandsCoverThePictureOnceAndLeaveNothingBehind) {
+    Retained<Texture> reference = Texture::createWithFile(path);
+    ASSERT_TRUE(reference);
+    const std::vector<uint8_t> want = reference->getPixels();
+    Retained<Texture> t = Texture::createWithFile(path);
+    ASSERT_TRUE(t);
+    auto collect = [&](Texture* from, int bandRows, std::vector<int>& firsts) {
+        std::vector<uint8_t> got;
+        bool sent = from->forEachBand(bandRows, [&](int first, int count, uint8_t* rgba) {
+            firsts.push_back(first);
+            EXPECT_EQ(int(got.size()), first * kW * 4);
+            got.insert(got.end(), rgba, rgba + size_t(count) * kW * 4);
+            rgba[0] ^= 0xFF; // the band is the callee's to change
+        });
+        EXPECT_TRUE(sent);
+        return got;
+    };
+    std::vector<int> firsts;
+    EXPECT_EQ(collect(t.get(), 3, firsts), want);
+    EXPECT_EQ(firsts, (std::vector<int>{0, 3, 6}));
+    EXPECT_FALSE(t->hasPixels());
+    EXPECT_EQ(t->getDecodeCount(), 1);
+    // From pixels in memory, and from a texture made from pixels, the same bands.
+    firsts.clear();
+    EXPECT_EQ(collect(reference.get(), 5, firsts), want);
+    EXPECT_EQ(firsts, (std::vector<int>{0, 5}));
+    EXPECT_EQ(reference->getPixels(), want);
+    Retained<Texture> made = Texture::createWithPixels(kW, kH, straight, "made");
+    firsts.clear();
+    EXPECT_EQ(collect(made.get(), 100, firsts), want);
+    EXPECT_EQ(made->getPixels(), want);
+}
+
 TEST_F(TextureDecodeTest, TextureMadeFromPixelsKeepsThem) {
     Retained<Texture> t = Texture::createWithPixels(kW, kH, straight, "made");
     ASSERT_TRUE(t);
@@ -272,6 +307,14 @@ TEST_F(TextureDecodeTest, BrokenBodyIsLoggedOnceAndNotRetried) {
     EXPECT_TRUE(t->getPixels().empty());
     EXPECT_EQ(t->getDecodeCount(), 0);
     EXPECT_EQ(renderer.getPixelAtPoint(Vec2(120, 120)), Rgba::BLACK);
+    // Band by band, as a window uploads, the same: nothing sent, nothing more logged.
+    Retained<Texture> again = Texture::createWithFile(broken);
+    ASSERT_TRUE(again);
+    int bands = 0;
+    EXPECT_FALSE(again->forEachBand(4, [&](int, int, uint8_t*) { ++bands; }));
+    EXPECT_FALSE(again->forEachBand(4, [&](int, int, uint8_t*) { ++bands; }));
+    EXPECT_EQ(bands, 0);
+    EXPECT_EQ(logs.size(), 2u) << ::testing::PrintToString(logs);
 }
 
 // The size was given out when the texture was loaded (atlas regions are checked against it): a file

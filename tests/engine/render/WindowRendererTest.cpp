@@ -128,44 +128,52 @@ TEST_F(WindowRendererTest, UploadsEachTextureOnceAndLetsGoWhenUnused) {
     EXPECT_EQ(renderer->getUploadedTextureCount(), 0u);
 }
 
-// A texture read from a file lives once: uploaded, it lets its own pixels go, and the upload goes on
-// drawing it frame after frame without decoding or uploading again.
+// A texture read from a file lives once: uploaded, it keeps no pixels of its own (a PNG goes to the
+// window band by band; a BMP is decoded whole, then let go), and the upload goes on drawing it
+// frame after frame without decoding or uploading again.
 TEST_F(WindowRendererTest, UploadOutlivesTheTexturesOwnPixels) {
-    Texture::setKeepPixels(true);
-    const std::string path = writable().file("quadrants.png");
     const std::vector<uint8_t> px = quadrants()->getPixels(); // opaque: premultiplied is straight
-    Texture::setKeepPixels(false);
-    ASSERT_TRUE(tarbo::test::writePng(path, kSide, kSide, px));
-    Texture::setKeepPixels(true);
-    Texture* tex = TextureCache::getInstance()->load(path);
-    Texture::setKeepPixels(false);
-    ASSERT_NE(tex, nullptr);
-    tex->setNearestFilter();
-    auto* q = TestQuad::create(tex, Rect(0, 0, kSide, kSide));
-    q->setPosition(400, 200);
-    q->setScale(200.0f / kSide);
-    scene()->addChild(q);
-    auto* made = quadrants(); // made from pixels: nothing to decode it again from
-    scene()->addChild(TestQuad::create(made, Rect(0, 0, kSide, kSide)));
+    const std::string png = writable().file("quadrants.png"), bmp = writable().file("quadrants.bmp");
+    ASSERT_TRUE(tarbo::test::writePng(png, kSide, kSide, px));
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(px.data()), kSide, kSide, 32, kSide * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(SDL_SaveBMP(s, bmp.c_str()), 0);
+    SDL_FreeSurface(s);
+    for (const std::string& path : {png, bmp}) {
+        scene()->removeAllChildren();
+        Texture::setKeepPixels(true);
+        Retained<Texture> tex = Texture::createWithFile(path);
+        Texture::setKeepPixels(false);
+        ASSERT_TRUE(tex) << path;
+        tex->setNearestFilter();
+        auto* q = TestQuad::create(tex.get(), Rect(0, 0, kSide, kSide));
+        q->setPosition(400, 200);
+        q->setScale(200.0f / kSide);
+        scene()->addChild(q);
+        auto* made = quadrants(); // made from pixels: nothing to decode it again from
+        scene()->addChild(TestQuad::create(made, Rect(0, 0, kSide, kSide)));
 
-    renderer->render(scene());
-    EXPECT_FALSE(tex->hasPixels());
-    EXPECT_TRUE(made->hasPixels());
-    for (int frame = 0; frame < 150; ++frame) renderer->render(scene());
-    const PixelBuffer& shown = drawWindow();
-    EXPECT_EQ(tex->getDecodeCount(), 1);
-    EXPECT_EQ(renderer->getUploadCount(), 2u);
-    // Each quarter of the picture, read back from the window.
-    const struct {
-        float x, y;
-        Rgba colour;
-    } probes[] = {{450, 350, Rgba(255, 0, 0, 255)},
-                  {550, 350, Rgba(0, 255, 0, 255)},
-                  {450, 250, Rgba(0, 0, 255, 255)},
-                  {550, 250, Rgba::WHITE}};
-    for (const auto& p : probes) {
-        Rgba got = shown.getPixel(int(p.x), int(720 - p.y));
-        EXPECT_TRUE(near(got, p.colour)) << "at " << p.x << "," << p.y << ": " << str(got);
+        const uint64_t uploadsBefore = renderer->getUploadCount();
+        renderer->render(scene());
+        EXPECT_FALSE(tex->hasPixels()) << path;
+        EXPECT_TRUE(made->hasPixels()) << path;
+        for (int frame = 0; frame < 150; ++frame) renderer->render(scene());
+        const PixelBuffer& shown = drawWindow();
+        EXPECT_EQ(tex->getDecodeCount(), 1) << path;
+        EXPECT_EQ(renderer->getUploadCount() - uploadsBefore, 2u) << path;
+        // Each quarter of the picture, read back from the window.
+        const struct {
+            float x, y;
+            Rgba colour;
+        } probes[] = {{450, 350, Rgba(255, 0, 0, 255)},
+                      {550, 350, Rgba(0, 255, 0, 255)},
+                      {450, 250, Rgba(0, 0, 255, 255)},
+                      {550, 250, Rgba::WHITE}};
+        for (const auto& p : probes) {
+            Rgba got = shown.getPixel(int(p.x), int(720 - p.y));
+            EXPECT_TRUE(near(got, p.colour)) << path << " at " << p.x << "," << p.y << ": " << str(got);
+        }
     }
 }
 
