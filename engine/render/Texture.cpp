@@ -224,14 +224,6 @@ Texture::Streamed Texture::decodeBands(int bandRows, const BandSink& sink) const
     return Streamed::Done;
 }
 
-std::vector<uint8_t> Texture::takePixels() {
-    getPixels();
-    if (_fromPixels) return _pixels;
-    std::vector<uint8_t> out;
-    out.swap(_pixels);
-    return out;
-}
-
 bool Texture::releasePixels() {
     if (_fromPixels) return false;
     std::vector<uint8_t>().swap(_pixels); // clear() would keep the memory

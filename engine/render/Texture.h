@@ -40,10 +40,6 @@ public:
     /// Whether the texture is meant to have pixels: made from pixels, or read from a file while pixels
     /// were kept (getPixels() may still be empty if the file cannot be decoded, which it logs).
     bool keepsPixels() const { return _fromPixels || _keepPixels; }
-    /// Hands the pixels over (as getPixels() gives them, decoding if needed). A texture read from a
-    /// file gives up its own copy, to be decoded again when next asked for; one made from pixels
-    /// keeps its own and hands out a copy.
-    std::vector<uint8_t> takePixels();
     /// Frees the pixels of a texture read from a file (they are decoded again when next asked for)
     /// and says true; a texture made from pixels has no file to come back from and keeps them (false).
     bool releasePixels();

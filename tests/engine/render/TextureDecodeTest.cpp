@@ -228,12 +228,6 @@ TEST_F(TextureDecodeTest, PixelsLetGoAreDecodedAgainFromTheFile) {
     EXPECT_FALSE(t->hasPixels());
     EXPECT_EQ(t->getPixels(), first);
     EXPECT_EQ(t->getDecodeCount(), 2);
-    // Handed over: the texture keeps nothing, and decodes again when asked.
-    std::vector<uint8_t> taken = t->takePixels();
-    EXPECT_EQ(taken, first);
-    EXPECT_FALSE(t->hasPixels());
-    EXPECT_EQ(t->getPixels(), first);
-    EXPECT_EQ(t->getDecodeCount(), 3);
 }
 
 // On its way to a window a picture goes band by band: every row once, in order, as getPixels()
@@ -276,8 +270,7 @@ TEST_F(TextureDecodeTest, TextureMadeFromPixelsKeepsThem) {
     ASSERT_TRUE(t);
     std::vector<uint8_t> own = t->getPixels();
     EXPECT_FALSE(t->releasePixels());
-    EXPECT_EQ(t->getPixels(), own);
-    EXPECT_EQ(t->takePixels(), own);
+    EXPECT_TRUE(t->hasPixels());
     EXPECT_EQ(t->getPixels(), own);
     EXPECT_EQ(t->getDecodeCount(), 0);
 }
