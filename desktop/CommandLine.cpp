@@ -153,6 +153,18 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
             if (!takeValue("a file name (--trace FILE)")) return r;
             if (value.empty()) return fail("tarbo: --trace needs a file name");
             o.trace = value;
+        } else if (name == "--record" || name == "--replay") {
+            if (!takeValue(name == "--record" ? "a file to write (--record FILE)" : "a replay file (--replay FILE)"))
+                return r;
+            if (value.empty()) return fail("tarbo: " + name + " needs a file name");
+            (name == "--record" ? o.record : o.replay) = value;
+        } else if (name == "--levels") {
+            if (!takeValue("a folder (--levels DIR, holding map/lv_N.tmx)")) return r;
+            if (value.empty()) return fail("tarbo: --levels needs a folder");
+            o.levelsDir = value;
+        } else if (name == "--watch") {
+            if (!noValue()) return r;
+            o.watch = true;
         } else if (name == "--autoplay") {
             return fail("tarbo: --autoplay needs the bot, which this build does not have yet");
         } else if (name.rfind("-", 0) == 0) {
@@ -163,12 +175,35 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
     }
 
     if (atFrameGiven && o.screenshot.empty()) return fail("tarbo: --at-frame needs --screenshot FILE");
+    if (!o.replay.empty()) {
+        // The replay file says how the run starts and when it ends.
+        const char* given = o.level > 0          ? "--level"
+                            : o.seedGiven        ? "--seed"
+                            : windowGiven        ? "--window"
+                            : o.fullscreen       ? "--fullscreen"
+                            : framesGiven        ? "--frames"
+                            : !o.saveDir.empty() ? "--save-dir"
+                            : !o.taps.empty()    ? "--taps"
+                            : !o.script.empty()  ? "--script"
+                            : o.watch            ? "--watch"
+                                                 : nullptr;
+        if (given)
+            return fail(
+                std::string("tarbo: --replay takes the level, seed, window and save from its file and plays its "
+                            "own input; drop ") +
+                given);
+    } else if (!o.record.empty() && o.level == 0) {
+        return fail("tarbo: --record needs --level N (a replay starts straight in its level)");
+    }
+    if (o.watch && o.level == 0) return fail("tarbo: --watch needs --level N, the level to watch");
+    if (o.watch && !o.record.empty())
+        return fail("tarbo: --watch restarts the level on every edit, which no replay can repeat; drop --record");
     if (o.headless && o.fullscreen) return fail("tarbo: --fullscreen needs a window; drop it or --headless");
     if (o.fullscreen && windowGiven) return fail("tarbo: --fullscreen takes the screen's size; drop --window");
     if (framesGiven && atFrameGiven && o.atFrame > o.frames)
         return fail("tarbo: --at-frame " + std::to_string(o.atFrame) + " is after the last frame (--frames " +
                     std::to_string(o.frames) + ")");
-    if (o.headless && !framesGiven)
+    if (o.headless && !framesGiven && o.replay.empty())
         o.frames = atFrameGiven ? std::max(o.atFrame, kDefaultHeadlessFrames) : kDefaultHeadlessFrames;
     if (!o.screenshot.empty() && !atFrameGiven) o.atFrame = o.frames > 0 ? o.frames : 1;
     // A headless run is reproducible: it always seeds, with 1 unless told.
@@ -196,7 +231,14 @@ std::string CommandLine::usage() {
            "                      FRAME is a frame number (1 = first) or seconds such as 2.5s; # comments\n"
            "  --taps LIST         touches by frame of play, FRAME:LENGTH,... (down at FRAME, held LENGTH\n"
            "                      frames; frame 1 is the level's first frame, restarts keep counting)\n"
-           "  --trace FILE        one JSON line per frame of play (phase, hero, score, shapes, ...)\n"
+           "  --trace FILE        the run in JSON lines: screens and dialogs, each frame of play, deaths, ...\n"
+           "  --record FILE       write a replay: the seed, level, skin, window and save, every touch and key\n"
+           "                      by frame of play, and a hash of the play state every 300 frames (needs --level)\n"
+           "  --replay FILE       play a replay back and check every hash; a changed outcome names the first\n"
+           "                      frame whose hash differs (exit status 3); with --record FILE, record it anew\n"
+           "  --levels DIR        look for level files (DIR/map/lv_N.tmx) in DIR first\n"
+           "  --watch             with --level N: start the level again whenever its file or a tile set it\n"
+           "                      uses changes on disk (a broken edit is logged; the last good level goes on)\n"
            "  --help              this text\n"
            "input: left mouse button, a finger, Space or a gamepad's face button = the touch;\n"
            "       arrows and Enter (a gamepad's D-pad and Start) = the remote's keys\n";

@@ -21,9 +21,13 @@ struct DesktopOptions {
     int windowHeight = 720;
     bool fullscreen = false;
     bool mute = false;
-    std::string script; ///< input script to play from the first frame (InputScript); "" = none
-    std::string taps;  ///< planned touches "FRAME:LENGTH,…" by frame of play; "" = none
-    std::string trace; ///< JSON Lines file of the play, one line per frame; "" = none
+    std::string script;    ///< input script to play from the first frame (InputScript); "" = none
+    std::string taps;      ///< planned touches "FRAME:LENGTH,…" by frame of play; "" = none
+    std::string trace;     ///< JSON Lines file of the play, one line per frame; "" = none
+    std::string record;    ///< replay file to write (ReplayFile); "" = none
+    std::string replay;    ///< replay file to play and check; "" = none
+    std::string levelsDir; ///< a folder whose map/lv_N.tmx are found before the shipped levels; "" = none
+    bool watch = false;    ///< restart the --level whenever its files change on disk
 };
 
 /// The outcome of parsing: options, or a request for help, or an error to print.

@@ -20,8 +20,7 @@ public:
     static std::vector<int> levels(const std::string& dir);
     /// The numbers as ranges for a message, for example "1-3, 5"; "none" for no numbers.
     static std::string describe(const std::vector<int>& numbers);
-
-private:
+    /// Appends the level numbers of the "lv_N.tmx" files directly in `mapFolder` (unsorted).
     static void addLevels(const std::filesystem::path& mapFolder, std::vector<int>& found);
 };
 

@@ -105,9 +105,18 @@ int DesktopApp::prepareFiles() {
     }
     if (_options.level > 0) {
         std::vector<int> levels = DataFolder::levels(data);
+        // --levels DIR holds "map/lv_N.tmx" files of its own, found before the data folder's.
+        if (!_options.levelsDir.empty()) {
+            std::vector<int> more;
+            DataFolder::addLevels(fs::path(_options.levelsDir) / "map", more);
+            levels.insert(levels.end(), more.begin(), more.end());
+            std::sort(levels.begin(), levels.end());
+        }
         if (std::find(levels.begin(), levels.end(), _options.level) == levels.end()) {
-            say("tarbo: --level " + std::to_string(_options.level) + ": there is no such level in '" + data +
-                "'; the levels there are " + DataFolder::describe(levels));
+            std::string where =
+                "'" + data + "'" + (_options.levelsDir.empty() ? "" : " or '" + _options.levelsDir + "'");
+            say("tarbo: --level " + std::to_string(_options.level) + ": there is no such level in " + where +
+                "; the levels there are " + DataFolder::describe(levels));
             return kExitBadSetup;
         }
     }
@@ -202,7 +211,13 @@ int DesktopApp::startPlayTools() {
 }
 
 int DesktopApp::run() {
+    std::string error;
+    if (!_playTools.prepare(_options, error)) {
+        say(error);
+        return kExitBadSetup;
+    }
     int rc = _options.headless ? runHeadless() : runWindow();
+    if (!_playTools.finish(_message) && rc == kExitOk) rc = kExitReplayDiffers;
     engine::AudioPlayer::shutdown();
     engine::Stage::destroyInstance();
     closeWindow();
@@ -218,6 +233,7 @@ int DesktopApp::runHeadless() {
         say("tarbo: the game did not start; the log above says why");
         return kExitFailed;
     }
+    _playTools.gameLaunched();
     auto* stage = engine::Stage::getInstance();
     const float dt = 1.0f / 60.0f;
     int rc = kExitOk;
@@ -236,7 +252,7 @@ int DesktopApp::runHeadless() {
                 rc = kExitFailed;
             }
         }
-        if (stage->isQuitRequested()) break;
+        if (stage->isQuitRequested() || _playTools.isDone()) break;
     }
     if (!_options.screenshot.empty() && !shot) {
         say("tarbo: the game ended at frame " + std::to_string(frame) + ", before --at-frame " +
@@ -348,6 +364,7 @@ int DesktopApp::runWindow() {
         _input.setView(view, windowW, windowH);
         _gamepads.setView(view);
     }
+    _playTools.gameLaunched();
     _shape = std::make_unique<DesktopWindow>(_window, _input);
     _shape->setIcon(engine::Files::getInstance()->getResourceRoot() + "/res/icon.png");
 
@@ -367,6 +384,8 @@ int DesktopApp::runWindow() {
                 running = false;
             else if (e.type == SDL_WINDOWEVENT)
                 handleWindowEvent(e.window);
+            else if (_playTools.ignoresWindowInput())
+                continue; // a replay plays its own input
             else if (!_gamepads.handleEvent(e))
                 _input.handleEvent(e);
         }
@@ -382,6 +401,8 @@ int DesktopApp::runWindow() {
         // the frame time, and the terrain's shapes stream a frame ahead around the hero): a machine
         // that cannot keep up plays slower, never faster and through walls. Longer stalls are cut.
         double dt = std::min(clampFrameTime(double(now - last) / freq), stage->getFrameInterval());
+        // Recording and replaying need the frames a headless run has, or the play would differ.
+        if (_playTools.needsFixedFrames()) dt = 1.0f / 60.0f;
         last = now;
         ++frame;
         _script.queueFrame(frame);
@@ -397,7 +418,8 @@ int DesktopApp::runWindow() {
                 rc = kExitFailed;
             }
         }
-        if (stage->isQuitRequested() || (_options.frames > 0 && frame >= _options.frames)) running = false;
+        if (stage->isQuitRequested() || (_options.frames > 0 && frame >= _options.frames) || _playTools.isDone())
+            running = false;
         // 60 frames a second: vsync paces where the display runs at 60 Hz; otherwise wait out the rest.
         double spent = double(SDL_GetPerformanceCounter() - now) / freq;
         double interval = stage->getFrameInterval();

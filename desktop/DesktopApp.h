@@ -30,8 +30,9 @@ class DesktopApp {
 public:
     /// Exit codes of run().
     static constexpr int kExitOk = 0;
-    static constexpr int kExitFailed = 1;   ///< could not run: no display, the game did not start, no screenshot
-    static constexpr int kExitBadSetup = 2; ///< missing data folder or files, unusable save folder, no such level
+    static constexpr int kExitFailed = 1;        ///< could not run: no display, the game did not start, no screenshot
+    static constexpr int kExitBadSetup = 2;      ///< missing data folder or files, unusable save folder, no such level
+    static constexpr int kExitReplayDiffers = 3; ///< --replay: the play did not go as recorded
 
     /// The longest frame the game is told about, in seconds: a stall never makes play jump far.
     static constexpr double kMaxFrameTime = 0.05;
@@ -64,7 +65,8 @@ public:
     bool isInBackground() const { return _background; }
     InputRelay& getInput() { return _input; }
     GamepadRelay& getGamepads() { return _gamepads; }
-    /// The --taps and --trace tools of this run (inactive without those options).
+    /// The play tools of this run: --taps, --trace, --record, --replay, --levels, --watch (inactive
+    /// without those options).
     PlayTools& getPlayTools() { return _playTools; }
     /// Writes the PNG of the running scene as it stands, drawn off-screen at the view's frame size.
     bool writeOffScreenScreenshot(const std::string& path) const;

@@ -22,6 +22,7 @@ WorldGame* PlayClock::runningWorld() {
 }
 
 void PlayClock::tick() {
+    ++_programFrame;
     _world = runningWorld();
     if (_frame > 0)
         ++_frame;

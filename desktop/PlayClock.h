@@ -29,11 +29,14 @@ public:
     void tick();
     /// The frame of play that just ran: 0 before the first, then 1, 2, …
     int frame() const { return _frame; }
+    /// Frames the program has run, play or not: 1 after its first frame.
+    int programFrame() const { return _programFrame; }
     /// The level world running now, or nullptr (not owned).
     WorldGame* world() const { return _world; }
 
 private:
     int _frame = 0;
+    int _programFrame = 0;
     WorldGame* _world = nullptr;
     std::vector<Observer> _observers;
 };

@@ -5,6 +5,7 @@
 
 #include "actions/InstantActions.h"
 #include "actions/TimedActions.h"
+#include "actors/Enemy.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "physics/PhysicsBody.h"
@@ -26,9 +27,10 @@ constexpr float kWheelRadius = 10;
 // The box stands on the wheel's centre, 10 points above the node (the feet).
 const Vec2 kBodyOffset(0, 10);
 
-// The world's "ene1" cannot be stomped: landing on it kills the hero instead.
+// One kind of enemy cannot be stomped: landing on it kills the hero instead.
 bool killsWhenLandedOn(const ObjectExt* other) {
-    return other && other->getType() == ObjectExt::TYPE_ENEMY && other->getAttribute("name") == "ene1";
+    const auto* enemy = dynamic_cast<const Enemy*>(other);
+    return enemy && enemy->isEnemy_collisionIsDie();
 }
 
 Node* gameLayerNode() {

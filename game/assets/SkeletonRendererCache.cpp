@@ -19,6 +19,7 @@ engine::SkeletonData* emptySkeleton(const std::string& skelFile) {
 // A node coming back into use must not call the owner it had before (which may be gone): its
 // listeners are dropped before its tracks are cleared, and it starts again from the setup pose.
 void forgetPreviousOwner(engine::SkeletonAnimation* node) {
+    node->setUserObject(nullptr); // an actor it carried is not the new owner's
     node->setStartListener(nullptr);
     node->setEndListener(nullptr);
     node->setCompleteListener(nullptr);

@@ -1,10 +1,17 @@
 #include "controls/Hud.h"
 
+#include <algorithm>
+
 #include "actors/Player.h"
 #include "assets/Factory.h"
+#include "controls/FocusScope.h"
 #include "core/Log.h"
 #include "persistence/UserData.h"
+#include "scene/ColorLayer.h"
+#include "screens/PauseLayer.h"
+#include "screens/TutorialLayer.h"
 #include "services/Utils.h"
+#include "skeleton/SkeletonAnimation.h"
 #include "ui/Text.h"
 #include "ui/Timeline.h"
 #include "utils/VisibleRect.h"
@@ -14,6 +21,11 @@ using namespace engine;
 
 namespace {
 constexpr float kPressFeel = 0.05f;
+// The progress bar: a dark track along the screen's top with a gold fill.
+constexpr float kProgressBarHeight = 6;
+constexpr float kProgressBarInset = 4;
+constexpr Rgba kProgressTrack(30, 24, 40, 120);
+constexpr Rgba kProgressFill(255, 204, 51, 230);
 
 void playTimeline(Node* node, const std::string& animation) {
     if (auto* timeline = node ? dynamic_cast<Timeline*>(node->getUserObject()) : nullptr)
@@ -47,7 +59,34 @@ bool Hud::init() {
         }
         starSlots.emplace_back("disable", star);
     }
+    buildProgressBar();
+    // Back during play pauses, as the pause button does.
+    FocusScope::attachTo(this)->setBackAction([this] { pauseIfPlaying(); });
+    scheduleUpdate();
     return true;
+}
+
+void Hud::buildProgressBar() {
+    auto* track = ColorLayer::create(kProgressTrack, kProgressBarWidth, kProgressBarHeight);
+    if (!track) return;
+    const Vec2 top = VisibleRect::top();
+    track->setPosition(top.x - kProgressBarWidth / 2, top.y - kProgressBarInset - kProgressBarHeight);
+    addChild(track, 1, "progress_bar");
+    progressFill = ColorLayer::create(kProgressFill, 0, kProgressBarHeight);
+    if (progressFill) track->addChild(progressFill, 0, "progress_fill");
+}
+
+float Hud::getLevelProgress() const {
+    const Player* hero = world ? world->getPlayer() : nullptr;
+    if (!hero || !hero->getSpineNode()) return 0;
+    const float from = world->getStartPoint().x;
+    const float to = float(world->getDoorPointX());
+    if (to <= from) return 0;
+    return std::clamp((hero->getSpineNode()->getPositionX() - from) / (to - from), 0.0f, 1.0f);
+}
+
+void Hud::update(float) {
+    if (progressFill) progressFill->setContentSize(Size(kProgressBarWidth * getLevelProgress(), kProgressBarHeight));
 }
 
 void Hud::showScore() {
@@ -103,10 +142,10 @@ bool Hud::mayPause() const {
 
 void Hud::cb_pause(RefCounted* sender, Widget::TouchPhase phase) {
     Utils::touchNodeLikeBtn(dynamic_cast<Node*>(sender), phase, kPressFeel);
-    if (phase == Widget::TouchPhase::ENDED && mayPause()) openPauseDialog();
+    if (phase == Widget::TouchPhase::ENDED && mayPause()) PauseLayer::addToCurrentScene();
 }
 
-void Hud::openPauseDialog() {
-    // The pause dialog is not part of the game yet: play simply goes on.
-    log("hud: pause pressed; the pause dialog is not built yet, so play goes on");
+bool Hud::pauseIfPlaying() {
+    if (!mayPause() || PauseLayer::have() || TutorialLayer::have()) return false;
+    return PauseLayer::addToCurrentScene() != nullptr;
 }

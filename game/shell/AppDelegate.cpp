@@ -7,6 +7,7 @@
 #include "core/Resets.h"
 #include "platform/View.h"
 #include "render/Texture.h"
+#include "shell/GameLayer.h"
 #include "shell/LayerWelcome.h"
 #include "shell/Sound.h"
 #include "stage/Stage.h"
@@ -39,6 +40,8 @@ bool AppDelegate::onLaunch() {
 }
 
 void AppDelegate::onBackground() {
+    // A level being played waits under its pause dialog: coming back, the player resumes it.
+    GameLayer::pauseRunningLevel();
     Stage::getInstance()->stopFrames();
     Sound::pauseMusic();
 }

@@ -10,7 +10,7 @@ public:
     /// Fixes the display (1280 × 720 fixed width, 60 frames a second), the texture settings and
     /// the search paths, then runs the splash scene. Always succeeds.
     bool onLaunch() override;
-    /// Stops the frame loop and pauses the music.
+    /// Pauses a level being played (its pause dialog opens), stops the frame loop and pauses the music.
     void onBackground() override;
     /// Restarts the frame loop and resumes the music.
     void onForeground() override;

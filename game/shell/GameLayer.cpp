@@ -98,6 +98,21 @@ void GameLayer::newGame(int level, int score, std::vector<std::string> stars, co
     enableKeyHandling();
 }
 
+GameLayer* GameLayer::playLevel(int level, int score, std::vector<std::string> stars, const Rect& startRect) {
+    GameLayer* game = GameLayer::create();
+    if (!game) return nullptr;
+    game->replaceScenePhysics();
+    game->newGame(level, score, std::move(stars), startRect);
+    return game;
+}
+
+bool GameLayer::pauseRunningLevel() {
+    Scene* scene = Stage::getInstance()->getRunningScene();
+    auto* game = scene ? dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer")) : nullptr;
+    Hud* hud = game ? game->getHud() : nullptr;
+    return hud && hud->pauseIfPlaying();
+}
+
 void GameLayer::forwardKeyToNavigator(KeyCode key) {
     ControllTivi* tivi = ControllTivi::share();
     switch (key) {

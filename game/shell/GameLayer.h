@@ -30,6 +30,13 @@ public:
     /// Starts `level` with a carried-over score, star flags ("enable"/"disable"; empty: the level's
     /// saved ones) and a start rectangle (all zero: the level's own start).
     void newGame(int level, int score, std::vector<std::string> stars, const engine::Rect& startRect);
+    /// A new game layer in a new physics scene that replaces the running one, started with newGame
+    /// (a replay: score 0, no stars, a zero rectangle; a continue: the checkpoint's). Returns it
+    /// (owned by its scene), or nullptr.
+    static GameLayer* playLevel(int level, int score, std::vector<std::string> stars, const engine::Rect& startRect);
+    /// Opens the pause dialog as the display's pause button does, when the level runs here and is
+    /// being played (started, the hero alive, not won, no dialog open); whether it opened one.
+    static bool pauseRunningLevel();
 
     int getLevel() const { return _level; }
     int getStartScore() const { return _score; }

@@ -38,3 +38,13 @@ float TranScene::play(const char* animation, std::function<void()> callback) {
     runAction(Sequence::create(steps));
     return duration;
 }
+
+void TranScene::closeOver(Node* parent, int depth, std::function<void()> leave) {
+    TranScene* curtain = parent ? TranScene::create() : nullptr;
+    if (!curtain) {
+        if (leave) leave();
+        return;
+    }
+    parent->addChild(curtain, depth);
+    curtain->goOut(std::move(leave));
+}

@@ -20,6 +20,9 @@ public:
     /// Closes the curtain ("fadeIn"); after the animation runs the callback (if any) and removes
     /// itself. Screens pass the scene change, so the new scene shows only once the curtain is shut.
     float goOut(std::function<void()> callback = nullptr);
+    /// Adds a curtain to `parent` at `depth` and closes it; `leave` runs once it is shut (at once
+    /// when no curtain can be made). The way every dialog leaves its scene.
+    static void closeOver(engine::Node* parent, int depth, std::function<void()> leave);
 
 private:
     float play(const char* animation, std::function<void()> callback);

@@ -1,5 +1,7 @@
 #include "utils/NodeUtils.h"
 
+#include "actions/InstantActions.h"
+#include "actions/TimedActions.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "stage/Stage.h"
@@ -39,4 +41,14 @@ bool checkPointInNode(const engine::Node* node, const engine::Vec2& worldPoint) 
     engine::Vec2 p = node->getParent() ? node->getParent()->toLocal(worldPoint) : worldPoint;
     engine::Rect box = node->getBoundingBox();
     return p.x > box.getMinX() && p.x < box.getMaxX() && p.y > box.getMinY() && p.y < box.getMaxY();
+}
+
+void flashBriefly(engine::Node* node) {
+    using namespace engine;
+    if (!node) return;
+    node->stopAllActions();
+    node->setVisible(true);
+    node->setOpacity(0);
+    node->runAction(
+        Sequence::create(FadeTo::create(0.5f, 255), Delay::create(0.5f), FadeTo::create(0.5f, 0), Hide::create()));
 }

@@ -19,3 +19,6 @@ engine::Node* getNodeByTagsPath(engine::Node* root, const std::vector<int>& tags
 /// False when the node or any ancestor is invisible; else whether the world point p lies strictly
 /// inside the node's bounding box (p is taken into the parent's space first).
 bool checkPointInNode(const engine::Node* node, const engine::Vec2& worldPoint);
+/// Flashes a hidden message: stops its actions, shows it, fades it in over 0.5 s, holds it 0.5 s,
+/// fades it out over 0.5 s and hides it again (the dialogs' "no video" notice). Nothing for null.
+void flashBriefly(engine::Node* node);

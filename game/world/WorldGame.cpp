@@ -357,6 +357,7 @@ void WorldGame::buildPlayer(const Rect& startRect) {
     auto record = skin.empty() ? skins->getDataDefault() : skins->getDataByPackId(skin);
     const std::string spine = record.count("spine") ? record["spine"] : std::string();
     if (spine.empty()) log("level %d: the hero's skin \"%s\" names no skeleton", levelMap, skin.c_str());
+    heroSkeleton = spine;
 
     rectSavePoint = startRect;
     SkeletonAnimation* node = SkeletonRendererCache::share()->getSkeletonAnimation(spine);

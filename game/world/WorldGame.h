@@ -13,6 +13,7 @@
 // inside it. Every level position (markers, records, actor nodes, physics bodies) is in map space.
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "scene/Node.h"
 #include "world/DecorData.h"
 #include "world/EnemyData.h"
+#include "world/LevelEvent.h"
 #include "world/SavePointData.h"
 #include "world/TerrainMapData.h"
 
@@ -113,9 +115,13 @@ public:
     /// The one-way filter: false when a body rises into a one-way edge faster than 5.
     static bool passesOneWay(const engine::PhysicsContact& contact);
 
-    // ---- spawning and recycling (WorldGameSpawn.cpp; enemies, bricks and items are not spawned yet) --
-    /// Moves the window of tiles looked at toward the screen, spawning what enters it.
+    // ---- spawning and recycling (WorldGameSpawn.cpp) ---------------------------------------------------
+    /// Moves the window of tiles looked at toward the screen one tile at a time, spawning what enters
+    /// it (so a camera jump of several tiles catches up in several steps within the frame).
     void matchLoadObjects();
+    /// The window the tiles move toward: the visible tiles and about one more on every side (first
+    /// column, first row, end column, end row).
+    std::array<int, 4> targetTileWindow() const;
     /// Visit the window's border tiles of the "bricks" and "items" layers.
     void loadBricks();
     void loadItems();
@@ -125,11 +131,12 @@ public:
     void loadItemAtCoord(const engine::Vec2& tile);
     void loadBrickAtCoord(const engine::Vec2& tile);
     /// One actor from a gid (tile position: column, row from the bottom; rise in seconds); nullptr
-    /// when the gid has no tile-gid entry. Owned by the world's lists.
+    /// when the gid has no tile-gid entry. The caller puts it in one of the world's lists, which
+    /// hold the one reference it comes with.
     MItem* buildItem(int gid, const engine::Vec2& tilePos, float rise);
     Brick* buildBrick(int gid, const engine::Vec2& tilePos);
     Enemy* buildEnemy(EnemyData* record);
-    /// Collectibles get a body while their box overlaps the hero's (map space), and lose it after.
+    /// Collectibles get a body while their box overlaps `heroBox` (map space), and lose it after.
     void matchAddShapeItems(const engine::Rect& heroBox);
     void matchRemoveShapeItems(const engine::Rect& heroBox);
     /// Items and enemies behind the screen go back to their layer and records.
@@ -159,7 +166,8 @@ public:
     /// Gates take the power-ups away; checkpoints remember the score and stars.
     void matchEndFly();
     void matchSavePoint();
-    /// The win point, the door, and every way the hero dies.
+    /// The win point, the door (the level-complete dialog), and every way the hero dies (the
+    /// continue dialog after a checkpoint, else the game-over dialog).
     void matchEndGame();
 
     // ---- properties ----------------------------------------------------------------------------------
@@ -231,6 +239,8 @@ public:
     /// Background strips by name, left to right as they stand now.
     const std::map<std::string, std::vector<engine::Sprite*>>& getBackgrounds() const { return backgrounds; }
     const engine::Vec2& getStartPoint() const { return startPoint; }
+    /// The skeleton the hero is drawn with (the selected skin's), "" before buildPlayer.
+    const std::string& getHeroSkeleton() const { return heroSkeleton; }
     float getPlayerSpeedOfLevel() const { return playerSpeed; }
     const std::string& getMusicName() const { return musicName; }
     float getDisableTouchStart() const { return disableTouchStart; }
@@ -240,6 +250,19 @@ public:
     const std::array<int, 4>& getTileWindow() const { return tileWindow; }
     /// Actors in the scene besides the hero (bricks, items, stars, walkers, flyers).
     size_t getActorCount() const;
+    /// The actors of each list (owned by the world; valid until the world changes the list).
+    const std::vector<Brick*>& getBricks() const { return bricks; }
+    const std::vector<MItem*>& getItems() const { return items; }
+    const std::vector<MItem*>& getStars() const { return stars; }
+    const std::vector<Enemy*>& getWalkers() const { return walkers; }
+    const std::vector<Enemy*>& getFlyers() const { return flyers; }
+    /// Coins on their way to the counter (children of the display).
+    const std::vector<engine::SkeletonAnimation*>& getFlyingCoins() const { return flyingCoins; }
+    /// The "items" and "bricks" layers (owned by the map), or nullptr.
+    engine::TileLayer* getItemLayer() const { return itemLayer; }
+    engine::TileLayer* getBrickLayer() const { return brickLayer; }
+    /// What has happened in this level so far, in order.
+    const std::vector<LevelEvent>& getLevelEvents() const { return levelEvents; }
     /// Frames this world has run (1 during its first update).
     int getLevelFrame() const { return levelFrame; }
     /// The level's phase: "loaded", "intro_scheduled", "intro", "frozen", "play", "paused", "won" or
@@ -265,10 +288,18 @@ private:
     /// Makes an edge shape for a segment and puts it on its holder's body.
     void activateSegment(TerrainMapData* segment);
     void deactivateSegment(TerrainMapData* segment);
-    /// Until the dialogs exist: a lost life restarts the level at once, a finished level moves on.
-    void restartAfterDeath();
-    void leaveFinishedLevel();
-    /// Gives back the nodes of the actors spawned by the world's streaming.
+    /// Why the hero dies this frame ("" while it lives) and what killed it.
+    std::string causeOfDeath(const engine::Vec2& onScreen, std::string& detail) const;
+    /// The continue dialog after a checkpoint, else the game-over dialog; its class name.
+    std::string openDeathDialog();
+    /// Notes what happened, at `at` in map space.
+    void noteEvent(const std::string& kind, const engine::Vec2& at, const std::string& cause = "",
+                   const std::string& detail = "", const std::string& dialog = "");
+    /// Calls `visit` for each tile on the border of the tile window (column, row from the top).
+    void visitWindowBorder(const std::function<void(const engine::Vec2&)>& visit) const;
+    /// A map-space rectangle with its origin on the screen.
+    engine::Rect toScreen(const engine::Rect& mapRect) const;
+    /// Takes the spawned actors and their nodes out of the level and releases the actors.
     void releaseSpawnedActors();
 
     // properties
@@ -317,12 +348,16 @@ private:
     std::vector<engine::SkeletonAnimation*> flyingCoins;             // children of the display
     std::map<std::string, std::vector<engine::Sprite*>> backgrounds; // children of their strip nodes
     engine::Vec2 startPoint;
+    std::string heroSkeleton;
     float playerSpeed = 9;
     std::string musicName;
     std::array<int, 4> tileWindow{-10, -10, 0, 0};
     bool touchBlocked = false;
     float disableTouchStart = 0;
     float disableTouchEnd = 0;
+
+    Enemy* spawningWalker = nullptr; // the walker buildEnemy is making (not yet in walkers)
+    std::vector<LevelEvent> levelEvents;
 
     engine::ContactListener* contactListener = nullptr; // retained
     engine::TouchListener* touchListener = nullptr;     // retained

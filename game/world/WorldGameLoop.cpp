@@ -89,6 +89,9 @@ void WorldGame::update(float dt) {
     if (levelOver || isEndDialogOpen()) return;
 
     matchEndGame();
+    // A life or the level that ended here ends the frame's rules too: a dead hero takes no
+    // checkpoint, swings no sword and makes no jump.
+    if (levelOver) return;
     matchAutoAttack();
     matchAttack();
     matchEndFly();

@@ -36,7 +36,7 @@ TEST_F(LevelReplayTest, AFixedRunOfTheFlatLevelKeepsItsStateHashes) {
     });
     startLevel(901);
     while (hashes.size() < 3) frames(1);
-    const std::vector<uint64_t> golden = {0x6c015dfe8fb8361bull, 0x37770a99c027c303ull, 0x2075c8ad60f20483ull};
+    const std::vector<uint64_t> golden = {0x3f303fd5ac68938dull, 0x43c6560713bc25a7ull, 0x47963da112e38ba9ull};
     if (hashes != golden)
         for (uint64_t h : hashes) std::printf("hash 0x%016" PRIx64 "ull\n", h);
     EXPECT_EQ(hashes, golden);

@@ -3,6 +3,7 @@
 // the same trace, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -29,11 +30,11 @@ protected:
     }
 
     /// One headless run of level 1 with `taps`; the trace's lines.
-    std::vector<std::string> run(const std::string& taps, const std::string& name) {
+    std::vector<std::string> run(const std::string& taps, const std::string& name, int frames = 600) {
         Resets::resetAll();
         desktop::DesktopOptions o;
         o.headless = true;
-        o.frames = 600;
+        o.frames = frames;
         o.seedGiven = true;
         o.seed = 7;
         o.dataDir = TARBO_DATA_DIR;
@@ -60,15 +61,27 @@ protected:
     static bool flag(const std::string& line, const std::string& key) {
         return line.find("\"" + key + "\":true") != std::string::npos;
     }
+    /// The record's kind.
+    static std::string kindOf(const std::string& line) {
+        const std::string head = R"({"kind":")";
+        if (line.rfind(head, 0) != 0) return "";
+        return line.substr(head.size(), line.find('"', head.size()) - head.size());
+    }
 
     tarbo::test::TempDir save;
 };
 
 TEST_F(LevelTraceTest, TheTraceShowsTheHeroRunJumpOnTheTapAndLand) {
-    auto lines = run("300:20", "a");
+    auto all = run("300:20", "a");
+    // Before play the screens that led to the level; then the level and one line a frame of play,
+    // numbered from 1.
+    const auto level = std::find(all.begin(), all.end(), R"({"kind":"level","frame":1,"level":1,"hero":"gohan_1"})");
+    ASSERT_NE(level, all.end());
+    EXPECT_EQ(all.front(), R"({"kind":"screen","frame":0,"tick":1,"event":"open","name":"LayerWelcome"})");
+    std::vector<std::string> lines{*level};
+    for (auto it = level + 1; it != all.end(); ++it)
+        if (kindOf(*it) == "frame") lines.push_back(*it);
     ASSERT_GT(lines.size(), 300u);
-    EXPECT_EQ(lines.front(), R"({"kind":"level","frame":1,"level":1})");
-    // One line a frame of play, numbered from 1.
     for (size_t i = 1; i < lines.size(); ++i) {
         ASSERT_EQ(lines[i].rfind(R"({"kind":"frame","frame":)" + std::to_string(i) + ",", 0), 0u) << lines[i];
     }
@@ -99,6 +112,31 @@ TEST_F(LevelTraceTest, TheSameSeedAndTapsGiveTheSameTraceTwice) {
     EXPECT_EQ(first, second);
     auto other = run("250:10", "other");
     EXPECT_NE(first, other) << "different taps must show in the trace";
+}
+
+TEST_F(LevelTraceTest, TheTraceTellsTheScreensOnTheWayTheDeathAndTheDialogItOpened) {
+    // One early hop, then nothing: the hero runs into the first pit.
+    auto lines = run("273:4", "pit", 900);
+    std::vector<std::string> story;
+    for (const std::string& line : lines)
+        if (kindOf(line) != "frame") story.push_back(line);
+    ASSERT_GE(story.size(), 8u);
+    EXPECT_EQ(story[0], R"({"kind":"screen","frame":0,"tick":1,"event":"open","name":"LayerWelcome"})");
+    EXPECT_EQ(story[1], R"({"kind":"screen","frame":0,"tick":61,"event":"close","name":"LayerWelcome"})");
+    EXPECT_NE(story[2].find(R"("event":"open","name":"LoadingLayer")"), std::string::npos);
+    EXPECT_NE(story[3].find(R"("event":"close","name":"LoadingLayer")"), std::string::npos);
+    EXPECT_NE(story[4].find(R"("event":"open","name":"GameLayer")"), std::string::npos);
+    EXPECT_EQ(story[5], R"({"kind":"level","frame":1,"level":1,"hero":"gohan_1"})");
+    // The pit: the dialog opens and the death says why and which dialog it opened.
+    auto dialog = std::find_if(story.begin(), story.end(), [](const std::string& l) { return kindOf(l) == "dialog"; });
+    auto death = std::find_if(story.begin(), story.end(), [](const std::string& l) { return kindOf(l) == "death"; });
+    ASSERT_NE(dialog, story.end());
+    ASSERT_NE(death, story.end());
+    EXPECT_NE(dialog->find(R"("event":"open","name":"LayerGameOver")"), std::string::npos) << *dialog;
+    EXPECT_NE(death->find(R"("cause":"fell","dialog":"LayerGameOver")"), std::string::npos) << *death;
+    EXPECT_EQ(number(*dialog, "frame"), number(*death, "frame"));
+    // The frame records go on under the dialog, in the phase "ended".
+    EXPECT_NE(lines.back().find(R"("phase":"ended")"), std::string::npos) << lines.back();
 }
 
 } // namespace

@@ -86,6 +86,14 @@ engine::Vec2 WorldFixture::heroVelocity() const { return hero()->getMainBody()->
 
 bool WorldFixture::heroOnGround() const { return !hero()->getContactsBottom().empty(); }
 
+void WorldFixture::teleportHero(const engine::Vec2& feet) {
+    Player* h = hero();
+    h->getSpineNode()->setPosition(feet);
+    if (engine::Node* wheel = h->getWheelNode()) wheel->setPosition(feet + engine::Vec2(0, 10));
+    if (engine::PhysicsBody* body = h->getMainBody()) body->setVelocity(engine::Vec2());
+    if (engine::PhysicsBody* body = h->getWheelBody()) body->setVelocity(engine::Vec2());
+}
+
 void WorldFixture::writeMap(int level, const std::string& tmx) {
     std::filesystem::create_directories(writable().path() + "/map");
     std::ofstream(writable().path() + "/map/lv_" + std::to_string(level) + ".tmx") << tmx;

@@ -50,6 +50,8 @@ protected:
     engine::Vec2 heroVelocity() const;
     bool heroOnGround() const;
 
+    /// Puts the hero's feet at `feet` (map space), standing still: both bodies move with it.
+    void teleportHero(const engine::Vec2& feet);
     /// Writes `tmx` as "map/lv_<level>.tmx" of a folder searched before the fixtures.
     void writeMap(int level, const std::string& tmx);
 

@@ -257,10 +257,12 @@ def pause():
     tl = Timeline().anim('in', 0, 16)
     tl.track('panel', 'scale', [(0, 0.6), (10, 1.05), (16, 1)])
     return doc([dim(150), spr('panel', 'panel_small.png', (0, 0))] + title('PAUSED', 'ribbon_blue.png', 200) + [
-        btn('btn_resume', 'btn_resume.png', (-100, 0)),
-        btn('btn_menu', 'btn_home.png', (100, 0)),
-        txt('lb_resume', 'Resume', (-100, -80), 28),
-        txt('lb_menu', 'Map', (100, -80), 28),
+        btn('btn_resume', 'btn_resume.png', (-150, 0)),
+        btn('btn_tutorial', 'btn_help.png', (0, 0)),
+        btn('btn_menu', 'btn_home.png', (150, 0)),
+        txt('lb_resume', 'Resume', (-150, -80), 28),
+        txt('lb_tutorial', 'Help', (0, -80), 28),
+        txt('lb_menu', 'Map', (150, -80), 28),
     ], tl)
 
 

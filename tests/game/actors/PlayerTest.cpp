@@ -1,5 +1,6 @@
 // The hero: its bodies and boxes, the air jump of the tail, the items it eats, the idle variation,
 // death, and the win sequence past the win point.
+#include "screens/LayerGameWin.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -219,12 +220,12 @@ TEST_F(PlayerTest, PastTheWinPointTheHeroCelebratesThenWalksOnToTheDoor) {
     // (the state passes through "idle" within that frame).
     ASSERT_GT(framesUntil([&] { return hero()->getAnimationState() == "walk"; }, 600), 0);
     EXPECT_NEAR(game()->getScale(), 1.0f, 1e-3f);
-    // It walks on; past the door the level is over and the next one is loading.
+    // It walks on; past the door it goes in and the level-complete dialog opens.
     const float door = float(world()->getDoorPointX());
     float lastX = 0;
     ASSERT_GT(framesUntil(
                   [&] {
-                      if (logged("level 901 complete; on to level 902")) return true;
+                      if (LayerGameWin::have()) return true;
                       lastX = heroAt().x;
                       return false;
                   },
@@ -233,9 +234,8 @@ TEST_F(PlayerTest, PastTheWinPointTheHeroCelebratesThenWalksOnToTheDoor) {
     // The rule reads the position of the frame before: the first one past the door.
     EXPECT_GT(lastX, door);
     EXPECT_LE(lastX, door + 8);
-    auto* loading = dynamic_cast<LoadingLayer*>(Stage::getInstance()->getRunningScene()->getChildren().front());
-    ASSERT_NE(loading, nullptr);
-    EXPECT_EQ(loading->getLevelMap(), 902);
+    EXPECT_FALSE(hero()->getSpineNode()->isVisible());
+    EXPECT_EQ(hero()->getTransformState(), "idle");
 }
 
 } // namespace

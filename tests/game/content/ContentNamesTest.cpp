@@ -120,7 +120,7 @@ const std::vector<LayoutNames>& layouts() {
          {"node", "node/buy_btn:Button", "node/buy_btn/Text_2:Text", "node/watch_btn:Button", "node/invite_btn:Button",
           "node/btn_close:Button", "node/spineNode:Node", "img_no_video:ImageView"},
          {"in", "out"}},
-        {"pause.csb", {"btn_resume:Button", "btn_menu:Button"}, {"in"}},
+        {"pause.csb", {"btn_resume:Button", "btn_tutorial:Button", "btn_menu:Button"}, {"in"}},
         {"tutorial.csb", {"ui", "ui/page_index", "ui/PageView_1:PageView", "ui/btn_close:Button"}, {"in", "out"}},
         {"hero_skin.csb",
          {"ui", "ui/close_btn:Button", "ui/listview:ListView", "ui/listview/row/check", "ui/listview/row/price:Text",

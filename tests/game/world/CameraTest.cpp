@@ -1,6 +1,7 @@
 // The camera: the follow rule case by case (the map's position after one call, for a hero placed on
 // the screen), the clamps at the map's four edges and on maps smaller than the screen, and the
 // automatic scroll that leaves a blocked hero behind.
+#include "screens/LayerGameOver.h"
 #include <gtest/gtest.h>
 
 #include "WorldFixture.h"
@@ -106,27 +107,29 @@ TEST_F(CameraTest, AfterTheWinPointTheMapNoLongerScrollsByItself) {
     EXPECT_NEAR(world()->getTileMap()->getPositionX() - x, 5, 1e-3f);
 }
 
-TEST_F(CameraTest, AHeroStoppedByAWallIsLeftBehindByTheScrollAndTheLevelStartsAgain) {
+TEST_F(CameraTest, AHeroStoppedByAWallIsLeftBehindByTheScrollAndTheLevelIsLost) {
     startLevel(kScroll);
-    WorldGame* first = world();
     ASSERT_GT(untilPlay(), 0);
     float lastOnScreen = 1e9f, lastX = 0;
     const int frame = framesUntil(
         [&] {
-            if (world() != first) return true;
+            if (LayerGameOver::have()) return true;
             lastOnScreen = heroOnScreen().x;
             lastX = heroAt().x;
             return false;
         },
         1800);
     ASSERT_GT(frame, 0) << "the hero was never left behind";
-    EXPECT_TRUE(logged("level 905: the hero died"));
+    ASSERT_FALSE(world()->getLevelEvents().empty());
+    const LevelEvent& death = world()->getLevelEvents().back();
+    EXPECT_EQ(death.kind, "death");
+    EXPECT_EQ(death.cause, "left_behind");
+    EXPECT_EQ(death.dialog, "LayerGameOver");
     // It stood against the wall (column 14 begins at x 1008) and was pushed off the screen's left.
     EXPECT_LT(lastX, 1008);
     EXPECT_GE(lastOnScreen, 0);
     EXPECT_LT(lastOnScreen, 4);
-    EXPECT_EQ(world()->getLevelMap(), kScroll);
-    EXPECT_EQ(world()->getLevelFrame(), 0);
+    EXPECT_EQ(hero()->getTransformState(), "dead");
 }
 
 } // namespace

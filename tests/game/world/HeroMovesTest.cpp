@@ -1,6 +1,7 @@
 // The hero on fixture maps, played through the real touch path: running, jumping (and how high,
 // and for how long), a jump held or cut short, a touch refused, a jump asked for in the air, the
 // grace time after running off an edge, and one-way planks from below and above.
+#include "screens/LayerGameOver.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -319,8 +320,10 @@ TEST_P(GraceTest, RightAfterRunningOffAnEdgeATouchStillGivesAGroundJump) {
     } else {
         EXPECT_LT(heroVelocity().y, 0);
         release();
-        // Into the pit, out of the level: it starts again.
-        ASSERT_GT(framesUntil([&] { return logged("the hero died"); }, 300), 0);
+        // Into the pit, out of the level: no checkpoint was reached, so the game is over.
+        ASSERT_GT(framesUntil([&] { return LayerGameOver::have(); }, 300), 0);
+        ASSERT_FALSE(world()->getLevelEvents().empty());
+        EXPECT_EQ(world()->getLevelEvents().back().cause, "fell");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "WorldFixture.h"
+#include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "controls/ControllGame.h"
 #include "controls/Hud.h"
@@ -198,14 +199,16 @@ TEST_F(LoadingTest, RecordsOfSpawnsGatesCheckpointsAndDecorationsComeFromTheirGr
  </objectgroup>
 )"));
     WorldGame* w = startLevel(kHandMade);
-    // Spawns: the bottom centre of the tile object; a path only with a "type".
-    ASSERT_EQ(w->getPendingEnemies().size(), 2u);
-    const EnemyData& walker = *w->getPendingEnemies()[0];
+    // Spawns: the bottom centre of the tile object; a path only with a "type". The walker stands
+    // near the start, so it is in the scene already, built from its record; the flyer waits.
+    ASSERT_EQ(w->getWalkers().size(), 1u);
+    ASSERT_EQ(w->getPendingEnemies().size(), 1u);
+    const EnemyData& walker = *w->getWalkers()[0]->getEnemyData();
     EXPECT_EQ(walker.position, Vec2(1036, 288));
     EXPECT_EQ(walker.gid, 106);
     EXPECT_EQ(walker.direction, 0);
     EXPECT_TRUE(walker.path.empty());
-    const EnemyData& flyer = *w->getPendingEnemies()[1];
+    const EnemyData& flyer = *w->getPendingEnemies()[0];
     ASSERT_EQ(flyer.path.size(), 2u);
     EXPECT_EQ(flyer.path[1], flyer.position + Vec2(300, 0));
     // The gate's zone reaches from 30 below its bottom to past the top of the map.
