@@ -16,6 +16,10 @@ namespace {
 constexpr uint64_t kUnusedFrames = 120;
 // Rows a texture is uploaded in at a time: small next to a page, few calls per page.
 constexpr int kUploadBandRows = 64;
+// SDL's software renderer, filtering a triangle's texels, can read the row above a texture's first
+// (a picture at the top of its page can then crash it, as SDL 2.26 does): its textures get this many
+// clear rows above the picture.
+constexpr int kSoftwareTopRows = 2;
 
 SDL_BlendMode premultipliedBlendMode() {
     return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
@@ -153,10 +157,16 @@ SDL_Texture* WindowRenderer::upload(const Texture& texture) {
             texture.getPath().c_str());
         return nullptr;
     }
-    SDL_Texture* sdl = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    const int top = _accelerated ? 0 : kSoftwareTopRows;
+    SDL_Texture* sdl = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h + top);
     if (!sdl) {
         log("renderer: texture %s (%d x %d): cannot upload (%s)", texture.getPath().c_str(), w, h, SDL_GetError());
         return nullptr;
+    }
+    if (top > 0) {
+        const std::vector<uint8_t> clear(size_t(w) * size_t(top) * 4, 0);
+        SDL_Rect rows{0, 0, w, top};
+        SDL_UpdateTexture(sdl, &rows, clear.data(), w * 4);
     }
     // Band by band: a picture read from a file goes from its decoder to the upload a few rows at a
     // time and is never held whole on the way.
@@ -171,7 +181,7 @@ SDL_Texture* WindowRenderer::upload(const Texture& texture) {
                 for (size_t k = 0; k < 3; ++k) rgba[i + k] = uint8_t(std::min(255u, (rgba[i + k] * 255u + a / 2) / a));
             }
         }
-        SDL_Rect rows{0, first, w, count};
+        SDL_Rect rows{0, top + first, w, count};
         SDL_UpdateTexture(sdl, &rows, rgba, w * 4);
     });
     if (!sent) { // the texture has said why
@@ -206,7 +216,8 @@ void WindowRenderer::drawTexture(const Texture& texture, const Rect& source, boo
         return;
     SDL_Texture* t = uploaded(texture);
     if (!t) return;
-    const float tw = float(texture.getWidth()), th = float(texture.getHeight());
+    const float top = _accelerated ? 0.0f : float(kSoftwareTopRows);
+    const float tw = float(texture.getWidth()), th = float(texture.getHeight()) + top;
     const SDL_Color c = vertexColor(color, _premultipliedBlend);
 
     SDL_Vertex v[4];
@@ -225,7 +236,7 @@ void WindowRenderer::drawTexture(const Texture& texture, const Rect& source, boo
         }
         v[i].position = {p.x, p.y};
         v[i].color = c;
-        v[i].tex_coord = {s / tw, tt / th};
+        v[i].tex_coord = {s / tw, (tt + top) / th};
     }
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     if (_accelerated) {

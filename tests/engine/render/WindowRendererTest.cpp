@@ -195,6 +195,30 @@ TEST_F(WindowRendererTest, QuadOffTheScreenIsNotUploaded) {
     EXPECT_EQ(renderer->getUploadCount(), 1u);
 }
 
+// SDL's software renderer, filtering a scaled triangle, reads above a texture's first row: a big
+// page's picture at its top edge, drawn as a dialog's panel is at 90 %, crashed the game in a window
+// (whether it crashes depends on what lies before SDL's pixels). The picture's top rows must be
+// drawn, from the picture.
+TEST_F(WindowRendererTest, PictureAtTheTopOfABigPageDrawsScaledInSoftware) {
+    if (renderer->isAccelerated()) GTEST_SKIP() << "only SDL's software renderer reads there";
+    constexpr int kPageW = 1616, kPageH = 1852, kRedRows = 40;
+    std::vector<uint8_t> px(size_t(kPageW) * kPageH * 4);
+    for (int y = 0; y < kPageH; ++y)
+        for (int x = 0; x < kPageW; ++x) {
+            uint8_t* p = &px[(size_t(y) * kPageW + size_t(x)) * 4];
+            p[0] = y < kRedRows ? 255 : 0, p[1] = y < kRedRows ? 0 : 255, p[2] = 0, p[3] = 255;
+        }
+    auto* q =
+        TestQuad::create(Texture::createWithPixels(kPageW, kPageH, std::move(px), "page"), Rect(822, 0, 760, 560));
+    q->setPosition(298, 99);
+    q->setScale(0.9f);
+    scene()->addChild(q);
+    const PixelBuffer& shown = drawWindow();
+    // The quad spans y 117..621 down the window: its top rows are the picture's red ones.
+    EXPECT_TRUE(near(shown.getPixel(640, 130), Rgba(255, 0, 0, 255))) << str(shown.getPixel(640, 130));
+    EXPECT_TRUE(near(shown.getPixel(640, 400), Rgba(0, 255, 0, 255))) << str(shown.getPixel(640, 400));
+}
+
 TEST_F(WindowRendererTest, ClipsAndEmptyClipsHoldBack) {
     auto* clip = ClipNode::create();
     clip->setContentSize(Size(100, 100));
