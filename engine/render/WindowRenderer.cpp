@@ -20,6 +20,45 @@ constexpr int kUploadBandRows = 64;
 // (a picture at the top of its page can then crash it, as SDL 2.26 does): its textures get this many
 // clear rows above the picture.
 constexpr int kSoftwareTopRows = 2;
+// SDL's software renderer multiplies a triangle's area by its texel coordinates in 32 bits, with no
+// check in SDL 2.26: a big picture far into a big page overflowed it (a crash, or texels from the
+// wrong place). A quad whose area in pixels times its largest texel coordinate reaches this (half
+// of where the overflow was seen) is drawn in pieces that stay below it.
+constexpr double kSoftwareAreaTimesTexel = double(1 << 29);
+
+/// Draws quad `v` (corners in order, a parallelogram) through SDL's software renderer, one
+/// triangle at a time, in as many pieces as its size and `maxTexel` need.
+void drawSoftwareQuad(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex (&v)[4], float maxTexel) {
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    const SDL_FPoint a{v[1].position.x - v[0].position.x, v[1].position.y - v[0].position.y};
+    const SDL_FPoint b{v[3].position.x - v[0].position.x, v[3].position.y - v[0].position.y};
+    const double area = std::fabs(double(a.x) * double(b.y) - double(a.y) * double(b.x));
+    int pieces = 1;
+    while (pieces < 64 && area / double(pieces * pieces) * (double(maxTexel) + 1) >= kSoftwareAreaTimesTexel) ++pieces;
+    if (pieces == 1) {
+        // SDL's software renderer turns a two-triangle quad into a rectangle copy and loses
+        // 90° turns on the way; one triangle at a time takes its exact triangle path.
+        SDL_RenderGeometry(renderer, texture, v, 4, indices, 3);
+        SDL_RenderGeometry(renderer, texture, v, 4, indices + 3, 3);
+        return;
+    }
+    const SDL_FPoint ta{v[1].tex_coord.x - v[0].tex_coord.x, v[1].tex_coord.y - v[0].tex_coord.y};
+    const SDL_FPoint tb{v[3].tex_coord.x - v[0].tex_coord.x, v[3].tex_coord.y - v[0].tex_coord.y};
+    // The same fractions give the same corners, so neighbouring pieces share their edges exactly.
+    auto corner = [&](int i, int j) {
+        const float fa = float(i) / float(pieces), fb = float(j) / float(pieces);
+        SDL_Vertex out = v[0];
+        out.position = {v[0].position.x + fa * a.x + fb * b.x, v[0].position.y + fa * a.y + fb * b.y};
+        out.tex_coord = {v[0].tex_coord.x + fa * ta.x + fb * tb.x, v[0].tex_coord.y + fa * ta.y + fb * tb.y};
+        return out;
+    };
+    for (int j = 0; j < pieces; ++j)
+        for (int i = 0; i < pieces; ++i) {
+            const SDL_Vertex piece[4] = {corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1)};
+            SDL_RenderGeometry(renderer, texture, piece, 4, indices, 3);
+            SDL_RenderGeometry(renderer, texture, piece, 4, indices + 3, 3);
+        }
+}
 
 SDL_BlendMode premultipliedBlendMode() {
     return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
@@ -221,6 +260,7 @@ void WindowRenderer::drawTexture(const Texture& texture, const Rect& source, boo
     const SDL_Color c = vertexColor(color, _premultipliedBlend);
 
     SDL_Vertex v[4];
+    float maxTexel = 0;
     for (int i = 0; i < 4; ++i) {
         float u = corners[i][0], vv = corners[i][1];
         Vec2 p = at[i];
@@ -237,15 +277,13 @@ void WindowRenderer::drawTexture(const Texture& texture, const Rect& source, boo
         v[i].position = {p.x, p.y};
         v[i].color = c;
         v[i].tex_coord = {s / tw, (tt + top) / th};
+        maxTexel = std::max({maxTexel, std::fabs(s), std::fabs(tt + top)});
     }
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
     if (_accelerated) {
+        static const int indices[6] = {0, 1, 2, 0, 2, 3};
         SDL_RenderGeometry(_renderer, t, v, 4, indices, 6);
     } else {
-        // SDL's software renderer turns a two-triangle quad into a rectangle copy and loses
-        // 90° turns on the way; one triangle at a time takes its exact triangle path.
-        SDL_RenderGeometry(_renderer, t, v, 4, indices, 3);
-        SDL_RenderGeometry(_renderer, t, v, 4, indices + 3, 3);
+        drawSoftwareQuad(_renderer, t, v, maxTexel);
     }
 }
 

@@ -219,6 +219,39 @@ TEST_F(WindowRendererTest, PictureAtTheTopOfABigPageDrawsScaledInSoftware) {
     EXPECT_TRUE(near(shown.getPixel(640, 400), Rgba(0, 255, 0, 255))) << str(shown.getPixel(640, 400));
 }
 
+// SDL's software renderer multiplies a triangle's area by its texel coordinates in 32 bits: a
+// picture as big as the window, far down a tall page (the world map's art), overflowed it and
+// crashed the game or drew from the wrong place. Drawn from there, every part shows its own texels.
+TEST_F(WindowRendererTest, BigPictureFarDownATallPageDrawsInSoftware) {
+    if (renderer->isAccelerated()) GTEST_SKIP() << "only SDL's software renderer overflows there";
+    constexpr int kPageW = 976, kPageH = 3234, kFirstRow = 2400, kRows = 760;
+    // Rows from kFirstRow: a red top half and a blue bottom half; green elsewhere.
+    std::vector<uint8_t> px(size_t(kPageW) * kPageH * 4);
+    for (int y = 0; y < kPageH; ++y)
+        for (int x = 0; x < kPageW; ++x) {
+            uint8_t* p = &px[(size_t(y) * kPageW + size_t(x)) * 4];
+            const bool in = y >= kFirstRow && y < kFirstRow + kRows, top = y < kFirstRow + kRows / 2;
+            p[0] = in && top ? 255 : 0, p[1] = in ? 0 : 255, p[2] = in && !top ? 255 : 0, p[3] = 255;
+        }
+    auto* q = TestQuad::create(Texture::createWithPixels(kPageW, kPageH, std::move(px), "tall page"),
+                               Rect(0, kFirstRow, 970, kRows));
+    q->setPosition(-5, -151); // a little off the window's left and bottom edges, as the map is
+    scene()->addChild(q);
+    const PixelBuffer& shown = drawWindow();
+    // The quad spans y 111..871 down the window: red above 491, blue below.
+    const struct {
+        int x, y;
+        Rgba colour;
+    } probes[] = {{20, 130, Rgba(255, 0, 0, 255)},
+                  {940, 470, Rgba(255, 0, 0, 255)},
+                  {20, 520, Rgba(0, 0, 255, 255)},
+                  {940, 700, Rgba(0, 0, 255, 255)}};
+    for (const auto& p : probes) {
+        Rgba got = shown.getPixel(p.x, p.y);
+        EXPECT_TRUE(near(got, p.colour)) << p.x << "," << p.y << ": " << str(got);
+    }
+}
+
 TEST_F(WindowRendererTest, ClipsAndEmptyClipsHoldBack) {
     auto* clip = ClipNode::create();
     clip->setContentSize(Size(100, 100));
