@@ -79,9 +79,15 @@ def job_ui(out):
     from content import pack, tables, ui
     res = _mk(out, 'res')
     frames = sorted(ui.frames().items())
-    height, places = pack.pack(frames, 2048)
-    pack.compose(frames, 2048, places, height).save(os.path.join(res, 'tiles.png'))
-    _write(os.path.join(res, 'tiles.plist'), tables.plist(places, 'tiles.png', 2048, height))
+    screens = [(n, cv) for n, cv in frames if not ui.on_dialog_page(n)]
+    dialogs = [(n, cv) for n, cv in frames if ui.on_dialog_page(n)]
+    width, height, places = pack.pack_smallest(screens)
+    pack.compose(screens, width, places, height).save(os.path.join(res, 'tiles.png'))
+    dialog_width, dialog_height, dialog_places = pack.pack_smallest(dialogs)
+    pack.compose(dialogs, dialog_width, dialog_places, dialog_height).save(os.path.join(res, ui.DIALOG_PAGE))
+    places.update(dialog_places)
+    pages = {n: ui.DIALOG_PAGE for n in dialog_places}
+    _write(os.path.join(res, 'tiles.plist'), tables.plist(places, 'tiles.png', width, height, pages))
     ui.point_png().save(os.path.join(res, 'point.png'))
     # the game asks for "res/splash.png"; it resolves through the resource root
     ui.splash().save(os.path.join(res, 'splash.png'))

@@ -1,7 +1,7 @@
 #include "render/Renderer.h"
 
-#include "scene/Scene.h"
 #include "platform/View.h"
+#include "scene/Scene.h"
 
 namespace engine {
 

@@ -49,6 +49,17 @@ struct Bounds {
     int x0, y0, x1, y1; // half-open
 };
 
+/// Whether the node rectangle [0, w) × [0, h) mapped by `toPixels` can reach into `clip` (its
+/// bounding box overlaps it).
+bool touches(const Affine64& toPixels, double w, double h, const Bounds& clip) {
+    if (!(w > 0) || !(h > 0) || clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return false;
+    double cx[4] = {toPixels.x(0, 0), toPixels.x(w, 0), toPixels.x(0, h), toPixels.x(w, h)};
+    double cy[4] = {toPixels.y(0, 0), toPixels.y(w, 0), toPixels.y(0, h), toPixels.y(w, h)};
+    double minX = *std::min_element(cx, cx + 4), maxX = *std::max_element(cx, cx + 4);
+    double minY = *std::min_element(cy, cy + 4), maxY = *std::max_element(cy, cy + 4);
+    return !(maxX <= clip.x0 || minX >= clip.x1 || maxY <= clip.y0 || minY >= clip.y1);
+}
+
 /// Walks the pixels whose centres lie in the node rectangle [0, w) × [0, h) mapped by `toPixels`,
 /// inside `clip`, calling span(row, firstColumn, endColumn) once per row. Half-open edges make
 /// tiles that share an edge cover every pixel exactly once.
@@ -449,8 +460,17 @@ void SoftwareRenderer::drawTexture(const Texture& texture, const Rect& source, b
                                    const AffineTransform& transform, const Size& size, const Rgba& color, bool flipX,
                                    bool flipY) {
     if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
-    if (!texture.hasPixels()) {
-        if (std::find(_warnedTextures.begin(), _warnedTextures.end(), texture.getUniqueId()) == _warnedTextures.end()) {
+    Affine64 nodeToPixels = Affine64(_worldToPixels) * Affine64(transform);
+    if (std::fabs(nodeToPixels.det()) < 1e-12) return;
+    // Off the clip: nothing to draw, and a texture not drawn yet is not decoded for it.
+    if (!touches(nodeToPixels, size.width, size.height,
+                 Bounds{currentClip().x0, currentClip().y0, currentClip().x1, currentClip().y1}))
+        return;
+    const std::vector<uint8_t>& pixels = texture.getPixels();
+    if (pixels.empty()) {
+        // A texture that should have pixels but cannot be decoded has said so itself.
+        if (!texture.keepsPixels() &&
+            std::find(_warnedTextures.begin(), _warnedTextures.end(), texture.getUniqueId()) == _warnedTextures.end()) {
             _warnedTextures.push_back(texture.getUniqueId());
             log("renderer: texture %s has no pixels to draw; call Texture::setKeepPixels(true) before loading it",
                 texture.getPath().c_str());
@@ -458,7 +478,7 @@ void SoftwareRenderer::drawTexture(const Texture& texture, const Rect& source, b
         return;
     }
     const int texW = texture.getWidth(), texH = texture.getHeight();
-    Sampler sm{texture.getPixels().data(),
+    Sampler sm{pixels.data(),
                texW * 4,
                std::max(0, int(std::floor(source.getMinX()))),
                std::max(0, int(std::floor(source.getMinY()))),
@@ -482,8 +502,6 @@ void SoftwareRenderer::drawTexture(const Texture& texture, const Rect& source, b
         // s = x + v'·kx ; t = y + u'·ky
         nodeToTexel = Affine64(0, ky * us, kx * vs, 0, source.origin.x + kx * v0, source.origin.y + ky * u0);
     }
-    Affine64 nodeToPixels = Affine64(_worldToPixels) * Affine64(transform);
-    if (std::fabs(nodeToPixels.det()) < 1e-12) return;
     Affine64 pixelToTexel = nodeToTexel * nodeToPixels.inverse();
 
     const int32_t ds = toFixed(pixelToTexel.a), dt = toFixed(pixelToTexel.b);

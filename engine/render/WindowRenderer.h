@@ -1,7 +1,8 @@
 #pragma once
 // The window backend: draws through an SDL_Renderer into an SDL window, accelerated where the
 // system offers it and with SDL's software renderer otherwise. Each texture is uploaded once (keyed
-// on Texture::getUniqueId) and reused until nothing but this renderer holds it.
+// on Texture::getUniqueId) when first drawn on screen, and reused until nothing but this renderer
+// holds it; a texture read from a file lets its own pixels go once uploaded.
 
 #include <cstdint>
 #include <memory>
@@ -68,6 +69,7 @@ private:
     void beginFrame() override;
     void endFrame() override;
     SDL_Texture* uploaded(const Texture& texture);
+    SDL_Texture* upload(const Texture& texture);
     void applyClip();
     void releaseUnused();
 

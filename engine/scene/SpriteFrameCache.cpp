@@ -90,7 +90,7 @@ bool SpriteFrameCache::addSheet(const std::string& plist, const std::string& tex
         log("sprite frames: %s: its image %s cannot be loaded; no frames added", plist.c_str(), imageName.c_str());
         return false;
     }
-    return loadFrames(root, texture, path);
+    return loadFrames(root, texture, path, path);
 }
 
 bool SpriteFrameCache::addSheetText(const std::string& plistText, Texture* texture, const std::string& sourceName) {
@@ -104,10 +104,11 @@ bool SpriteFrameCache::addSheetText(const std::string& plistText, Texture* textu
         log("sprite frames: %s: no image given; no frames added", sourceName.c_str());
         return false;
     }
-    return loadFrames(root, texture, sourceName);
+    return loadFrames(root, texture, sourceName, "");
 }
 
-bool SpriteFrameCache::loadFrames(const ValueMap& root, Texture* texture, const std::string& sourceName) {
+bool SpriteFrameCache::loadFrames(const ValueMap& root, Texture* texture, const std::string& sourceName,
+                                  const std::string& sheetPath) {
     const Value& framesValue = member(root, "frames");
     if (framesValue.getType() != Value::Type::MAP) {
         log("sprite frames: %s: no \"frames\" dictionary", sourceName.c_str());
@@ -118,10 +119,27 @@ bool SpriteFrameCache::loadFrames(const ValueMap& root, Texture* texture, const 
         log("sprite frames: %s: format %d is not one of 0, 1, 2, 3", sourceName.c_str(), format);
         return false;
     }
-    const Rect sheetBounds(0, 0, float(texture->getWidth()), float(texture->getHeight()));
+    // A sheet may spread its frames over more pages than its image: a frame's "page" names its own.
+    // Each page is loaded once, and only when a frame is on it; a page that cannot be loaded is
+    // said once and its frames are skipped.
+    std::map<std::string, Texture*> pages;
     _sheets.insert(sourceName);
     for (const auto& [name, entry] : framesValue.asValueMap()) {
         const ValueMap& f = entry.asValueMap();
+        Texture* page = texture;
+        const std::string& pageName = member(f, "page").asString();
+        if (!pageName.empty()) {
+            auto known = pages.find(pageName);
+            if (known == pages.end()) {
+                Texture* loaded = imageForSheet(sheetPath, pageName);
+                if (!loaded)
+                    log("sprite frames: %s: its page %s cannot be loaded; the frames on it are skipped",
+                        sourceName.c_str(), pageName.c_str());
+                known = pages.emplace(pageName, loaded).first;
+            }
+            page = known->second;
+            if (!page) continue;
+        }
         Rect rect;
         Vec2 offset;
         Size original;
@@ -159,12 +177,12 @@ bool SpriteFrameCache::loadFrames(const ValueMap& root, Texture* texture, const 
             !std::isfinite(original.height))
             original = rect.size;
         if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) offset = Vec2::ZERO;
-        auto* frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, original);
+        auto* frame = SpriteFrame::createWithTexture(page, rect, rotated, offset, original);
         Rect region = frame->getRegionInTexture();
-        if (region.getMinX() < 0 || region.getMinY() < 0 || region.getMaxX() > sheetBounds.getMaxX() ||
-            region.getMaxY() > sheetBounds.getMaxY()) {
+        if (region.getMinX() < 0 || region.getMinY() < 0 || region.getMaxX() > float(page->getWidth()) ||
+            region.getMaxY() > float(page->getHeight())) {
             log("sprite frames: %s: frame \"%s\" lies outside the %d x %d image; skipped", sourceName.c_str(),
-                name.c_str(), texture->getWidth(), texture->getHeight());
+                name.c_str(), page->getWidth(), page->getHeight());
             continue;
         }
         putFrame(frame, name, sourceName);

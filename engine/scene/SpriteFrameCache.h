@@ -19,13 +19,16 @@ public:
     static void destroyInstance();
 
     /// Loads every frame of a sheet (a name resolved through Files). The image is the one the
-    /// sheet's metadata names, beside the sheet, else the sheet's name with ".png". A frame whose
-    /// name is already known replaces the old one. False with a log line when the sheet or its image
-    /// cannot be read; frames that are malformed are skipped, each with a log line.
+    /// sheet's metadata names, beside the sheet, else the sheet's name with ".png"; a frame that
+    /// names a "page" of its own is on that image instead (found the same way). A frame whose name
+    /// is already known replaces the old one. False with a log line when the sheet or its image
+    /// cannot be read; frames that are malformed are skipped, each with a log line, and the frames of
+    /// a page that cannot be loaded with one line for the page.
     bool addSheet(const std::string& plist);
     /// As above with the image given (a name resolved through Files).
     bool addSheet(const std::string& plist, const std::string& textureFileName);
-    /// As above from the sheet's text; `texture` is the sheet's image (must not be null).
+    /// As above from the sheet's text; `texture` is the sheet's image (must not be null); pages that
+    /// frames name are looked for on the search paths.
     bool addSheetText(const std::string& plistText, Texture* texture, const std::string& sourceName = "");
     /// True when the sheet has been loaded (and not removed since).
     bool hasSheet(const std::string& plist) const;
@@ -49,7 +52,8 @@ public:
 
 private:
     SpriteFrameCache() = default;
-    bool loadFrames(const ValueMap& root, Texture* texture, const std::string& sourceName);
+    bool loadFrames(const ValueMap& root, Texture* texture, const std::string& sourceName,
+                    const std::string& sheetPath);
     void putFrame(SpriteFrame* frame, const std::string& name, const std::string& sheet);
 
     std::map<std::string, SpriteFrame*> _frames;    // retained

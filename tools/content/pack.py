@@ -29,6 +29,25 @@ def pack(images, width, max_height=4096):
     return height, places
 
 
+def pack_smallest(images, max_width=2048, step=16):
+    """The page of least area for images, trying every width from the widest image (rounded up to
+    `step`) to max_width in steps of `step`; of equal areas the wider page. Returns (width, height,
+    places) as pack() gives them. A smaller page is less memory wherever it is drawn."""
+    widest = max((img.w for _, img in images), default=1)
+    best = None
+    for width in range(-(-widest // step) * step, max_width + 1, step):
+        try:
+            height, places = pack(images, width)
+        except ValueError:
+            continue
+        if best is None or width * height <= best[0] * best[1]:
+            best = (width, height, places)
+    if best is None:
+        height, places = pack(images, max_width)
+        best = (max_width, height, places)
+    return best
+
+
 def compose(images, width, places, height):
     page = Canvas(width, height)
     for name, img in images:

@@ -11,7 +11,7 @@ Angles in animations are degrees, clockwise positive.
 import json
 import os
 
-from .pack import pack, compose
+from .pack import compose, pack, pack_smallest
 from .sketch import render_part
 
 DENSITY = 2.0  # pixels per point in skeleton pages (crisp on large screens)
@@ -138,7 +138,8 @@ class Model:
 
 
 class Page:
-    """One atlas page image shared by several skeletons."""
+    """One atlas page image shared by several skeletons; `width` None packs it into the page of
+    least area."""
 
     def __init__(self, name, width):
         self.name, self.width = name, width
@@ -161,15 +162,18 @@ def write_models(models, out_dir, page_widths):
     spine/N.atlas and spine/<page>.png."""
     pages = {}
     for m in models:
-        pages.setdefault(m.page, Page(m.page, page_widths.get(m.page, 2048)))
+        pages.setdefault(m.page, Page(m.page, page_widths.get(m.page)))
         for key, (draw, bounds) in m.regions.items():
             pages[m.page].add(key, draw, bounds, m.density)
     places = {}
     for pname, pg in sorted(pages.items()):
         imgs = [(k, img) for k, (img, c, d) in sorted(pg.regions.items()) if img is not None]
-        height, pl = pack(imgs, pg.width)
+        if pg.width:
+            width, (height, pl) = pg.width, pack(imgs, pg.width)
+        else:
+            width, height, pl = pack_smallest(imgs)
         places[pname] = pl
-        compose(imgs, pg.width, pl, height).save(os.path.join(out_dir, pname + '.png'))
+        compose(imgs, width, pl, height).save(os.path.join(out_dir, pname + '.png'))
     for m in models:
         pg = pages[m.page]
         pl = places[m.page]

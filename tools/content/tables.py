@@ -61,8 +61,10 @@ def skin_data_xml():
     return '\n'.join(lines) + '\n'
 
 
-def plist(places, image_name, width, height):
-    """Sprite-sheet property list (format 2): one untrimmed, unrotated frame per picture."""
+def plist(places, image_name, width, height, pages=None):
+    """Sprite-sheet property list (format 2): one untrimmed, unrotated frame per picture. `pages`
+    gives the image of each frame that is not on `image_name` (its place is on that page)."""
+    pages = pages or {}
     out = ['<?xml version="1.0" encoding="UTF-8"?>',
            '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
            '<plist version="1.0">', '<dict>', '  <key>frames</key>', '  <dict>']
@@ -73,8 +75,10 @@ def plist(places, image_name, width, height):
                 '      <key>offset</key><string>{0,0}</string>',
                 '      <key>rotated</key><false/>',
                 '      <key>sourceColorRect</key><string>{{0,0},{%d,%d}}</string>' % (w, h),
-                '      <key>sourceSize</key><string>{%d,%d}</string>' % (w, h),
-                '    </dict>']
+                '      <key>sourceSize</key><string>{%d,%d}</string>' % (w, h)]
+        if name in pages:
+            out += ['      <key>page</key><string>%s</string>' % escape(pages[name])]
+        out += ['    </dict>']
     out += ['  </dict>', '  <key>metadata</key>', '  <dict>',
             '    <key>format</key><integer>2</integer>',
             '    <key>realTextureFileName</key><string>%s</string>' % image_name,

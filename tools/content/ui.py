@@ -407,6 +407,19 @@ def _badge(cv, x, y, ok):
         cv.stroke([(x - 7, y + 7), (x + 7, y - 7)], 5, WHITE)
 
 
+# The sheet's second page: the big pictures that only the dialogs show (results, pause, continue,
+# skins, tutorial, reward). The screens (menu, world map, loading, the level's heads-up display)
+# draw from the small first page alone, so a window uploads the panels only once a dialog opens.
+DIALOG_PAGE = 'tiles_dialogs.png'
+
+
+def on_dialog_page(name):
+    """Whether frame `name` goes on DIALOG_PAGE rather than on tiles.png."""
+    return name.startswith(('panel_', 'tut_', 'skin_', 'btn_video', 'btn_invite', 'btn_wide_')) or name in (
+        'glow.png', 'row_bg.png', 'toast.png', 'ribbon_green.png', 'ribbon_red.png', 'btn_select.png',
+        'btn_coins.png')
+
+
 def frames():
     """{frame name: canvas} of everything in the sprite sheet."""
     f = {}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "render/SoftwareRenderer.h"
 #include "render/TextureCache.h"
 #include "skeleton/SkeletonAnimation.h"
 
@@ -391,6 +392,33 @@ TEST_F(SkeletonTest, AtlasesOfOnePageShareOneTextureFromTheCache) {
     // The atlases hold the page: dropping what nothing else uses keeps it.
     TextureCache::getInstance()->removeUnusedTextures();
     EXPECT_EQ(TextureCache::getInstance()->find(page->getPath()), page);
+}
+
+// Loading keeps to the data: the page image is decoded when a skeleton is first drawn, once for all
+// the nodes that share it.
+TEST_F(SkeletonTest, PageIsDecodedWhenFirstDrawnAndOnceForAllItsNodes) {
+    TextureCache::getInstance()->removeAllTextures(); // the fixture's page was loaded without pixels
+    Texture::setKeepPixels(true);
+    SkeletonData* shown = SkeletonData::createWithFiles("hero.skel", "hero.atlas");
+    Texture::setKeepPixels(false);
+    ASSERT_NE(shown, nullptr);
+    Texture* page = shown->getAtlas()->getTexture();
+    ASSERT_NE(page, nullptr);
+    for (float x : {400.0f, 800.0f}) {
+        auto* n = SkeletonAnimation::createWithData(shown);
+        n->setPosition(x, 300);
+        n->setScale(3);
+        scene()->addChild(n);
+    }
+    frames(2);
+    EXPECT_FALSE(page->hasPixels());
+    SoftwareRenderer renderer(1280, 720);
+    renderer.render(scene());
+    renderer.render(scene());
+    EXPECT_EQ(page->getDecodeCount(), 1);
+    size_t drawn = 0;
+    for (uint32_t p : renderer.getSurface().pixels()) drawn += p != renderer.getSurface().pixels()[0];
+    EXPECT_GT(drawn, 1000u);
 }
 
 } // namespace

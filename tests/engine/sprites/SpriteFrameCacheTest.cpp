@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
+#include "render/PixelBuffer.h"
 #include "render/TextureCache.h"
 #include "scene/PropertyList.h"
 #include "scene/Sprite.h"
@@ -110,6 +112,50 @@ TEST_F(SpriteFrameCacheTest, UnreadableSheetsAddNothingAndSayWhy) {
     EXPECT_EQ(cache->getFrameCount(), 0u);
     EXPECT_EQ(cache->getFrame("whole.png"), nullptr);
     EXPECT_TRUE(logged("no frame named \"whole.png\""));
+}
+
+// A sheet can spread its frames over pages, so that a screen draws (and uploads) only the page its
+// pictures are on. A page that cannot be loaded is said once and only its frames are missing.
+TEST_F(SpriteFrameCacheTest, FramesOnPagesOfTheirOwnComeFromThosePages) {
+    ASSERT_TRUE(PixelBuffer(32, 16, Rgba::WHITE).savePNG(writable().file("main.png")));
+    ASSERT_TRUE(PixelBuffer(64, 64, Rgba::WHITE).savePNG(writable().file("second.png")));
+    auto frame = [](const char* name, const char* rect, const char* page) {
+        std::string entry = std::string("<key>") + name + "</key><dict><key>frame</key><string>" + rect +
+                            "</string><key>rotated</key><false/>";
+        if (page) entry += std::string("<key>page</key><string>") + page + "</string>";
+        return entry + "</dict>";
+    };
+    std::string sheet = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>frames</key><dict>)" +
+                        frame("a.png", "{{0,0},{8,8}}", nullptr) + frame("b.png", "{{40,40},{20,20}}", "second.png") +
+                        frame("c.png", "{{0,0},{4,4}}", "gone.png") + frame("d.png", "{{4,0},{4,4}}", "gone.png") +
+                        frame("e.png", "{{60,0},{8,8}}", "second.png") +
+                        R"(</dict><key>metadata</key><dict><key>format</key><integer>2</integer>)"
+                        R"(<key>textureFileName</key><string>main.png</string></dict></dict></plist>)";
+    const std::string path = writable().file("paged.plist");
+    std::ofstream(path) << sheet;
+
+    auto* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSheet(path));
+    Texture* main = TextureCache::getInstance()->find(writable().file("main.png"));
+    Texture* second = TextureCache::getInstance()->find(writable().file("second.png"));
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(cache->findFrame("a.png"), nullptr);
+    ASSERT_NE(cache->findFrame("b.png"), nullptr);
+    EXPECT_EQ(cache->findFrame("a.png")->getTexture(), main);
+    EXPECT_EQ(cache->findFrame("b.png")->getTexture(), second);
+    EXPECT_EQ(cache->findFrame("c.png"), nullptr);
+    EXPECT_EQ(cache->findFrame("d.png"), nullptr);
+    // Bounds are those of the frame's own page.
+    EXPECT_EQ(cache->findFrame("e.png"), nullptr);
+    EXPECT_TRUE(logged("\"e.png\" lies outside the 64 x 64 image"));
+    size_t pageLines = 0;
+    for (const auto& l : logLines) pageLines += l.find("its page gone.png cannot be loaded") != std::string::npos;
+    EXPECT_EQ(pageLines, 1u) << ::testing::PrintToString(logLines);
+    EXPECT_EQ(cache->getFrameCount(), 2u);
+    // Removing the sheet takes the frames of every page.
+    cache->removeSheet(path);
+    EXPECT_EQ(cache->getFrameCount(), 0u);
 }
 
 TEST_F(SpriteFrameCacheTest, FramesOutliveTheCacheWhileASpriteShowsThem) {
