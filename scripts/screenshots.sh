@@ -45,3 +45,8 @@ TXT
     --screenshot "$out/skins.png"
 rm -rf "$first"/*
 "$tarbo" --headless --seed 1 --save-dir "$first" --level 1 --frames 525 --taps 300:20 --screenshot "$out/level.png"
+# the opening of a level on each page of the world map: meadow (level 1 above), desert, snow
+for n in 11 21; do
+  rm -rf "$first"/*
+  "$tarbo" --headless --seed 1 --save-dir "$first" --level "$n" --frames 420 --screenshot "$out/level_$n.png"
+done

@@ -311,7 +311,8 @@ std::vector<Shot> shots() {
                      if (Node* n = layout(s, "transcene.csb", 0, 10))
                          if (auto* tl = dynamic_cast<Timeline*>(n->getUserObject())) tl->pauseAt(25);
                  }});
-    for (int n = 1; n <= 3; ++n)
+    // every shipped level: its first three screens of 40 columns
+    for (int n = 1; Files::getInstance()->exists("map/lv_" + std::to_string(n) + ".tmx"); ++n)
         for (int part = 0; part < 3; ++part)
             v.push_back({"level_" + std::to_string(n) + "_" + std::to_string(part + 1),
                          [n, part](Scene* s) { level(s, n, float(part) * 72 * 40); }});

@@ -11,7 +11,7 @@ they move, and the game's bot plays against them. The planned hero is a little m
 than the real one (it touches only every other frame), so a level that passes here leaves a
 player a window of at least two frames for every jump, usually far more.
 
-  python3 tools/content/playable.py N ...   prints the check of tools/levels/lv_N.txt
+  (cd tools && python3 -m content.playable N ...)   prints the check of tools/levels/lv_N.txt
 """
 
 import math
@@ -389,11 +389,12 @@ class Planner:
 
     @staticmethod
     def key(s):
-        """States that plan alike share a key: the search visits each key once."""
+        """States that plan alike share a key: the search visits each key once. The run speed is
+        kept finely: a hero gathering speed from a standstill moves less than the grid of x."""
         x, y, vy, mode, t, table, hold, grace, airjump, power, fly, cam, stars, vxc = s
         return (round(x / 4), round(y / 4), round(vy), mode, id(table) if table is not None else 0,
                 t if table is not None else 0, min(hold, 2), grace > 0, airjump, power, round(fly / 5),
-                round((x - cam) / 40), stars, round(vxc))
+                round((x - cam) / 40), stars, round(vxc * 4))
 
     # ---- planning ---------------------------------------------------------------------------
     def plan(self, start, goal, limit, beyond=None):

@@ -52,6 +52,33 @@ class Outlines(unittest.TestCase):
         top = 13 * T + levels.SPIKE_DEPTH
         self.assertEqual(die[0], [(3 * T, 14 * T), (3 * T, top), (5 * T, top), (5 * T, 14 * T)])
 
+    def test_a_slope_is_a_diagonal_of_the_ground_line(self):
+        _, info = levels.compile_level(level(['.../#\\....', '##########']))
+        y = 14 * T
+        self.assertEqual(polylines(info, 'ground'),
+                         [[(0, y), (3 * T, y), (4 * T, y - T), (5 * T, y - T), (6 * T, y), (10 * T, y)]])
+
+    def test_a_hot_floor_is_cut_out_of_the_ground_line_and_kills_on_its_top(self):
+        _, info = levels.compile_level(level(['..__......', '##########']))
+        top = 13 * T
+        self.assertEqual(polylines(info, 'die_bot'), [[(2 * T, top), (4 * T, top)]])
+        for line in polylines(info, 'ground'):
+            self.assertFalse(any(top == y and 2 * T < x < 4 * T for x, y in line), line)
+
+    def test_wall_spikes_kill_in_front_of_their_wall_and_at_their_ends(self):
+        _, info = levels.compile_level(level(['....<#....', '##########']))
+        face = 5 * T - (T - levels.SPIKE_DEPTH)
+        self.assertEqual(polylines(info, 'die_right'), [[(face, 14 * T), (face, 13 * T)]])
+        self.assertEqual(polylines(info, 'die'), [[(face, 13 * T), (5 * T, 13 * T)]])
+
+    def test_ceiling_spikes_kill_the_head_below_them_and_anything_at_their_ends(self):
+        _, info = levels.compile_level(level(['....vv....', '..........', '##########']))
+        tips = 13 * T - levels.SPIKE_DEPTH
+        self.assertEqual(polylines(info, 'die_top'), [[(6 * T, tips), (4 * T, tips)]])
+        ends = polylines(info, 'die')
+        self.assertEqual(len(ends), 1)
+        self.assertEqual((ends[0][0], ends[0][-1]), ((4 * T, tips), (6 * T, tips)))
+
     def test_a_pool_is_deadly_at_its_surface(self):
         _, info = levels.compile_level(level(['##~~~##', '##~~~##']))
         die = polylines(info, 'die')
@@ -84,6 +111,28 @@ class Tiles(unittest.TestCase):
         self.assertEqual(props['bg_2'], '["meadow_far",-2,"0.3"]')
 
 
+class Header(unittest.TestCase):
+    def test_the_rules_of_a_level_become_typed_map_properties(self):
+        head = HEAD + 'player_speed: 10.5\nspeed_scroll_map: 2.5\nkeep_jump_higher: yes\n'
+        tmx, _ = levels.compile_level(level(['##########'], head))
+        props = {p.get('name'): (p.get('type'), p.get('value')) for p in ET.fromstring(tmx).find('properties')}
+        self.assertEqual(props['player_speed'], ('float', '10.5'))
+        self.assertEqual(props['speed_scroll_map'], ('float', '2.5'))
+        self.assertEqual(props['keep_jump_higher'], ('bool', 'true'))
+        self.assertEqual(props['music'], (None, 'bg_music_1'))
+
+    def test_a_hands_off_stretch_is_two_points_at_its_columns(self):
+        _, info = levels.compile_level(level(['##########'], HEAD + 'no_touch: 3-7\n'))
+        points = {m[1]: m[2] for m in info['markers']}
+        self.assertEqual((points['disable_touch_start'], points['disable_touch_end']), (3 * T, 7 * T))
+
+    def test_a_flyer_takes_its_path_from_its_character(self):
+        tmx, _ = levels.compile_level(level(['..F..A....', '##########'], HEAD + 'fly A: 288x0\n'))
+        groups = {g.get('name'): g for g in ET.fromstring(tmx).iter('objectgroup')}
+        paths = [(o.get('name'), o.get('type')) for o in groups['enemies'].findall('object')]
+        self.assertEqual(paths, [('ene_fly', '0x144'), ('ene_fly', '288x0')])
+
+
 class Mistakes(unittest.TestCase):
     def expect(self, text, fragment):
         with self.assertRaises(levels.LevelError) as cm:
@@ -99,6 +148,14 @@ class Mistakes(unittest.TestCase):
 
     def test_unknown_characters_are_named_with_their_place(self):
         self.expect(level(['....Q.....', '##########']), "'Q'")
+
+    def test_shapes_that_cannot_stand_are_refused(self):
+        for rows, fragment in ((['....../...', '..........', '##########'], 'ground under it'),
+                               (['..#.......', '.._.......', '##########'], 'hot floor'),
+                               (['....<.....', '##########'], 'wall to their right'),
+                               (['.....>....', '##########'], 'wall to their left')):
+            with self.subTest(fragment=fragment):
+                self.expect(level(rows), fragment)
 
     def test_the_markers_appear_once(self):
         self.expect(level(['P.........', '##########']), "'P'")

@@ -23,6 +23,9 @@ using namespace tarbo::test;
 
 namespace {
 
+// The world map's three pages of ten levels each.
+constexpr int kLevels = 30;
+
 // ---- the names the game uses ---------------------------------------------------------------
 const char* const kFiles[] = {
     "res/splash.png",     "res/tiles.plist",    "res/tiles.png",
@@ -282,7 +285,7 @@ TEST(ContentTables, TheSoundListHasEveryNameTheGamePlays) {
     for (const auto& [id, e] : readNumberedTable("res/tmx_data.xml"))
         for (const char* k : {"sound_dead_jump", "sound_dead_slice"})
             if (e.count(k)) needed.insert(e.at(k));
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= kLevels; ++n) {
         tinyxml2::XMLDocument doc;
         doc.Parse(readDataText("res/map/lv_" + std::to_string(n) + ".tmx").c_str());
         auto* props = doc.RootElement() ? doc.RootElement()->FirstChildElement("properties") : nullptr;
@@ -613,7 +616,7 @@ struct LevelFacts {
 TEST_F(ContentLoads, EveryLevelLoadsWithWhatALevelNeeds) {
     auto table = readNumberedTable("res/tmx_data.xml");
     auto sounds = readDataJson("res/sound.json");
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= kLevels; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         logs.clear();
         engine::Retained<engine::TileMap> map(engine::TileMap::create("map/lv_" + std::to_string(n) + ".tmx"));
@@ -662,6 +665,12 @@ TEST_F(ContentLoads, EveryLevelLoadsWithWhatALevelNeeds) {
         // music from the sound list, backgrounds as three-entry arrays naming strips that exist
         const std::string music = map->getProperty("music").asString();
         EXPECT_TRUE(jsonHasString(sounds, music.c_str())) << music;
+        // each page of the map has its own music and scenery: meadow, desert, snow
+        const int page = (n - 1) / 10 + 1;
+        EXPECT_EQ(music, "bg_music_" + std::to_string(page));
+        const char* const theme = page == 1 ? "meadow" : page == 2 ? "desert" : "snow";
+        EXPECT_EQ(map->getProperty("bg_1").asString().rfind(std::string("[\"") + theme + "_", 0), 0u)
+            << map->getProperty("bg_1").asString();
         int k = 1;
         for (; !map->getProperty("bg_" + std::to_string(k)).isNull(); ++k) {
             rapidjson::Document bg;
@@ -681,7 +690,7 @@ TEST_F(ContentLoads, TheTablesLoadThroughTheirReaders) {
     ASSERT_NE(map.get(), nullptr);
     // every gid any level uses has an entry, terrain included
     auto table = readNumberedTable("res/tmx_data.xml");
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= kLevels; ++n) {
         engine::Retained<engine::TileMap> m(engine::TileMap::create("map/lv_" + std::to_string(n) + ".tmx"));
         ASSERT_NE(m.get(), nullptr);
         for (auto* layer : m->getLayers())
