@@ -48,9 +48,10 @@ soak "every-level-headless" "$tarbo" --headless --mute --autoplay --level 1 --sa
 if command -v xvfb-run >/dev/null 2>&1; then
   # The bot's course (a fixture level) is the last level of its run, so the bot is done at its door.
   # SDL's software renderer: Mesa's GL driver is unloaded before the leak check, and what it leaves
-  # behind could not be told apart from ours.
+  # behind could not be told apart from ours. A small window keeps the drawing (slow under the
+  # sanitizers) near real time.
   soak "course-in-a-window" xvfb-run -a -s "-screen 0 1280x720x24" \
-    env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$tarbo" --mute --window 1280x720 \
+    env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$tarbo" --mute --window 640x360 \
     --levels tests/fixtures/world --level 961 --autoplay --save-dir "$work/window" \
     --autoplay-script "$work/window/touches.txt"
 else
