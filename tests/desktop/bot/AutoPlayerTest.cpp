@@ -178,7 +178,8 @@ TEST_F(AutoPlayerTest, ItTouchesOnlyThroughTheInputQueue) {
     startBot();
     startLevel(kCourse);
     ASSERT_GT(untilPlay(), 0);
-    ASSERT_GT(framesUntil([&] { return heroAt().x > 600; }, 2000), 0);
+    // Frozen between two touches: a touch already down would stay down through the freeze.
+    ASSERT_GT(framesUntil([&] { return heroAt().x > 600 && !world()->getIsTouch(); }, 2000), 0);
     const engine::Vec2 before = heroAt();
     world()->getPhysicsWorld()->setAutoStep(false);
     frames(120);
