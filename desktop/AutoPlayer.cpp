@@ -140,6 +140,7 @@ void AutoPlayer::follow(WorldGame* world, int playFrame) {
         _heroDead = _levelDone = false;
         _checkpoint = fromCheckpoint ? game->getStartRect() : engine::Rect::ZERO;
         _stretchStart = playFrame;
+        _plansBefore += _planner.getPlansMade();
         _planner = JumpPlanner();
         _planner.setLessons(&_lessons);
         _pressHold = 0;

@@ -57,8 +57,8 @@ public:
     /// Whether the bot gave up (too many game overs in one level).
     bool gaveUp() const { return _gaveUp; }
     const AutoPlayReport& getReport() const { return _report; }
-    /// Full plans the planner made (for the benchmark).
-    int getPlansMade() const { return _planner.getPlansMade(); }
+    /// Full plans the planner made in the whole run (for the benchmark).
+    int getPlansMade() const { return _plansBefore + _planner.getPlansMade(); }
     /// Whether the script file could be written (true when none was asked for).
     bool isScriptOpen() const { return _settings.scriptPath.empty() || _script != nullptr; }
     /// Writes a "bot" record into `trace` (not owned; null: none) for every touch the bot makes and
@@ -85,6 +85,7 @@ private:
     Settings _settings;
     PlayClock& _clock;
     JumpPlanner _planner;
+    int _plansBefore = 0; // plans of the level worlds before this one
     BotTerrain _terrain;
     AutoPlayReport _report;
     std::function<void(const std::string&)> _levelSink;

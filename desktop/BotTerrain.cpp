@@ -211,7 +211,9 @@ std::optional<float> BotTerrain::ceilingAbove(float x, float y, float toY, const
             if (h >= kEdgeRadius) return;
             under = (x1 <= s.a.x ? s.a.y : s.b.y) - kEdgeRadius - std::sqrt(kEdgeRadius * kEdgeRadius - h * h);
         }
-        if (under < head - 0.5f || under > toHead) return;
+        // A ceiling whose shape comes while the head is already a little into it (the level builds
+        // shapes around the hero's box a frame late) pushes the head back down all the same.
+        if (under < head - kLateShapeDepth || under > toHead) return;
         float feet = under - kHeight;
         if (!stop || feet < *stop) stop = feet;
     });

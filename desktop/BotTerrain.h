@@ -46,6 +46,9 @@ public:
     static constexpr float kEdgeRadius = 10;
     /// Shapes this near count as touching (the physics lets things rest a little into each other).
     static constexpr float kTouchSlack = 0.5f;
+    /// How far into a ceiling's solid part the head may already be when the ceiling still stops it
+    /// (points; less than the part's thickness).
+    static constexpr float kLateShapeDepth = 12;
 
     /// The kind a terrain polyline's name gives its segments ("ow", the "die" family, else ground).
     static Kind kindOfName(const std::string& name);

@@ -119,6 +119,8 @@ BotView BotView::read(const WorldGame& world) {
         h.grace = p->getGroundGrace();
         h.isJump = p->getIsJump();
         h.canAirJump = p->getCanJumpTheAir();
+        // The wheel (radius 10) turns at the level's player speed.
+        v.runSpeed = p->getPlayerSpeed() * BotTerrain::kWheelRadius;
         h.tail = p->getTail();
         h.sword = p->getSword();
         h.fly = p->getFly();

@@ -54,6 +54,7 @@ struct BotView {
     // the level
     int level = 0;
     float scrollSpeed = 0; ///< points per frame
+    float runSpeed = 90;   ///< the hero's run speed on flat ground, points per physics second (the level's)
     bool keepJumpHigher = false;
     float winX = 0;
     float noTouchStart = 0, noTouchEnd = 0; ///< touches are refused strictly between them

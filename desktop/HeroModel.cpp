@@ -247,7 +247,7 @@ void HeroModel::physics(State& s) const {
         if (s.support && s.support->b.x > s.support->a.x)
             slope = (s.support->b.y - s.support->a.y) / (s.support->b.x - s.support->a.x);
         const float across = 1 / std::sqrt(1 + slope * slope);
-        float vx = s.againstWall ? 0 : std::min(std::max(s.velocity.x, 0.0f) + kGrip * across, kRunSpeed * across);
+        float vx = s.againstWall ? 0 : std::min(std::max(s.velocity.x, 0.0f) + kGrip * across, _view.runSpeed * across);
         x1 = x0 + vx * kPhysicsPerFrame;
         if (auto wall = _terrain.wallAhead(x0, y0, x1, &box)) {
             x1 = *wall;

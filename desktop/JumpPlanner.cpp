@@ -42,6 +42,12 @@ constexpr float kTroublePenalty = 400;
 constexpr int kFollowDelays[] = {1, 2, 4, 7, 11, 16, 22};
 constexpr int kFollowHolds[] = {5, 12, 30};
 constexpr int kFollowUps = 5;
+// A ground jump carried on by the tail's air jump: the air jump is tried every this many frames of
+// the flight; besides a jump now, the one this many frames on is tried; a plan of two presses
+// counts this much below one of a single press.
+constexpr int kAirJumpEvery = 3;
+constexpr int kAirJumpDelays = 6;
+constexpr float kTwoPressPenalty = 300;
 // A score at or below this is a death or a dead end.
 constexpr float kDeadEnd = -4e5f;
 // Collectibles worth a jump are looked for this far ahead (points) and this high above the feet.
@@ -287,6 +293,23 @@ float JumpPlanner::followUp(const HeroModel& model, const std::vector<State>& af
     return best;
 }
 
+float JumpPlanner::airFollowUp(const HeroModel& model, State s, int hold) {
+    float best = -1e6f;
+    const std::vector<int> holds = model.view().keepJumpHigher
+                                       ? std::vector<int>(std::begin(kFollowHolds), std::end(kFollowHolds))
+                                       : std::vector<int>{kTapLength};
+    for (int f = 1; f <= kJumpFrames; ++f) {
+        HeroModel::Input in;
+        in.press = f == 1;
+        in.release = f == 1 + hold;
+        model.step(s, in);
+        if (!s.alive() || (f > 1 && s.onGround)) break;
+        if (f <= hold + 1 || f % kAirJumpEvery != 0 || !s.tail || !s.canAirJump || model.touchRefused(s)) continue;
+        for (int h : holds) best = std::max(best, tryJump(model, s, h, kJumpFrames).score);
+    }
+    return best;
+}
+
 JumpPlanner::Decision JumpPlanner::decide(const HeroModel& model, int frame) {
     _lastLook = Look{};
     const BotView& v = model.view();
@@ -367,6 +390,17 @@ JumpPlanner::Decision JumpPlanner::decide(const HeroModel& model, int frame) {
     const Tried* best = nullptr;
     for (const Tried& t : tried)
         if (!best || t.score > best->score) best = &t;
+    // With the tail, a jump that alone falls short may be carried on by the air jump.
+    if (best && best->score <= kDeadEnd && now.tail && !safe) {
+        for (Tried& t : tried) {
+            if (t.delay > 0 && t.delay != kAirJumpDelays) continue;
+            const State& from = t.delay == 0 ? now : run[size_t(t.delay - 1)];
+            const float carried = airFollowUp(model, from, t.hold);
+            if (carried > kDeadEnd) t.score = std::max(t.score, carried - kTwoPressPenalty + float(t.delay) * 0.5f);
+        }
+        for (const Tried& t : tried)
+            if (t.score > best->score) best = &t;
+    }
 
     bool press = best && (safe ? best->score > quiet.score : true);
     const bool troubleFar = quiet.frames > kMaxDelay + 2;

@@ -110,6 +110,8 @@ private:
         std::vector<HeroModel::State> after;
     };
     Decision flight(const HeroModel& model, const HeroModel::State& now);
+    /// The best score of the tail's air jump during a jump from `from` held `hold` frames.
+    static float airFollowUp(const HeroModel& model, HeroModel::State from, int hold);
     /// The best score of a second jump from a landing's run (`after`), or a dead end's.
     float followUp(const HeroModel& model, const std::vector<HeroModel::State>& after) const;
     /// Keeps what the plan expects: the hero's run and the enemies' places.

@@ -47,13 +47,13 @@ soak "every-level-headless" "$tarbo" --headless --mute --autoplay --level 1 --sa
 
 if command -v xvfb-run >/dev/null 2>&1; then
   # The bot's course (a fixture level) is the last level of its run, so the bot is done at its door.
-  # The leak check stays off here: SDL unloads the window system's libraries at exit, and the blocks
-  # their globals held then look leaked (with the libraries kept loaded, none is). Memory errors and
-  # undefined behaviour are still reported; the headless part checks leaks as well.
-  ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
-    soak "course-in-a-window" xvfb-run -a -s "-screen 0 1280x720x24" "$tarbo" --mute --window 1280x720 \
-      --levels tests/fixtures/world --level 961 --autoplay --save-dir "$work/window" \
-      --autoplay-script "$work/window/touches.txt"
+  # SDL's software renderer: Mesa's GL driver is unloaded before the leak check, and what it leaves
+  # behind could not be told apart from ours. A small window keeps the drawing (slow under the
+  # sanitizers) near real time.
+  soak "course-in-a-window" xvfb-run -a -s "-screen 0 1280x720x24" \
+    env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$tarbo" --mute --window 640x360 \
+    --levels tests/fixtures/world --level 961 --autoplay --save-dir "$work/window" \
+    --autoplay-script "$work/window/touches.txt"
 else
   echo "bot-soak: no xvfb-run on this machine (Debian's xvfb package); the windowed part is skipped"
 fi

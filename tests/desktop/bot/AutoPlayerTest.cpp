@@ -80,6 +80,27 @@ TEST_F(AutoPlayerTest, TheBotFinishesTheCourseWithoutADeath) {
     EXPECT_NE(AutoPlayReport::line(r).find("level 961: finished in"), std::string::npos) << AutoPlayReport::line(r);
 }
 
+// Every fixture level that can be won (lv_905's wall is made to leave the hero behind), the 100
+// screens of lv_910 included: the bot reaches the door and its row says so.
+class BotWinsFixtureLevel : public AutoPlayerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BotWinsFixtureLevel, TheBotReachesTheDoor) {
+    const int level = GetParam();
+    startBot();
+    startLevel(level);
+    // lv_910 takes five minutes of play; the rest well under one.
+    ASSERT_GT(untilDoor(25000), 0) << "level " << level << ": no level-complete dialog";
+    EXPECT_TRUE(isDialogOpen(DialogName::GAME_WIN));
+    EXPECT_FALSE(bot->gaveUp());
+    ASSERT_FALSE(bot->getReport().empty());
+    EXPECT_EQ(row().level, level);
+    EXPECT_TRUE(row().finished);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, BotWinsFixtureLevel,
+                         ::testing::Values(901, 902, 903, 904, 906, 907, 908, 909, 910, 911, 912),
+                         [](const ::testing::TestParamInfo<int>& info) { return "lv_" + std::to_string(info.param); });
+
 TEST_F(AutoPlayerTest, ItsScriptPlaysTheSameRunAgain) {
     const std::string script = writable().file("bot.txt");
     std::vector<engine::Vec2> first, again;
@@ -157,7 +178,8 @@ TEST_F(AutoPlayerTest, ItTouchesOnlyThroughTheInputQueue) {
     startBot();
     startLevel(kCourse);
     ASSERT_GT(untilPlay(), 0);
-    ASSERT_GT(framesUntil([&] { return heroAt().x > 600; }, 2000), 0);
+    // Frozen between two touches: a touch already down would stay down through the freeze.
+    ASSERT_GT(framesUntil([&] { return heroAt().x > 600 && !world()->getIsTouch(); }, 2000), 0);
     const engine::Vec2 before = heroAt();
     world()->getPhysicsWorld()->setAutoStep(false);
     frames(120);

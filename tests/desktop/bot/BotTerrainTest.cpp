@@ -151,6 +151,18 @@ TEST(BotTerrain, ACeilingStopsTheHeadAndItsRoundEndToo) {
     EXPECT_FALSE(t.ceilingAbove(600, 300, 310));
 }
 
+TEST(BotTerrain, ACeilingShapedWithTheHeadAlreadyInItStillStopsIt) {
+    // The level gives a roof its shape only once the hero's box reaches it, which can be a frame after
+    // the head has risen a little into its solid part: the roof still stops the head, not deeper in.
+    BotTerrain t;
+    addBlock(t, 500, 504, 900, 576); // its underside at 504, its solid part from 484
+    t.finish();
+    const float stopAt = 504 - 20 - 85;
+    auto inside = t.ceilingAbove(600, stopAt + 6, stopAt + 14);
+    ASSERT_TRUE(inside) << "six points into it";
+    EXPECT_FLOAT_EQ(*inside, stopAt);
+}
+
 TEST(BotTerrain, PlanksHoldOnlyTheWheelFromAbove) {
     BotTerrain t;
     t.add({500, 432}, {700, 432}, BotTerrain::Kind::ONE_WAY);

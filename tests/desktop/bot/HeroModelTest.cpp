@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "HandMap.h"
 #include "WorldFixture.h"
 #include "actors/Player.h"
 #include "desktop/BotTerrain.h"
@@ -116,6 +117,32 @@ TEST_F(HeroModelFates, TheScrollLeavesAHeroStuckAtAWallBehind) {
     int dead = framesUntil([&] { return hero()->getTransformState() == "dead"; }, 2000);
     ASSERT_GT(dead, 0);
     EXPECT_NEAR(f, dead, 3);
+}
+
+TEST_F(HeroModelFates, ALevelsSlowerHeroRunsAsSlowInTheModel) {
+    // A level whose "player_speed" is 7 (9 elsewhere): the hero runs at 70 points a physics second.
+    tarbo::test::HandMap map(60);
+    map.ground(0, 60 * tarbo::test::HandMap::kTile, 216).hero(300, 216);
+    std::string tmx = map.text();
+    const std::string properties = "</properties>";
+    tmx.insert(tmx.find(properties), "<property name=\"player_speed\" type=\"float\" value=\"7\"/>");
+    writeMap(952, tmx);
+    startLevel(952);
+    ASSERT_GT(untilPlay(), 0);
+    ASSERT_GT(framesUntil([&] { return heroAt().x >= 600; }, 2000), 0);
+    BotTerrain terrain;
+    BotView::readTerrain(*world(), terrain);
+    const BotView view = BotView::read(*world());
+    EXPECT_FLOAT_EQ(view.runSpeed, 70);
+    HeroModel model(terrain, view);
+    HeroModel::State s = model.start();
+    const float from = heroAt().x;
+    for (int f = 0; f < 60; ++f) {
+        model.step(s, {});
+        frames(1);
+    }
+    EXPECT_NEAR(heroAt().x - from, 60 * 70 / 12.0f, 1.0f) << "the game's hero at 7 to the second";
+    EXPECT_NEAR(s.feet.x, heroAt().x, 0.5f);
 }
 
 TEST_F(HeroModelFates, TheNoTouchStretchRefusesATouch) {

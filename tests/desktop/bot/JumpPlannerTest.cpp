@@ -176,6 +176,25 @@ TEST(JumpPlanner, SeesADropDeeperThanItsLookAhead) {
     EXPECT_LT(p.pressedAt[0], 1200 + 20);
 }
 
+TEST(JumpPlanner, WithTheTailAGapTooWideForOneJumpTakesTwo) {
+    // Seven tiles: more than a held jump carries the hero, less than one with the tail's air jump.
+    const std::string ground = "##############.......################";
+    BotTerrain terrain = course(ground);
+    for (bool tail : {false, true}) {
+        BotView view = runningAt(300, ground.size(), true);
+        view.hero.tail = tail;
+        view.hero.canAirJump = tail;
+        JumpPlanner planner;
+        Played p = play(terrain, view, 3000, planner);
+        if (!tail) {
+            EXPECT_NE(p.fate, HeroModel::Fate::WON) << "no single jump gets across";
+            continue;
+        }
+        EXPECT_EQ(p.fate, HeroModel::Fate::WON) << JumpPlanner::fateName(p.fate) << " after " << p.frames << " frames";
+        EXPECT_EQ(p.presses, 2);
+    }
+}
+
 TEST(JumpPlanner, HoldsLongerForAHigherStep) {
     // Where a held touch jumps higher, a two-tile step needs a longer hold than a gap of one tile.
     const HeroModel::Input none;
