@@ -324,6 +324,12 @@ std::vector<Shot> shots() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && argv[1][0] == '-') {
+        // an option where the output folder goes is a mistake, not a folder to create
+        std::fprintf(stderr, "usage: content_preview [OUT_DIR] [--data DIR] [--tall]\n"
+                             "  draws every layout, the openings of every level and the world-map pages to OUT_DIR\n");
+        return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+    }
     std::string out = argc > 1 ? argv[1] : "content-preview";
     std::string data = TARBO_DATA_DIR;
     bool tall = false;
