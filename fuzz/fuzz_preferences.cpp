@@ -1,4 +1,4 @@
-// The user-default store's file (UserDefault.xml), fed any bytes as the file on disk. Checks beyond
+// The preferences file, fed any bytes as the file on disk. Checks beyond
 // "no crash": a value written is read back by a new run; a file that could not be read is kept
 // byte for byte before it is replaced; the file written is always one the store reads.
 #include <cstdint>
@@ -52,7 +52,7 @@ const std::string& workDir() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     for (const auto& entry : fs::directory_iterator(workDir())) fs::remove_all(entry.path());
-    const std::string path = workDir() + "/UserDefault.xml";
+    const std::string path = workDir() + "/" + Preferences::FILE_NAME;
     {
         std::ofstream out(path, std::ios::binary);
         out << bytes;

@@ -29,7 +29,9 @@ void Preferences::destroyInstance() {
 
 Preferences::Preferences() { load(); }
 
-std::string Preferences::getFilePath() const { return Files::getInstance()->getWritablePath() + "UserDefault.xml"; }
+const char* const Preferences::FILE_NAME = "UserDefault.xml";
+
+std::string Preferences::getFilePath() const { return Files::getInstance()->getWritablePath() + FILE_NAME; }
 
 // The file: <userDefault><entry key="...">value</entry>...</userDefault>. Keys live in an attribute,
 // so any text can be a key.

@@ -1,10 +1,9 @@
 #pragma once
-// A small persistent key–value store in the writable path ("UserDefault.xml", the name players'
-// existing files have).
+// A small persistent key–value store, one file in the writable path (FILE_NAME).
 //
 // A file that exists but cannot be read (no permission, a folder, not a document) is never
 // overwritten silently: the defaults are used, one line says so at load, and the first flush moves
-// the file aside ("UserDefault.xml.unreadable", ".unreadable.2" ...) before it writes. When it
+// the file aside (its name plus ".unreadable", ".unreadable.2" ...) before it writes. When it
 // cannot be moved, nothing is written over it.
 
 #include <map>
@@ -36,6 +35,8 @@ public:
     /// Writes the store to its file (atomically: never a half-written file). False when nothing
     /// was written (the file could not be written, or an unreadable one could not be moved aside).
     bool flush();
+    /// The file's name in the writable path: players' existing files carry it, so it never changes.
+    static const char* const FILE_NAME;
     /// The file's full path.
     std::string getFilePath() const;
 

@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilesTest, LinkAtTheFinalNameIsReplacedNotWrittenThrough) {
-    const std::string target = dir.file("UserDefault.xml");
+    const std::string target = dir.file("settings.xml");
     const std::string victim = dir.file("victim.txt");
     put(victim, "the victim's own text");
     fs::create_symlink(victim, target);
@@ -299,7 +299,7 @@ TEST_F(FilesTest, MoveAsideTakesTheFirstFreeNameAndReadsNothing) {
 }
 
 TEST_F(FilesTest, MoveAsideFailsWhenNoNameCanTakeIt) {
-    const std::string save = dir.file("UserDefault.xml");
+    const std::string save = dir.file("settings.xml");
     put(save, "settings");
     fs::create_directories(save + ".unreadable/full");
     for (int i = 2; i <= 9; ++i) fs::create_directories(save + ".unreadable." + std::to_string(i) + "/full");

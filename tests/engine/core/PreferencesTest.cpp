@@ -34,7 +34,7 @@ protected:
         setLogSink({});
         EngineFixture::TearDown();
     }
-    std::string path() const { return writable().file("UserDefault.xml"); }
+    std::string path() const { return writable().file(Preferences::FILE_NAME); }
     /// A new run: the store is read again from its file.
     Preferences* reload() {
         Preferences::destroyInstance();
@@ -48,20 +48,21 @@ protected:
     std::vector<std::string> logs;
 };
 
-// Players' settings live in "UserDefault.xml" under <userDefault>: a file written before keeps its
-// sound switches and reminder time.
+// Players' settings live in the file name and form they already have on disk, spelled out here so
+// that a rename is seen: a file written before keeps its sound switches and reminder time.
 TEST_F(PreferencesTest, TheFileKeepsTheNameAndFormPlayersHave) {
-    std::ofstream(path()) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefault>\n"
+    const std::string stored = writable().file("UserDefault.xml");
+    std::ofstream(stored) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefault>\n"
                              "    <entry key=\"jkhjkh2456j\">false</entry>\n"
                              "    <entry key=\"fdsfgfdgrwetgrq\">1700000000</entry>\n</userDefault>\n";
     Preferences* prefs = reload();
     EXPECT_FALSE(prefs->getBoolForKey("jkhjkh2456j", true));
     EXPECT_EQ(prefs->getIntegerForKey("fdsfgfdgrwetgrq"), 1700000000);
-    EXPECT_EQ(prefs->getFilePath(), path());
+    EXPECT_EQ(prefs->getFilePath(), stored);
 
     prefs->setBoolForKey("mlksgghdfds", false);
     ASSERT_TRUE(prefs->flush());
-    std::string text = contentOf(path());
+    std::string text = contentOf(stored);
     EXPECT_NE(text.find("<userDefault>"), std::string::npos) << text;
     EXPECT_NE(text.find("<entry key=\"mlksgghdfds\">false</entry>"), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(writable().file("Preferences.xml")));
