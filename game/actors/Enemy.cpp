@@ -5,7 +5,6 @@
 #include "assets/SkeletonRendererCache.h"
 #include "core/Log.h"
 #include "physics/PhysicsBody.h"
-#include "physics/PhysicsJoint.h"
 #include "physics/PhysicsShape.h"
 #include "physics/PhysicsWorld.h"
 #include "shell/Sound.h"
@@ -101,35 +100,9 @@ void Enemy::buildPhysics_ene2() {
 }
 
 void Enemy::buildWalker(const Vec2 (&corners)[4], float lift, float radius) {
-    if (!spineNode) return;
-    PhysicsBody* main = PhysicsBody::createPolygon(corners, 4, kWalkerMaterial);
-    if (!main) return;
-    main->setRotationEnabled(false);
-    main->setPositionOffset(Vec2(0, lift));
-    main->setContactTestBitmask(PhysicsShape::ALL_BITS);
-    main->setGroup(kEnemyGroup);
-    spineNode->setPhysicsBody(main);
-    spineNode->setUserObject(this);
-
-    if (wheelNode) wheelNode->removeFromParent();
-    wheelNode = Node::create();
-    wheelNode->setName("enemy_wheel");
-    wheelNode->setPosition(spineNode->getPosition() + Vec2(0, lift));
-    if (Node* parent = spineNode->getParent()) parent->addChild(wheelNode);
-    PhysicsBody* wheel = PhysicsBody::createCircle(radius, kWalkerMaterial);
-    if (!wheel) return;
-    wheel->setContactTestBitmask(PhysicsShape::ALL_BITS);
-    wheel->setGroup(kEnemyGroup);
-    wheelNode->setPhysicsBody(wheel);
-    wheelNode->setUserObject(this);
-
-    // Both bodies join the world now (the scene may not run yet while the level loads): the joint
-    // needs them there.
-    PhysicsWorld* physics = world ? world->getPhysicsWorld() : nullptr;
-    if (!physics) return;
-    physics->addBody(main);
-    physics->addBody(wheel);
-    if (PinJoint* pin = PinJoint::create(main, wheel, Vec2::ZERO, Vec2::ZERO)) physics->addJoint(pin);
+    buildBoxOnWheel(
+        {corners, Vec2(0, lift), radius, kWalkerMaterial, kWalkerMaterial, kEnemyGroup, "enemy_wheel", true},
+        wheelNode);
 }
 
 void Enemy::buildPhysics_enefly() {

@@ -4,9 +4,12 @@
 
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsContact.h"
+#include "physics/PhysicsJoint.h"
 #include "physics/PhysicsShape.h"
+#include "physics/PhysicsWorld.h"
 #include "scene/Node.h"
 #include "skeleton/SkeletonAnimation.h"
+#include "world/WorldGame.h"
 
 using namespace engine;
 
@@ -167,4 +170,35 @@ const std::string& ObjectExt::nodeNameOf(const PhysicsShape* shape) {
     PhysicsBody* body = shape ? shape->getBody() : nullptr;
     Node* node = body ? body->getNode() : nullptr;
     return node ? node->getName() : none;
+}
+
+void ObjectExt::buildBoxOnWheel(const BoxOnWheel& shape, Node*& wheelNode) {
+    if (!spineNode) return;
+    PhysicsBody* main = PhysicsBody::createPolygon(shape.corners, 4, shape.boxMaterial);
+    if (!main) return;
+    main->setRotationEnabled(false);
+    main->setPositionOffset(shape.offset);
+    main->setContactTestBitmask(PhysicsShape::ALL_BITS);
+    main->setGroup(shape.group);
+    spineNode->setPhysicsBody(main);
+    spineNode->setUserObject(this);
+
+    if (wheelNode) wheelNode->removeFromParent();
+    wheelNode = Node::create();
+    wheelNode->setName(shape.wheelName);
+    wheelNode->setPosition(spineNode->getPosition() + shape.offset);
+    if (Node* parent = spineNode->getParent()) parent->addChild(wheelNode);
+    PhysicsBody* wheel = PhysicsBody::createCircle(shape.wheelRadius, shape.wheelMaterial);
+    if (!wheel) return;
+    wheel->setContactTestBitmask(PhysicsShape::ALL_BITS);
+    wheel->setGroup(shape.group);
+    if (!shape.wheelTurns) wheel->setRotationEnabled(false);
+    wheelNode->setPhysicsBody(wheel);
+    wheelNode->setUserObject(this);
+
+    PhysicsWorld* physics = world ? world->getPhysicsWorld() : nullptr;
+    if (!physics) return;
+    physics->addBody(main);
+    physics->addBody(wheel);
+    if (PinJoint* pin = PinJoint::create(main, wheel, Vec2::ZERO, Vec2::ZERO)) physics->addJoint(pin);
 }

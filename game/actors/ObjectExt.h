@@ -14,6 +14,7 @@
 
 #include "core/Geometry.h"
 #include "core/RefCounted.h"
+#include "physics/PhysicsShape.h"
 #include "utils/Conversions.h"
 
 namespace engine {
@@ -128,6 +129,22 @@ public:
     static const std::string& nodeNameOf(const engine::PhysicsShape* shape);
 
 protected:
+    /// How a walking actor stands: a box on the skeleton's node over a wheel of its own.
+    struct BoxOnWheel {
+        const engine::Vec2* corners; // the box's four corners, about the feet (points)
+        engine::Vec2 offset;         // the box's offset from the node, and the wheel's from the feet
+        float wheelRadius;
+        engine::PhysicsMaterial boxMaterial, wheelMaterial;
+        int group; // the collision group both bodies share
+        const char* wheelName;
+        bool wheelTurns;
+    };
+    /// Gives the skeleton node the box and makes `wheelNode` (a new child of the node's parent,
+    /// replacing the old one; the scene owns it) with the wheel; both bodies join the level's
+    /// physics at once, pinned centre to centre, since a joint needs them there before the scene
+    /// runs. Stops where a body cannot be made.
+    void buildBoxOnWheel(const BoxOnWheel& shape, engine::Node*& wheelNode);
+
     ObjectExt() = default;
     /// Stores the contact under its record in `table` (an existing entry gets the new shape).
     static void record(ContactTable& table, engine::PhysicsContact& contact, engine::PhysicsShape* other);

@@ -10,9 +10,7 @@
 #include "core/Random.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsContact.h"
-#include "physics/PhysicsJoint.h"
 #include "physics/PhysicsShape.h"
-#include "physics/PhysicsWorld.h"
 #include "scene/Scene.h"
 #include "shell/Sound.h"
 #include "skeleton/SkeletonAnimation.h"
@@ -58,38 +56,10 @@ PhysicsBody* Player::getMainBody() const { return spineNode ? spineNode->getPhys
 PhysicsBody* Player::getWheelBody() const { return wheelNode ? wheelNode->getPhysicsBody() : nullptr; }
 
 void Player::buildPhysics() {
-    if (!spineNode) return;
     const Vec2 corners[] = {{-10, 0}, {-10, 75}, {10, 75}, {10, 0}};
-    PhysicsBody* main = PhysicsBody::createPolygon(corners, 4, PhysicsMaterial(0, 0, 0.5f));
-    if (!main) return;
-    main->setRotationEnabled(false);
-    main->setPositionOffset(kBodyOffset);
-    main->setContactTestBitmask(PhysicsShape::ALL_BITS);
-    main->setGroup(-1);
-    spineNode->setPhysicsBody(main);
-
-    if (wheelNode) wheelNode->removeFromParent();
-    wheelNode = Node::create();
-    wheelNode->setName("wheel");
-    wheelNode->setPosition(spineNode->getPosition() + kBodyOffset);
-    if (Node* parent = spineNode->getParent()) parent->addChild(wheelNode);
-    PhysicsBody* wheel = PhysicsBody::createCircle(kWheelRadius, PhysicsMaterial(0, 0.05f, 1.0f));
-    if (!wheel) return;
-    wheel->setContactTestBitmask(PhysicsShape::ALL_BITS);
-    wheel->setGroup(-1);
-    wheel->setRotationEnabled(false);
-    wheelNode->setPhysicsBody(wheel);
-
-    spineNode->setUserObject(this);
-    wheelNode->setUserObject(this);
-
-    // The pin joins the box's centre to the wheel's, which stand on the same point. Both bodies
-    // join the level's world now: the scene may not be running yet, and a joint needs them there.
-    PhysicsWorld* physics = world ? world->getPhysicsWorld() : nullptr;
-    if (!physics) return;
-    physics->addBody(main);
-    physics->addBody(wheel);
-    if (PinJoint* pin = PinJoint::create(main, wheel, Vec2::ZERO, Vec2::ZERO)) physics->addJoint(pin);
+    buildBoxOnWheel({corners, kBodyOffset, kWheelRadius, PhysicsMaterial(0, 0, 0.5f), PhysicsMaterial(0, 0.05f, 1.0f),
+                     -1, "wheel", false},
+                    wheelNode);
 }
 
 void Player::setBothVelocities(const Vec2& velocity) {
