@@ -8,14 +8,7 @@
 #include <vector>
 
 #include "audio/AudioFileInfo.h"
-
-#define check(ok)                                                                                                      \
-    do {                                                                                                               \
-        if (!(ok)) {                                                                                                   \
-            std::fprintf(stderr, "fuzz_audioheader: check failed: %s\n", #ok);                                         \
-            std::abort();                                                                                              \
-        }                                                                                                              \
-    } while (0)
+#include "support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);

@@ -8,17 +8,10 @@
 
 #include "core/Log.h"
 #include "core/Utf8.h"
+#include "support/FuzzSupport.h"
 #include "ui/BitmapFont.h"
 
 using namespace engine;
-
-#define check(ok)                                                                                                      \
-    do {                                                                                                               \
-        if (!(ok)) {                                                                                                   \
-            std::fprintf(stderr, "fuzz_bitmapfont: check failed: %s\n", #ok);                                          \
-            std::abort();                                                                                              \
-        }                                                                                                              \
-    } while (0)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (setLogSink([](const std::string&) {}), true);

@@ -10,14 +10,7 @@
 
 #include "core/Log.h"
 #include "desktop/DesktopHostSettings.h"
-
-#define check(ok)                                                                                                      \
-    do {                                                                                                               \
-        if (!(ok)) {                                                                                                   \
-            std::fprintf(stderr, "fuzz_hostsettings: check failed: %s\n", #ok);                                        \
-            std::abort();                                                                                              \
-        }                                                                                                              \
-    } while (0)
+#include "support/FuzzSupport.h"
 
 namespace {
 

@@ -10,14 +10,7 @@
 
 #include "render/ImageHeader.h"
 #include "render/PngReader.h"
-
-#define check(ok)                                                                                                      \
-    do {                                                                                                               \
-        if (!(ok)) {                                                                                                   \
-            std::fprintf(stderr, "fuzz_imageheader: check failed: %s\n", #ok);                                         \
-            std::abort();                                                                                              \
-        }                                                                                                              \
-    } while (0)
+#include "support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using engine::ImageHeader;

@@ -17,46 +17,13 @@
 #include "persistence/LooseXml.h"
 #include "persistence/SaveXml.h"
 #include "persistence/UserData.h"
+#include "support/FuzzSupport.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Made once and never freed, so that the clean-up at exit can still read it.
-const std::string& workDir() {
-    static const std::string* dir = [] {
-        auto* path = new std::string((fs::temp_directory_path() / "tarbo-fuzz-save-XXXXXX").string());
-        if (!mkdtemp(path->data())) std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(workDir(), ec);
-        });
-        engine::Files::getInstance()->setWritablePath(*path);
-        engine::setLogSink([](const std::string&) {});
-        return path;
-    }();
-    return *dir;
-}
-
-} // namespace
-
-// A broken promise names itself before the abort, so that a crash report says which one.
-#define check(ok)                                                                                                      \
-    do {                                                                                                               \
-        if (!(ok)) {                                                                                                   \
-            std::fprintf(stderr, "fuzz_savefile: check failed: %s\n", #ok);                                            \
-            std::abort();                                                                                              \
-        }                                                                                                              \
-    } while (0)
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const std::string savePath = workDir() + "/com_me_may.xml";
+    const std::string savePath = fuzz::workDir("tarbo-fuzz-save") + "/com_me_may.xml";
 
     tinyxml2::XMLDocument doc;
     bool readable = LooseXml::parse(bytes, doc);
@@ -70,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     readable = readable && doc.RootElement();
 
-    for (const auto& entry : fs::directory_iterator(workDir())) fs::remove_all(entry.path());
+    for (const auto& entry : fs::directory_iterator(fuzz::workDir("tarbo-fuzz-save"))) fs::remove_all(entry.path());
     {
         std::ofstream out(savePath, std::ios::binary);
         out << bytes;
@@ -90,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store->setStringForKey("3fdsfdsnumberreplaydsadasd", "1");
 
     tinyxml2::XMLDocument after;
-    check(LooseXml::parse(readAll(savePath), after) && after.RootElement());
+    check(LooseXml::parse(fuzz::readAll(savePath), after) && after.RootElement());
     check(store->getStringForKey("3fdsfdsnumberreplaydsadasd", "") == "1");
-    if (!readable && !bytes.empty()) check(readAll(savePath + ".unreadable") == bytes);
+    if (!readable && !bytes.empty()) check(fuzz::readAll(savePath + ".unreadable") == bytes);
 
     user->setCoin(int(size));
     user->save();

@@ -13,17 +13,9 @@
 #include "render/Texture.h"
 #include "scene/PropertyList.h"
 #include "scene/SpriteFrameCache.h"
+#include "support/FuzzSupport.h"
 
 using namespace engine;
-
-// A broken promise names itself before the abort, so that a crash report says which one.
-#define check(ok)                                                                                                      \
-    do {                                                                                                               \
-        if (!(ok)) {                                                                                                   \
-            std::fprintf(stderr, "fuzz_spritesheet: check failed: %s\n", #ok);                                         \
-            std::abort();                                                                                              \
-        }                                                                                                              \
-    } while (0)
 
 namespace {
 
