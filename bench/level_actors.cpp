@@ -19,11 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/DataSkin.h"
 #include "assets/SkeletonRendererCache.h"
-#include "assets/TmxGidData.h"
-#include "core/Files.h"
-#include "core/Random.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/PlayClock.h"
 #include "desktop/TapPlan.h"
@@ -32,7 +28,7 @@
 #include "physics/PhysicsWorld.h"
 #include "screens/LayerGameWin.h"
 #include "shell/GameLayer.h"
-#include "shell/Sound.h"
+#include "support/ShippedData.h"
 #include "world/WorldGame.h"
 
 namespace {
@@ -58,20 +54,8 @@ void BM_LevelOnePlayedThrough(benchmark::State& state) {
     double doorFrame = 0;
     for (auto _ : state) {
         fs::create_directories(save);
-        auto* files = engine::Files::getInstance();
-        files->setResourceRoot(TARBO_DATA_DIR);
-        files->setWritablePath(save.string());
-        files->setSearchPaths({"res", "cos", "spine"});
-        engine::Random::getInstance().seed(1);
-        auto view = std::make_shared<engine::View>("bench", engine::Size(1280, 720));
-        view->setDesignSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
-        engine::Stage::getInstance()->setView(view);
-        desktop::installDesktopHost();
-        engine::SpriteFrameCache::getInstance()->addSheet("tiles.plist");
+        bench::useShippedData(save);
         SkeletonRendererCache::share()->loadAllSkeletonData("spineData.json");
-        TmxGidData::share()->load("tmx_data.xml");
-        myData::DataSkin::share()->load("skin_data.xml");
-        Sound::PreloadSound("sound.json");
         UserData::share()->Load();
         {
             desktop::PlayClock clock;

@@ -16,12 +16,7 @@
 #include <map>
 #include <string>
 
-#include "assets/DataSkin.h"
-#include "assets/SkeletonRendererCache.h"
-#include "assets/TmxGidData.h"
 #include "audio/AudioPlayer.h"
-#include "core/Files.h"
-#include "core/Random.h"
 #include "core/Resets.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/DesktopHost.h"
@@ -29,7 +24,7 @@
 #include "engine.h"
 #include "shell/AppDelegate.h"
 #include "shell/GameLayer.h"
-#include "shell/Sound.h"
+#include "support/ShippedData.h"
 #include "world/WorldGame.h"
 
 namespace {
@@ -54,20 +49,7 @@ class LevelInPlay {
 public:
     LevelInPlay() : _save(scratch("level")) {
         engine::Resets::resetAll();
-        auto* files = engine::Files::getInstance();
-        files->setResourceRoot(TARBO_DATA_DIR);
-        files->setWritablePath(_save.string());
-        files->setSearchPaths({"res", "cos", "spine"});
-        engine::Random::getInstance().seed(1);
-        auto view = std::make_shared<engine::View>("bench", engine::Size(1280, 720));
-        view->setDesignSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
-        engine::Stage::getInstance()->setView(view);
-        desktop::installDesktopHost();
-        engine::SpriteFrameCache::getInstance()->addSheet("tiles.plist");
-        TmxGidData::share()->load("tmx_data.xml");
-        myData::DataSkin::share()->load("skin_data.xml");
-        SkeletonRendererCache::share()->setPath("spine/");
-        Sound::PreloadSound("sound.json");
+        bench::useShippedData(_save);
         auto* game = GameLayer::create();
         game->replaceScenePhysics();
         game->newGame(1, 0, {}, engine::Rect::ZERO);

@@ -22,17 +22,12 @@
 
 #include "actions/ActionManager.h"
 #include "actors/Player.h"
-#include "assets/DataSkin.h"
-#include "assets/SkeletonRendererCache.h"
-#include "assets/TmxGidData.h"
-#include "core/Files.h"
 #include "core/FrameSteps.h"
-#include "core/Random.h"
 #include "core/Scheduler.h"
 #include "desktop/DesktopHost.h"
 #include "engine.h"
 #include "shell/GameLayer.h"
-#include "shell/Sound.h"
+#include "support/ShippedData.h"
 #include "tilemap/TileMap.h"
 #include "world/WorldGame.h"
 
@@ -62,20 +57,7 @@ public:
         namespace fs = std::filesystem;
         _save = fs::temp_directory_path() / ("tarbo-bench-world-" + std::to_string(::getpid()));
         fs::create_directories(_save);
-        auto* files = engine::Files::getInstance();
-        files->setResourceRoot(TARBO_DATA_DIR);
-        files->setWritablePath(_save.string());
-        files->setSearchPaths({std::string(TARBO_DATA_DIR) + "/../tests/fixtures/world", "res", "cos", "spine"});
-        engine::Random::getInstance().seed(1);
-        auto view = std::make_shared<engine::View>("bench", engine::Size(1280, 720));
-        view->setDesignSize(1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
-        engine::Stage::getInstance()->setView(view);
-        desktop::installDesktopHost();
-        engine::SpriteFrameCache::getInstance()->addSheet("tiles.plist");
-        TmxGidData::share()->load("tmx_data.xml");
-        myData::DataSkin::share()->load("skin_data.xml");
-        SkeletonRendererCache::share()->setPath("spine/");
-        Sound::PreloadSound("sound.json");
+        bench::useShippedData(_save, std::string(TARBO_DATA_DIR) + "/../tests/fixtures/world");
 
         auto* game = GameLayer::create();
         game->replaceScenePhysics();
