@@ -32,7 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kReplay = TARBO_DATA_DIR "/../tests/fixtures/replays/level_1_won.txt";
-const std::string kTaps = "315:5,450:5,550:5,657:5,794:5,1024:5,1089:5,1149:5,1237:5,1244:5,1282:5,1377:5";
+// The touches the kept replay was recorded from (scripts/record-replays.sh), so that both runs play
+// the same frames.
+const std::string kTaps = "273:4,458:4,564:4,674:4,782:4,1032:4,1042:40,1144:4,1242:4,1292:4,1314:40,1619:4";
 
 std::map<std::string, double> g_seconds;
 double g_frameMicros = 0, g_hashMicros = 0;
@@ -139,7 +141,7 @@ void BM_PlayTheTaps(benchmark::State& state) {
     o.level = 1;
     o.seedGiven = true;
     o.seed = 1;
-    o.frames = 2100; // as recorded: 212 frames of splash and loading, then 1888 of play
+    o.frames = 2400; // as recorded: 212 frames of splash and loading, then 2188 of play
     o.taps = kTaps;
     o.saveDir = save.string();
     measure(state, "taps", o);
