@@ -54,7 +54,7 @@ bool Enemy::onContactBegin(PhysicsShape* own, PhysicsShape* other, PhysicsContac
     ObjectExt* otherActor = fromShape(other);
     if (otherActor && otherActor->getType() == TYPE_ITEM) return false;
     PhysicsBody* main = getMainBody();
-    if (own && main && own->getBody() == main && nodeNameOf(other) == "nodeEdgeOW") return false;
+    if (own && main && own->getBody() == main && isOneWayEdge(other)) return false;
     matchContactPosition(own, other, contact);
     return true;
 }

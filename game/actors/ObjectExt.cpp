@@ -108,7 +108,7 @@ void ObjectExt::matchContactPosition(PhysicsShape* own, PhysicsShape* other, Phy
     const bool onMainBody = own->getBody() == mainBody;
 
     // The body only rides on its wheel: one-way edges are the wheel's business.
-    if (onMainBody && nodeNameOf(other) == "nodeEdgeOW") return;
+    if (onMainBody && isOneWayEdge(other)) return;
 
     if (!onMainBody) {
         // A wheel: only what lies under it counts, and only when it reaches below its centre.

@@ -127,6 +127,8 @@ public:
     static ObjectExt* fromShape(const engine::PhysicsShape* shape);
     /// The name of the node whose body holds the shape ("" when there is none).
     static const std::string& nodeNameOf(const engine::PhysicsShape* shape);
+    /// Whether the shape is one of the level's one-way edges (held by the node "nodeEdgeOW").
+    static bool isOneWayEdge(const engine::PhysicsShape* shape) { return nodeNameOf(shape) == "nodeEdgeOW"; }
 
 protected:
     /// How a walking actor stands: a box on the skeleton's node over a wheel of its own.

@@ -80,7 +80,7 @@ bool Player::onContactBegin(PhysicsShape* own, PhysicsShape* other, PhysicsConta
     ObjectExt* otherActor = fromShape(other);
     if (otherActor && otherActor->getType() == TYPE_ITEM) return false; // collected, never bumped into
     PhysicsBody* main = getMainBody();
-    if (own && own->getBody() == main && nodeNameOf(other) == "nodeEdgeOW") return false;
+    if (own && own->getBody() == main && isOneWayEdge(other)) return false;
 
     const PhysicsContactData* key = contact.getContactData();
     const bool wasOnGround = !contactsBottom.empty();

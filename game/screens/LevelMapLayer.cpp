@@ -61,8 +61,6 @@ Vec2 bezier(const Vec2& p0, const Vec2& c1, const Vec2& c2, const Vec2& p3, floa
     return p0 * (u * u * u) + c1 * (3 * t * u * u) + c2 * (3 * t * t * u) + p3 * (t * t * t);
 }
 
-float lengthOf(const Vec2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-
 bool isFinite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 /// Change of x per change of y; 0 for a level step.
@@ -73,7 +71,7 @@ float slopeOf(const Vec2& d) { return d.y == 0 ? 0 : d.x / d.y; }
 std::vector<Vec2> buildPoints(const Vec2& p0, const Vec2& c1, const Vec2& c2, const Vec2& p3) {
     std::vector<Vec2> dots;
     if (!isFinite(p0) || !isFinite(c1) || !isFinite(c2) || !isFinite(p3)) return dots;
-    if (lengthOf(c1 - p0) + lengthOf(c2 - c1) + lengthOf(p3 - c2) > kLongestPath) {
+    if ((c1 - p0).length() + (c2 - c1).length() + (p3 - c2).length() > kLongestPath) {
         log("world map: a path from %.0fx%.0f is over %.0f points long; it gets no dots", p0.x, p0.y, kLongestPath);
         return dots;
     }
@@ -95,7 +93,7 @@ std::vector<Vec2> buildPoints(const Vec2& p0, const Vec2& c1, const Vec2& c2, co
             tQ = (tP + tQ) / 2;
             const Vec2 m = bezier(p0, c1, c2, p3, tQ);
             const Vec2 d = m - p;
-            if (!(lengthOf(d) >= kShortestSegment)) break;
+            if (!(d.length() >= kShortestSegment)) break;
             const Vec2 e = q - m;
             if (!(std::fabs(slopeOf(d) - slopeOf(e)) > kSlopeTolerance)) break;
             points.insert(points.begin() + long(k), m);
@@ -109,16 +107,16 @@ std::vector<Vec2> buildPoints(const Vec2& p0, const Vec2& c1, const Vec2& c2, co
     float acc = 0;
     for (size_t i = 1; i < points.size(); ++i) {
         const Vec2& s = points[i];
-        float dist = lengthOf(s - cursor);
+        float dist = (s - cursor).length();
         if (dist > kDotSpacing - acc) {
-            while (lengthOf(s - cursor) > kDotSpacing) {
+            while ((s - cursor).length() > kDotSpacing) {
                 const Vec2 d = s - cursor;
-                cursor = cursor + d * (kDotSpacing / lengthOf(d));
+                cursor = cursor + d * (kDotSpacing / d.length());
                 dots.push_back(cursor);
             }
             acc = 0;
         }
-        acc += lengthOf(s - cursor);
+        acc += (s - cursor).length();
     }
     return dots;
 }
@@ -426,7 +424,7 @@ void LevelMapLayer::update(float) {
     }
     if (!_scroll->node) return;
     _velocity = _velocity * 0.95f;
-    if (lengthOf(_velocity) > 0.01f)
+    if (_velocity.length() > 0.01f)
         _content->setPosition(
             _scroll->fitPosition(_content->getPosition() + _velocity, VisibleRect::getVisibleRect().size));
 }

@@ -21,6 +21,7 @@
 #include "skeleton/SkeletonAnimation.h"
 #include "stage/Stage.h"
 #include "ui/Timeline.h"
+#include "utils/NodeUtils.h"
 #include "utils/UtilsAni.h"
 #include "utils/VisibleRect.h"
 
@@ -121,7 +122,7 @@ void NodeRewardSkin::cb_watch(RefCounted* sender, Widget::TouchPhase event) {
     AnalyticsManager::shared()->logEvent("WATCH_AD_GET_SKIN");
     OrvAdsManager* ads = OrvAdsManager::getInstance();
     if (!ads->isRewardAdReady()) {
-        flashNoVideo();
+        flashBriefly(_root ? _root->getChildByName("img_no_video") : nullptr);
         return;
     }
     // The answer may come after the dialog has gone (its scene replaced): the reward still counts.
@@ -133,16 +134,6 @@ void NodeRewardSkin::cb_watch(RefCounted* sender, Widget::TouchPhase event) {
         else
             self->grantSkin();
     });
-}
-
-void NodeRewardSkin::flashNoVideo() {
-    Node* flash = _root ? _root->getChildByName("img_no_video") : nullptr;
-    if (!flash) return;
-    flash->stopAllActions();
-    flash->setVisible(true);
-    flash->setOpacity(0);
-    flash->runAction(
-        Sequence::create(FadeTo::create(0.5f, 255), Delay::create(0.5f), FadeTo::create(0.5f, 0), Hide::create()));
 }
 
 void NodeRewardSkin::onRewardEarned() {

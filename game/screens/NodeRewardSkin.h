@@ -49,7 +49,6 @@ private:
     NodeRewardSkin() = default;
     /// The video was watched to the end.
     void onRewardEarned();
-    void flashNoVideo();
     void grantSkin();
 
     int _skin = 1;

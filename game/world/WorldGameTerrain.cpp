@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "actors/ObjectExt.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsContact.h"
 #include "physics/PhysicsShape.h"
@@ -23,12 +24,6 @@ constexpr float kOneWayRiseSpeed = 5;
 
 bool touchesAny(const Rect& rect, const std::vector<Rect>& boxes) {
     return std::any_of(boxes.begin(), boxes.end(), [&](const Rect& box) { return rect.intersects(box); });
-}
-
-bool isOneWayHolder(const PhysicsShape* shape) {
-    PhysicsBody* body = shape ? shape->getBody() : nullptr;
-    Node* node = body ? body->getNode() : nullptr;
-    return node && node->getName() == "nodeEdgeOW";
 }
 
 float risingSpeed(const PhysicsShape* shape) {
@@ -89,7 +84,7 @@ void WorldGame::removeTerrainShapeOutOfSence() {
 bool WorldGame::passesOneWay(const PhysicsContact& contact) {
     const PhysicsShape* a = contact.getShapeA();
     const PhysicsShape* b = contact.getShapeB();
-    if (isOneWayHolder(a) && risingSpeed(b) > kOneWayRiseSpeed) return false;
-    if (isOneWayHolder(b) && risingSpeed(a) > kOneWayRiseSpeed) return false;
+    if (ObjectExt::isOneWayEdge(a) && risingSpeed(b) > kOneWayRiseSpeed) return false;
+    if (ObjectExt::isOneWayEdge(b) && risingSpeed(a) > kOneWayRiseSpeed) return false;
     return true;
 }
