@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
+#include "core/Files.h"
 #include "input/EventDispatcher.h"
 
 namespace desktop {
@@ -150,14 +150,12 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::s
 }
 
 bool InputScript::load(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string text;
+    if (engine::Files::readRegular(path, text) != engine::Files::ReadStatus::OK) {
         error = "tarbo: cannot read the script '" + path + "'; pass --script with a text file of input events";
         return false;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    return parse(text.str(), path, error);
+    return parse(text, path, error);
 }
 
 void InputScript::queueFrame(int frame) {

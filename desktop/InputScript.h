@@ -35,8 +35,9 @@ public:
         int line = 0;                                ///< where it stands in the script
     };
 
-    /// The touch id a script's touches use (apart from the mouse's and the fingers').
-    static constexpr int kTouchId = 1000;
+    /// The touch id a script's touches use (apart from the mouse's, the fingers' and a game
+    /// controller's, so that a controller in use during a script does not end the script's touch).
+    static constexpr int kTouchId = 1001;
 
     /// Reads a script; `name` stands for it in errors. False, with one line naming the script's line
     /// and what is wrong with it in `error`, for a broken script (nothing is kept then).

@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
+#include "core/Files.h"
 #include "desktop/InputScript.h"
 #include "desktop/PlayStateHash.h"
 
@@ -151,22 +151,17 @@ std::string ReplayFile::text() const {
 }
 
 bool ReplayFile::load(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string text;
+    switch (engine::Files::readRegular(path, text, kMaxBytes)) {
+    case engine::Files::ReadStatus::OK: return parse(text, path, error);
+    case engine::Files::ReadStatus::TOO_LARGE:
+        error = "tarbo: replay " + path + " is larger than " + std::to_string(kMaxBytes >> 20) +
+                " MiB; it is not a replay tarbo wrote";
+        return false;
+    default:
         error = "tarbo: cannot read the replay '" + path + "'; pass --replay with a file that tarbo --record wrote";
         return false;
     }
-    std::string text;
-    char buffer[65536];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        text.append(buffer, size_t(file.gcount()));
-        if (text.size() > kMaxBytes) {
-            error = "tarbo: replay " + path + " is larger than " + std::to_string(kMaxBytes >> 20) +
-                    " MiB; it is not a replay tarbo wrote";
-            return false;
-        }
-    }
-    return parse(text, path, error);
 }
 
 bool ReplayFile::parse(const std::string& text, const std::string& name, std::string& error) {

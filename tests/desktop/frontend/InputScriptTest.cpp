@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "EngineFixture.h"
+#include "desktop/AutoPlayer.h"
+#include "desktop/GamepadRelay.h"
+#include "desktop/InputRelay.h"
 #include "desktop/InputScript.h"
+#include "desktop/TapPlan.h"
 
 using namespace engine;
 using desktop::InputScript;
@@ -101,6 +106,9 @@ TEST(InputScript, AMissingFileSaysSo) {
     std::string error;
     EXPECT_FALSE(script.load("/no/such/script.txt", error));
     EXPECT_NE(error.find("cannot read the script '/no/such/script.txt'"), std::string::npos) << error;
+    // A folder opens as a file on Linux and reads as nothing: it must not pass as an empty script.
+    EXPECT_FALSE(script.load("/tmp", error));
+    EXPECT_NE(error.find("cannot read the script '/tmp'"), std::string::npos) << error;
 }
 
 class InputScriptPlay : public tarbo::test::EngineFixture {};
@@ -136,8 +144,24 @@ TEST_F(InputScriptPlay, EventsGoThroughTheInputQueueOnTheirFrames) {
         frames(1);
         heardBy.push_back(heard.size());
     }
-    EXPECT_EQ(heard, (std::vector<std::string>{"began 100 1000", "ended 110", "key 27", "key up 27"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"began 100 " + std::to_string(InputScript::kTouchId), "ended 110",
+                                               "key 27", "key up 27"}));
     EXPECT_EQ(heardBy, (std::vector<size_t>{0, 1, 3, 4, 4}));
 }
 
 } // namespace
+
+// Every source of input touches with an id of its own: a controller's button released during a
+// script (or a bot's run) must not end the script's touch, nor the other way round.
+TEST(InputSourcesTest, EverySourceTouchesWithItsOwnId) {
+    const std::map<std::string, int> ids = {
+        {"mouse", desktop::InputRelay::kMouseId},     {"Space", desktop::InputRelay::kSpaceId},
+        {"--taps", desktop::TapPlan::kTouchId},       {"--autoplay", desktop::AutoPlayer::kTouchId},
+        {"gamepad", desktop::GamepadRelay::kTouchId}, {"--script", desktop::InputScript::kTouchId},
+    };
+    std::map<int, std::string> owner;
+    for (const auto& [source, id] : ids) {
+        auto [at, fresh] = owner.emplace(id, source);
+        EXPECT_TRUE(fresh) << source << " shares touch id " << id << " with " << at->second;
+    }
+}
