@@ -101,7 +101,7 @@ void AutoPlayer::liftAt(const engine::Vec2& point) {
 }
 
 bool AutoPlayer::levelExists(int level) const {
-    return engine::Files::getInstance()->exists("map/lv_" + std::to_string(level) + ".tmx");
+    return engine::Files::getInstance()->exists(WorldGame::levelFile(level));
 }
 
 void AutoPlayer::onFrame(const PlayClock& clock) {

@@ -13,6 +13,7 @@
 #include "shell/GameLayer.h"
 #include "tilemap/TileMapInfo.h"
 #include "tilemap/TileSetInfo.h"
+#include "world/WorldGame.h"
 
 namespace fs = std::filesystem;
 
@@ -82,7 +83,7 @@ fs::path commonFolder(const std::vector<fs::path>& folders) {
 } // namespace
 
 LevelWatcher::LevelWatcher(int level, Restart restart)
-    : _level(level), _name("map/lv_" + std::to_string(level) + ".tmx"),
+    : _level(level), _name(WorldGame::levelFile(level)),
       _restart(restart ? std::move(restart) : Restart(startLevelAgain)), _copies("tarbo-watch") {
     findLevelFile();
     if (_levelFile.empty())

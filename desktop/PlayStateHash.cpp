@@ -7,6 +7,7 @@
 #include "actors/ObjectExt.h"
 #include "actors/Player.h"
 #include "controls/Hud.h"
+#include "core/Files.h"
 #include "physics/PhysicsBody.h"
 #include "scene/Scene.h"
 #include "skeleton/SkeletonAnimation.h"
@@ -186,6 +187,14 @@ void PlayStateHash::addFrame(int frame, const WorldGame* world) {
 uint64_t PlayStateHash::fnv1a(uint64_t hash, const std::string& bytes) {
     for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
     return hash;
+}
+
+uint64_t PlayStateHash::ofLevelFile(int level, bool& found) {
+    auto* files = engine::Files::getInstance();
+    const std::string path = files->fullPath(WorldGame::levelFile(level));
+    const std::string bytes = path.empty() ? std::string() : files->readText(path);
+    found = !bytes.empty();
+    return fnv1a(kEmpty, bytes);
 }
 
 std::string PlayStateHash::hex(uint64_t hash) {

@@ -32,6 +32,9 @@ public:
     static std::string describe(int frame, const WorldGame* world);
     /// FNV-1a of `bytes`, continuing from `hash`.
     static uint64_t fnv1a(uint64_t hash, const std::string& bytes);
+    /// FNV-1a of level `level`'s file as the data's search paths find it; `found` says whether
+    /// there was a file with anything in it.
+    static uint64_t ofLevelFile(int level, bool& found);
     /// Sixteen lower-case hex digits.
     static std::string hex(uint64_t hash);
     /// Reads sixteen hex digits (either case); false for anything else.

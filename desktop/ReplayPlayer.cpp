@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/Files.h"
 #include "desktop/PlayClock.h"
 #include "input/EventDispatcher.h"
 #include "world/WorldGame.h"
@@ -82,11 +81,8 @@ void ReplayPlayer::onFrame(const PlayClock& clock) {
     _lastFrame = frame;
     _hash.addFrame(frame, clock.world());
     if (frame == 1 && _replay.hasMapHash) {
-        auto* files = engine::Files::getInstance();
-        const std::string map = files->fullPath("map/lv_" + std::to_string(_replay.level) + ".tmx");
-        std::vector<uint8_t> bytes = map.empty() ? std::vector<uint8_t>() : files->readBytes(map);
-        _levelFileChanged =
-            PlayStateHash::fnv1a(PlayStateHash::kEmpty, std::string(bytes.begin(), bytes.end())) != _replay.mapHash;
+        bool found = false;
+        _levelFileChanged = PlayStateHash::ofLevelFile(_replay.level, found) != _replay.mapHash;
     }
     for (; _nextHash < _replay.hashes.size() && _replay.hashes[_nextHash].frame <= frame; ++_nextHash)
         if (_replay.hashes[_nextHash].frame == frame) check(frame, _replay.hashes[_nextHash].value);

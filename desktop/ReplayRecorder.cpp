@@ -151,11 +151,7 @@ void ReplayRecorder::startPlay(const PlayClock& clock) {
     _recording.level = world ? world->getLevelMap() : 0;
     std::string skin = UserData::share()->getSKinSelected();
     _recording.skin = skin.empty() ? myData::DataSkin::share()->getPackIdDefault() : skin;
-    auto* files = engine::Files::getInstance();
-    const std::string map = files->fullPath("map/lv_" + std::to_string(_recording.level) + ".tmx");
-    std::vector<uint8_t> bytes = map.empty() ? std::vector<uint8_t>() : files->readBytes(map);
-    _recording.hasMapHash = !bytes.empty();
-    _recording.mapHash = PlayStateHash::fnv1a(PlayStateHash::kEmpty, std::string(bytes.begin(), bytes.end()));
+    _recording.mapHash = PlayStateHash::ofLevelFile(_recording.level, _recording.hasMapHash);
     write(_recording.headerText());
 }
 

@@ -257,7 +257,7 @@ void LayerGameWin::runLeaveAction(LeaveAction action) const {
     switch (action) {
     case REPLAY: GameLayer::playLevel(level, 0, {}, Rect::ZERO); return;
     case TO_NEXT_LEVEL:
-        if (!Files::getInstance()->exists("map/lv_" + std::to_string(level + 1) + ".tmx")) {
+        if (!Files::getInstance()->exists(WorldGame::levelFile(level + 1))) {
             // Past the last level there is nothing to load: the map shows what is done.
             log("level complete: level %d is the last one; back to the world map", level);
             break;

@@ -160,7 +160,7 @@ void WorldGame::newGame(int level, const Rect& startRect) {
 // ---- the map ------------------------------------------------------------------------------------
 
 bool WorldGame::loadTmxMap(int level) {
-    const std::string file = "map/lv_" + std::to_string(level) + ".tmx";
+    const std::string file = levelFile(level);
     tileMap = TileMap::create(file);
     if (!tileMap) return false; // the loader said why
     if (!tileMap->getObjectGroup("terrain")) {

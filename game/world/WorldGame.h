@@ -54,6 +54,8 @@ public:
     /// An empty level world (autoreleased); newGame loads it.
     static WorldGame* create() { return engine::created(new (std::nothrow) WorldGame()); }
     ~WorldGame() override;
+    /// The file of level `level` among the data's search paths ("map/lv_N.tmx").
+    static std::string levelFile(int level) { return "map/lv_" + std::to_string(level) + ".tmx"; }
 
     /// Points of the screen rectangle's margin within which idle terrain may gain a shape.
     static constexpr float kTerrainMargin = 150;
