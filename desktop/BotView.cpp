@@ -7,6 +7,7 @@
 #include "actors/MItem.h"
 #include "actors/Player.h"
 #include "desktop/BotTerrain.h"
+#include "desktop/HeroModel.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsWorld.h"
 #include "skeleton/SkeletonAnimation.h"
@@ -21,8 +22,7 @@ namespace {
 // What the bot keeps an eye on: from a little behind the hero to beyond the screen's right edge.
 constexpr float kLookBehind = 400;
 constexpr float kLookAhead = 1600;
-// The physics seconds in one frame of play (the world steps at speed 5).
-constexpr float kPhysicsPerFrame = 5.0f / 60;
+constexpr float kPhysicsPerFrame = HeroModel::kPhysicsPerFrame;
 
 BotView::ItemKind kindOf(const MItem& item) {
     if (item.isCoin()) return BotView::ItemKind::COIN;

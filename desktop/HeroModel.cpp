@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actors/Enemy.h"
+
 namespace desktop {
 
 namespace {
@@ -80,7 +82,7 @@ HeroModel::HeroModel(const BotTerrain& terrain, const BotView& view) : _terrain(
                 float len = std::sqrt(d.x * d.x + d.y * d.y);
                 if (len > stepLength) {
                     p += d * (stepLength / len);
-                    if (stepLength < e.speed) stepLength += 0.2f;
+                    if (stepLength < e.speed) stepLength += ::Enemy::kFlyStepGrowth;
                 } else {
                     index = (index + 1) % n;
                     stepLength = 0;
@@ -204,13 +206,13 @@ void HeroModel::jumpRule(State& s) const {
                 s.flySpeed = 0;
                 return;
             }
-            s.flySpeed += 5;
+            s.flySpeed += kFlyClimb;
         } else {
             if (s.onGround) {
                 s.flySpeed = 0;
                 return;
             }
-            s.flySpeed -= 7;
+            s.flySpeed -= kFlySink;
         }
         s.velocity = Vec2(std::max(s.velocity.x, 0.0f), s.flySpeed);
         return;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "actors/Player.h"
 #include "core/Geometry.h"
 #include "desktop/BotTerrain.h"
 #include "desktop/BotView.h"
@@ -21,10 +22,12 @@ class HeroModel {
 public:
     /// The rules' figures, as the level world has them (points per physics second and per frame).
     static constexpr float kRunSpeed = 90;
-    static constexpr float kJumpSpeed = 215;
-    static constexpr float kStompBounce = 71;
+    static constexpr float kJumpSpeed = Player::kJumpSpeed;
+    static constexpr float kStompBounce = Player::kStompBounceSpeed;
     static constexpr float kGravity = 98;
-    static constexpr float kGroundGrace = 0.2f;
+    static constexpr float kGroundGrace = Player::kGroundGrace;
+    static constexpr float kFlyClimb = Player::kFlyClimb;
+    static constexpr float kFlySink = Player::kFlySink;
     static constexpr float kFrame = 1.0f / 60;
     /// Physics seconds per frame (speed 5) and per substep (10 substeps).
     static constexpr float kPhysicsPerFrame = 5.0f / 60;

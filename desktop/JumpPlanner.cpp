@@ -59,7 +59,7 @@ constexpr int kValueQuiet = 4;
 constexpr float kFlightHeights[] = {-360, -300, -240, -180, -120, -60, 0, 60, 120, 180, 240, 300};
 constexpr int kFlightFrames = 110;
 // A flying hero's climb and sink per frame (points per physics second, added to its flight speed).
-constexpr float kClimb = 5, kSink = 7;
+constexpr float kClimb = HeroModel::kFlyClimb, kSink = HeroModel::kFlySink;
 // A lesson's press stands for presses this near it (points), and its death for the ground this far
 // before it.
 constexpr float kLessonReach = 6;

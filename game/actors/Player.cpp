@@ -206,13 +206,13 @@ void Player::matchJump() {
                 flySpeed = 0;
                 return;
             }
-            flySpeed += 5;
+            flySpeed += kFlyClimb;
         } else {
             if (!contactsBottom.empty()) {
                 flySpeed = 0;
                 return;
             }
-            flySpeed -= 7;
+            flySpeed -= kFlySink;
         }
         setBothVelocities(Vec2(vx, flySpeed));
         return;

@@ -32,6 +32,10 @@ public:
     /// After running off the ground (or off an actor), how long a touch still gives a ground jump.
     static constexpr float kGroundGrace = 0.2f;
     static constexpr float kActorGroundGrace = 0.05f;
+    /// With the cloud: the flight's speed gained a frame while the touch is held, and lost a frame
+    /// while it is not.
+    static constexpr float kFlyClimb = 5;
+    static constexpr float kFlySink = 7;
 
     // ---- hooks -------------------------------------------------------------------------------------
     /// Items never collide; the body never meets one-way edges; sorts the contact and reacts to
