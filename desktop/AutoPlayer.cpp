@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "actors/Player.h"
+#include "controls/FocusScope.h"
 #include "controls/Hud.h"
 #include "core/Files.h"
 #include "desktop/BotView.h"
@@ -22,18 +23,10 @@ namespace desktop {
 
 namespace {
 
-/// Whether `node` and every node above it are visible.
-bool shown(const engine::Node* node) {
-    for (; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return true;
-}
-
 /// The first widget named `name` under `node` that a touch would press now.
 engine::Widget* pressable(engine::Node* node, const std::string& name) {
     for (engine::Node* child : node->getChildren()) {
-        if (auto* w = dynamic_cast<engine::Widget*>(child);
-            w && child->getName() == name && shown(w) && w->isTouchEnabled() && w->isEnabled())
+        if (auto* w = dynamic_cast<engine::Widget*>(child); w && child->getName() == name && FocusScope::isUsable(w))
             return w;
         if (engine::Widget* found = pressable(child, name)) return found;
     }
@@ -190,10 +183,8 @@ bool AutoPlayer::pressButtonIn(const char* dialog, const char* button) {
     engine::Node* root = scene ? scene->getChildByName(dialog) : nullptr;
     engine::Widget* w = root ? pressable(root, button) : nullptr;
     if (!w) return false;
-    const engine::Size& size = w->getContentSize();
-    engine::Vec2 centre = w->toWorld(engine::Vec2(size.width / 2, size.height / 2));
     if (_down) liftAt(_downAt);
-    pressAt(centre);
+    pressAt(FocusScope::centreOf(w));
     _liftNext = true;
     return true;
 }
