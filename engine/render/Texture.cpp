@@ -130,20 +130,24 @@ bool Texture::readChecked(std::vector<uint8_t>& bytes, ImageHeader& header) cons
     return true;
 }
 
+bool Texture::sizeChanged(int width, int height) const {
+    log("texture: %s: now %d x %d, not the %d x %d it had when loaded; it is not drawn", _path.c_str(), width, height,
+        _width, _height);
+    return false;
+}
+
 bool Texture::decode() const {
-    const char* path = _path.c_str();
     std::vector<uint8_t> bytes;
     ImageHeader header;
+    return readChecked(bytes, header) && decodeFrom(bytes, header);
+}
+
+bool Texture::decodeFrom(const std::vector<uint8_t>& bytes, const ImageHeader& header) const {
+    const char* path = _path.c_str();
     std::string why;
-    if (!readChecked(bytes, header)) return false;
-    auto changed = [&](int w, int h) {
-        log("texture: %s: now %d x %d, not the %d x %d it had when loaded; it is not drawn", path, w, h, _width,
-            _height);
-        return false;
-    };
     if (header.format == "PNG" && PngReader::isRgba8(bytes.data(), bytes.size())) {
         // The usual art: decoded in place, without a second copy of the picture.
-        if (header.width != _width || header.height != _height) return changed(header.width, header.height);
+        if (header.width != _width || header.height != _height) return sizeChanged(header.width, header.height);
         std::vector<uint8_t> rgba(size_t(_width) * size_t(_height) * 4);
         if (!PngReader::readRgba8(bytes.data(), bytes.size(), _width, _height, rgba.data(), why)) {
             log("texture: %s: cannot decode (%s); it is not drawn", path, why.c_str());
@@ -154,7 +158,7 @@ bool Texture::decode() const {
         SDL_Surface* rgba = decodeWithSdl(_path, bytes, header);
         if (!rgba) return false;
         if (rgba->w != _width || rgba->h != _height) {
-            changed(rgba->w, rgba->h);
+            sizeChanged(rgba->w, rgba->h);
             SDL_FreeSurface(rgba);
             return false;
         }
@@ -175,9 +179,12 @@ bool Texture::decode() const {
 bool Texture::forEachBand(int bandRows, const BandSink& sink) const {
     bandRows = std::max(1, bandRows);
     if (_pixels.empty() && !_fromPixels && _keepPixels && !_decodeFailed) {
-        Streamed streamed = decodeBands(bandRows, sink);
+        // One read of the file serves both ways of decoding it.
+        std::vector<uint8_t> bytes;
+        ImageHeader header;
+        Streamed streamed = readChecked(bytes, header) ? decodeBands(bytes, header, bandRows, sink) : Streamed::Failed;
         if (streamed == Streamed::Done) return true;
-        if (streamed == Streamed::Failed) {
+        if (streamed == Streamed::Failed || !decodeFrom(bytes, header)) {
             _decodeFailed = true;
             return false;
         }
@@ -194,16 +201,13 @@ bool Texture::forEachBand(int bandRows, const BandSink& sink) const {
     return true;
 }
 
-Texture::Streamed Texture::decodeBands(int bandRows, const BandSink& sink) const {
-    std::vector<uint8_t> bytes;
-    ImageHeader header;
-    if (!readChecked(bytes, header)) return Streamed::Failed;
+Texture::Streamed Texture::decodeBands(const std::vector<uint8_t>& bytes, const ImageHeader& header, int bandRows,
+                                       const BandSink& sink) const {
     if (header.format != "PNG" || !PngReader::isRgba8(bytes.data(), bytes.size()) ||
         PngReader::isInterlaced(bytes.data(), bytes.size()))
         return Streamed::NotThisFile;
     if (header.width != _width || header.height != _height) {
-        log("texture: %s: now %d x %d, not the %d x %d it had when loaded; it is not drawn", _path.c_str(),
-            header.width, header.height, _width, _height);
+        sizeChanged(header.width, header.height);
         return Streamed::Failed;
     }
     std::vector<uint8_t> band(size_t(_width) * 4 * size_t(std::min(bandRows, _height)));

@@ -83,8 +83,11 @@ public:
 private:
     Texture();
     bool decode() const;
+    bool decodeFrom(const std::vector<uint8_t>& bytes, const ImageHeader& header) const;
     enum class Streamed { Done, Failed, NotThisFile };
-    Streamed decodeBands(int bandRows, const BandSink& sink) const;
+    Streamed decodeBands(const std::vector<uint8_t>& bytes, const ImageHeader& header, int bandRows,
+                         const BandSink& sink) const;
+    bool sizeChanged(int width, int height) const; // logs it; false
     bool readChecked(std::vector<uint8_t>& bytes, ImageHeader& header) const;
 
     int _width = 0, _height = 0;
