@@ -59,22 +59,28 @@ void PhysicsJoint::removeFromWorld() {
     if (_internal->world) _internal->world->removeJoint(this);
 }
 
+namespace {
+/// A new joint given its constraint (the joint owns it once init has taken it; freed here when
+/// there is no joint), released later; null when either could not be made.
+template <class Joint>
+Joint* adopted(Joint* joint, PhysicsBody* a, PhysicsBody* b, cpConstraint* constraint) {
+    if (!joint) cpConstraintFree(constraint);
+    return created(joint, joint && PhysicsJoint::Internal::init(joint, a, b, constraint));
+}
+} // namespace
+
 PinJoint* PinJoint::create(PhysicsBody* a, PhysicsBody* b, const Vec2& worldAnchor) {
     if (!Internal::checkBodies("pin", a, b)) return nullptr;
     cpVect anchorA = cpBodyWorldToLocal(handleOf(a), cp(worldAnchor));
     cpVect anchorB = cpBodyWorldToLocal(handleOf(b), cp(worldAnchor));
     cpConstraint* constraint = cpPivotJointNew2(handleOf(a), handleOf(b), anchorA, anchorB);
-    auto* joint = new (std::nothrow) PinJoint();
-    if (!joint) cpConstraintFree(constraint); // once init has taken it, the joint owns it
-    return created(joint, joint && Internal::init(joint, a, b, constraint));
+    return adopted(new (std::nothrow) PinJoint(), a, b, constraint);
 }
 
 PinJoint* PinJoint::create(PhysicsBody* a, PhysicsBody* b, const Vec2& anchorA, const Vec2& anchorB) {
     if (!Internal::checkBodies("pin", a, b)) return nullptr;
     cpConstraint* constraint = cpPivotJointNew2(handleOf(a), handleOf(b), cp(anchorA), cp(anchorB));
-    auto* joint = new (std::nothrow) PinJoint();
-    if (!joint) cpConstraintFree(constraint); // once init has taken it, the joint owns it
-    return created(joint, joint && Internal::init(joint, a, b, constraint));
+    return adopted(new (std::nothrow) PinJoint(), a, b, constraint);
 }
 
 GrooveJoint* GrooveJoint::create(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA1, const Vec2& grooveA2,
@@ -85,9 +91,7 @@ GrooveJoint* GrooveJoint::create(PhysicsBody* a, PhysicsBody* b, const Vec2& gro
         return nullptr;
     }
     cpConstraint* constraint = cpGrooveJointNew(handleOf(a), handleOf(b), cp(grooveA1), cp(grooveA2), cp(anchorB));
-    auto* joint = new (std::nothrow) GrooveJoint();
-    if (!joint) cpConstraintFree(constraint); // once init has taken it, the joint owns it
-    return created(joint, joint && Internal::init(joint, a, b, constraint));
+    return adopted(new (std::nothrow) GrooveJoint(), a, b, constraint);
 }
 
 } // namespace engine
