@@ -22,13 +22,18 @@ std::string shortest(T v) {
 }
 } // namespace
 
-int leadingInt(const std::string& text) {
-    const char* s = text.c_str();
-    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r') ++s;
+namespace {
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+} // namespace
+
+int leadingInt(std::string_view text) {
+    const char* s = text.data();
+    const char* end = s + text.size();
+    while (s < end && isBlank(*s)) ++s;
     bool neg = false;
-    if (*s == '+' || *s == '-') neg = (*s++ == '-');
+    if (s < end && (*s == '+' || *s == '-')) neg = (*s++ == '-');
     int64_t v = 0;
-    while (*s >= '0' && *s <= '9') {
+    while (s < end && *s >= '0' && *s <= '9') {
         v = v * 10 + (*s++ - '0');
         if (v > int64_t(1) << 32) v = int64_t(1) << 32; // saturate; the cast below wraps like a C parse would clamp
     }
@@ -38,15 +43,23 @@ int leadingInt(const std::string& text) {
     return int(v);
 }
 
-double leadingNumber(const std::string& text) {
-    const char* s = text.c_str();
-    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r') ++s;
+double leadingNumber(std::string_view text) {
+    const char* s = text.data();
+    const char* end = s + text.size();
+    while (s < end && isBlank(*s)) ++s;
     // strtod also accepts hex, "inf" and "nan", which a leading decimal number is not.
     const char* p = s;
-    if (*p == '+' || *p == '-') ++p;
-    if (!((*p >= '0' && *p <= '9') || (*p == '.' && p[1] >= '0' && p[1] <= '9'))) return 0;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return 0;
-    return std::strtod(s, nullptr);
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    const bool digit = p < end && *p >= '0' && *p <= '9';
+    if (!(digit || (p + 1 < end && *p == '.' && p[1] >= '0' && p[1] <= '9'))) return 0;
+    if (p + 1 < end && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return 0;
+    if (digit && p == s) {
+        // A plain number, as data files write them, is read in place without strtod's locale lookups.
+        double d = 0;
+        auto r = std::from_chars(p, end, d, std::chars_format::fixed);
+        if (r.ec == std::errc() && (r.ptr == end || (*r.ptr != 'e' && *r.ptr != 'E'))) return d;
+    }
+    return std::strtod(std::string(s, end).c_str(), nullptr);
 }
 
 Value::Value(unsigned char v) : _type(Type::BYTE) { _field.byteVal = v; }
@@ -149,7 +162,7 @@ double Value::asDouble() const {
     case Type::FLOAT: return _field.floatVal;
     case Type::DOUBLE: return _field.doubleVal;
     case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
-    case Type::STRING: return leadingNumber(std::string(stringData(), stringSize()));
+    case Type::STRING: return leadingNumber(std::string_view(stringData(), stringSize()));
     default: return 0;
     }
 }
@@ -164,7 +177,7 @@ int Value::asInt() const {
     case Type::FLOAT: return int(_field.floatVal);
     case Type::DOUBLE: return int(_field.doubleVal);
     case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
-    case Type::STRING: return leadingInt(std::string(stringData(), stringSize()));
+    case Type::STRING: return leadingInt(std::string_view(stringData(), stringSize()));
     default: return 0;
     }
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -144,8 +145,8 @@ private:
     } _field{};
 };
 
-int leadingInt(const std::string& text);
+int leadingInt(std::string_view text);
 /// The leading decimal number of a text (sign, digits, point, exponent; none → 0).
-double leadingNumber(const std::string& text);
+double leadingNumber(std::string_view text);
 
 } // namespace engine

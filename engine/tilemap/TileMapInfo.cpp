@@ -48,30 +48,14 @@ std::string baseName(const std::string& path) {
 
 const char* attr(const XMLElement* e, const char* name) { return e ? e->Attribute(name) : nullptr; }
 
-// The leading decimal number of an attribute. Plain numbers, as Tiled writes them, are read in
-// place; anything else (leading space, a sign, an exponent) goes through leadingNumber.
-double leadingDecimal(const char* v) {
-    const char* end = v + std::strlen(v);
-    double d = 0;
-    if (*v >= '0' && *v <= '9') {
-        auto r = std::from_chars(v, end, d, std::chars_format::fixed);
-        if (r.ec == std::errc() && (r.ptr == end || (*r.ptr != 'e' && *r.ptr != 'E'))) return d;
-    }
-    return leadingNumber(v);
-}
-
 float toFloat(const char* v, float def) {
     if (!v) return def;
-    double d = leadingDecimal(v);
+    double d = leadingNumber(v);
     return std::isfinite(d) && std::fabs(d) < 1e30 ? float(d) : def;
 }
 
 int toInt(const char* v, int def) {
     if (!v) return def;
-    int n = 0;
-    const char* end = v + std::strlen(v);
-    auto r = std::from_chars(v, end, n);
-    if (r.ec == std::errc() && r.ptr == end && *v != '-') return n; // a plain integer, read in place
     return leadingInt(v);
 }
 
